@@ -1,0 +1,42 @@
+#include "foundation/errorbox.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void StderrBox(const char* text) { std::fprintf(stderr, "Error: %s\n", text); }
+
+ErrorBoxHandler g_handler = StderrBox;
+DictionaryLookup g_lookup = nullptr;
+
+}  // namespace
+
+void ErrorBox(const char* text) { g_handler(text ? text : ""); }
+
+void ErrorBoxF(const char* fmt, ...) {
+  char buf[2048];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  ErrorBox(buf);
+}
+
+ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler) {
+  ErrorBoxHandler old = g_handler;
+  g_handler = handler ? handler : StderrBox;
+  return old == StderrBox ? nullptr : old;
+}
+
+void FatalMemory() {
+  std::fputs("Memory allocation failed\n", stderr);
+  std::_Exit(-1);
+}
+
+void SetDictionaryLookup(DictionaryLookup lookup) { g_lookup = lookup; }
+
+const char* LookupDictionary(int kind, int id, int variant, int context) {
+  return g_lookup ? g_lookup(kind, id, variant, context) : nullptr;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Shared helpers of every test executable.
+namespace testenv {
+
+// The fresh temporary folder this test process runs in; QVDL_HOME points at it.
+const std::string& HomeDir();
+// A new empty folder under HomeDir().
+std::string NewDir(const char* name);
+
+// Every text shown in the error box since the last call of ClearErrorBoxes().
+const std::vector<std::string>& ErrorBoxes();
+void ClearErrorBoxes();
+
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+
+}  // namespace testenv
