@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// The framework's rectangle and point: 16-bit signed components. A rectangle is x, y, width and
+// height; its right and bottom edges (exclusive) are x + w and y + h.
+struct Point {
+  int16_t x = 0;
+  int16_t y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+  int16_t x = 0;
+  int16_t y = 0;
+  int16_t w = 0;
+  int16_t h = 0;
+
+  int Right() const { return x + w; }
+  int Bottom() const { return y + h; }
+  bool IsEmpty() const { return w <= 0 || h <= 0; }
+  bool Contains(int px, int py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
+  bool Intersects(const Rect& o) const {
+    return !IsEmpty() && !o.IsEmpty() && x < o.Right() && o.x < Right() && y < o.Bottom() &&
+           o.y < Bottom();
+  }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
