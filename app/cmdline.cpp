@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 VString JoinArguments(int argc, const char* const* argv) {
   VString line;
