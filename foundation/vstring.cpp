@@ -196,8 +196,11 @@ bool VString::IsBlank() const {
 void VString::TrimLeft() {
   int i = 0;
   while (i < length_ && (text_[i] == ' ' || text_[i] == '\t')) i++;
-  if (i) Assign(text_, i);
-  if (i == length_ && capacity_) Truncate(0);
+  if (i == length_) {
+    Truncate(0);
+  } else if (i) {
+    Assign(text_, i);
+  }
 }
 
 void VString::TrimRight() {
