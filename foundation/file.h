@@ -9,11 +9,11 @@
 
 // Open flags of File::Open.
 enum FileOpenFlags : unsigned {
-  kOpenCreateNew = 0x01,  // create only if the file does not exist
-  kOpenCreate = 0x02,     // create, or empty an existing file
-  kOpenReadOnly = 0x04,   // else read and write
-  kOpenExclusive = 0x10,  // no other opener at all
-  kOpenDenyWrite = 0x20,  // others may only read
+  kOpenCreateIfMissing = 0x01,  // create the file when it is missing, else open it as it is
+  kOpenCreate = 0x02,           // create, or empty an existing file
+  kOpenReadOnly = 0x04,         // else read and write
+  kOpenExclusive = 0x10,        // no other opener at all
+  kOpenDenyWrite = 0x20,        // others may only read
 };
 
 // A binary file with automatic opening: Write and Read on a closed file open it, transfer and
@@ -30,22 +30,34 @@ class File {
   const VString& GetPath() const { return path_; }
   bool IsOpen() const { return handle_ >= 0; }
 
+  // Opens (an open file is closed first). A failure carries the code of the system error and
+  // the detail "<dictionary string 12> <path>".
   virtual Status Open(unsigned flags);
+  // Closing a closed file succeeds.
   virtual Status Close();
+  // On a closed file: opens it (creating it when missing), writes the data as the file's whole
+  // content and closes it again.
   virtual Status Write(const void* data, long n);
+  // Bytes written, -1 on failure (the system error is then plat::LastError()).
   virtual long RawWrite(const void* data, long n);
-  // Bytes read; fewer than n at the end of the file, -1 when the file cannot be read.
+  // Bytes read; fewer than n at the end of the file, -1 when the file cannot be read. On a
+  // closed file it opens the file for reading first and closes it afterwards; a failure to open
+  // then shows itself in the error box, since a count cannot carry a status.
   virtual long Read(void* data, long n);
   virtual long RawRead(void* data, long n);
 
   Status Seek(long position);
   Status SeekRelative(long delta);
+  // -1 when the file is closed.
   long Position() const;
+  // The size of the open file, or of the file at the path when closed; -1 when there is none.
   long Size() const;
   Status SetSize(long size);
   bool Exists() const;
+  // Closes first.
   Status Delete();
-  // Renames within the same folder; the object follows the file to its new name.
+  // Renames within the same folder (a new name with a separator is taken as a whole path); the
+  // object follows the file to its new name.
   Status Rename(const char* new_name);
   // Copies the content into the file at target (created or emptied) and gives it this file's
   // times.
@@ -78,39 +90,61 @@ class KeyedFile : public File {
   long start_ = 0;
 };
 
+// The file layer's status for system error number error: the code it maps to, with detail.
+// Errors without a code of their own (21) get "\r\n(Win err:<error>)" after the detail. path is
+// the path the failing call was given; it tells a missing file from a missing folder.
+Status SystemError(int error, const char* path, const char* detail);
+
 // Scrambles (and, being its own inverse, unscrambles) n bytes that lie at file position pos:
 // byte p becomes byte ^ 0x80 ^ key[k], k = (p / 16) mod L below position 1024 and
 // (p / 1024) mod L from there. Bytes before start are left alone.
 void ScrambleBytes(uint8_t* data, long n, long pos, const uint8_t* key, int key_length,
                    long start = 0);
 
-// A file in the system's temporary folder with a unique name beginning "tmp"; destroying it
-// deletes the file.
+// A file in the system's temporary folder with a unique name beginning "tmp", created and
+// opened (read and write, readable by its owner only) on construction. Closing it deletes the
+// file; so does destroying it. When the file cannot be made the object stays closed with an
+// empty path.
 class TempFile : public File {
  public:
   TempFile();
   ~TempFile() override;
+  Status Close() override;
 };
 
 // Reads a whole file into memory (for readers that parse a byte span).
 Status ReadWholeFile(const char* path, std::vector<uint8_t>& out);
 
-// Writes data to path through a temporary file in the same folder that is renamed over the old
-// file only when everything was written, so a full disk never leaves half a file in its place.
+// Writes data to path through a temporary file in the same folder that is flushed to the disk
+// and renamed over the old file only when everything was written, so a crash or a full disk
+// never leaves half a file in its place. A replaced file keeps its permissions.
 Status WriteFileAtomic(const char* path, const void* data, long n);
 
-// Length-prefixed texts: 2 bytes of length (little-endian), then the characters.
+// Length-prefixed texts: 2 bytes of length (little-endian), then the characters. A text cut
+// short by the end of the file is code 26 with the path.
 Status WriteString(File& file, const VString& text);
 Status ReadString(File& file, VString& text);
 
-// Folders and files.
+// Folders and files. Making a folder that already exists succeeds.
 Status MakeFolder(const char* path);
+// Makes the folder and every missing folder above it.
+Status MakeFolders(const char* path);
 Status RemoveFolder(const char* path);
+Status DeleteFile(const char* path);
+// Renames or moves; an existing file at to is replaced. Failure detail "<from>-><to>".
+Status RenameFile(const char* from, const char* to);
 bool FolderExists(const char* path);
 bool FileExists(const char* path);
+// Bytes free for the user on the disk holding path, -1 when unknown.
+long long FreeSpace(const char* path);
+// The read-only attribute: the owner may not write the file.
+bool IsReadOnly(const char* path);
+Status ClearReadOnly(const char* path);
 // The system's temporary folder (created if missing when create is set).
 VString TempFolder(bool create = false);
-// Creates "tmp.tmp" in the folder, writes "1", closes and deletes it; shows no error.
+// Creates a file in the folder, writes "1", closes and deletes it; true only if every step
+// succeeded; shows no error. The file gets a unique "tmp*.tmp" name so that no file of the
+// user's is ever overwritten or deleted by the test.
 bool FolderIsWritable(const char* folder);
 // Replaces every character of \/:*?"<>|. by replacement.
 VString ValidFileName(const char* text, char replacement);
@@ -121,9 +155,14 @@ class DirList {
  public:
   enum Kind { kFiles, kFolders };
   DirList(const char* folder, const char* pattern, Kind kind);
+  // Moves to the next entry; false when there is none (a missing folder has none).
   bool Next();
   const VString& Name() const;
+  // The folder joined with the name by one separator.
   VString FullPath() const;
+  // Whether name matches pattern: * any run of characters, ? one character, letters compared
+  // without regard to case. "*.*" matches every name, with or without a dot.
+  static bool Matches(const char* name, const char* pattern);
 
  private:
   VString folder_;

@@ -1,0 +1,164 @@
+// Whole-file transfers, texts in files, folders and the other file utilities of the file layer.
+#include <cstring>
+#include <string>
+
+#include "foundation/file.h"
+#include "platform/sys/environment.h"
+#include "platform/sys/errors.h"
+#include "platform/sys/files.h"
+
+namespace {
+
+// The folder part of a path ("." for a bare name).
+VString FolderOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (!slash) return VString(".");
+  if (slash == path) return VString("/");
+  return VString(path, 0, static_cast<int>(slash - path));
+}
+
+VString NameOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return VString(slash ? slash + 1 : path);
+}
+
+}  // namespace
+
+Status ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
+  out.clear();
+  File file(path);
+  Status st = file.Open(kOpenReadOnly);
+  if (st.Failed()) return st;
+  long size = file.Size();
+  if (size < 0) return SystemError(plat::LastError(), path, path);
+  out.resize(static_cast<size_t>(size));
+  long got = file.RawRead(out.data(), size);
+  if (got < 0) {
+    out.clear();
+    return SystemError(plat::LastError(), path, path);
+  }
+  out.resize(static_cast<size_t>(got));  // the file may have shrunk meanwhile
+  return file.Close();
+}
+
+Status WriteFileAtomic(const char* path, const void* data, long n) {
+  VString folder = FolderOf(path);
+  VString prefix = VString::Concat(".", NameOf(path));
+  prefix.Append(".");
+  std::string temp;
+  int handle = plat::CreateUniqueFile(folder, prefix, ".tmp", 0666, &temp);
+  if (handle < 0) return SystemError(plat::LastError(), path, path);
+  long written = plat::WriteFile(handle, data, n);
+  int error = plat::LastError();
+  bool synced = written == n && plat::FlushFile(handle);
+  if (written == n && !synced) error = plat::LastError();
+  bool closed = plat::CloseFile(handle);
+  if (synced && !closed) error = plat::LastError();
+  if (written == n && synced && closed) {
+    if (plat::IsFile(path)) plat::CopyPermissions(path, temp.c_str());
+    if (plat::RenamePath(temp.c_str(), path)) {
+      plat::FlushFolder(folder);
+      return Status();
+    }
+    error = plat::LastError();
+  }
+  plat::RemoveFile(temp.c_str());
+  if (written >= 0 && written < n) return Status(kErrShortWrite, path);
+  return SystemError(error, path, path);
+}
+
+Status WriteString(File& file, const VString& text) {
+  int n = text.Length();
+  std::vector<uint8_t> buf(static_cast<size_t>(n) + 2);
+  buf[0] = static_cast<uint8_t>(n & 0xFF);
+  buf[1] = static_cast<uint8_t>(n >> 8);
+  std::memcpy(buf.data() + 2, text.c_str(), static_cast<size_t>(n));
+  return file.Write(buf.data(), n + 2);
+}
+
+Status ReadString(File& file, VString& text) {
+  text = "";
+  uint8_t len[2];
+  long got = file.Read(len, 2);
+  if (got < 0) return SystemError(plat::LastError(), file.GetPath(), file.GetPath());
+  int n = len[0] | (len[1] << 8);
+  if (got < 2 || n > VString::kMaxLength) return Status(kErrBadFile, file.GetPath());
+  text.Reserve(n);
+  if (n == 0) return Status();
+  got = file.Read(text.Buffer(), n);
+  if (got < 0) return SystemError(plat::LastError(), file.GetPath(), file.GetPath());
+  text.Buffer()[got] = 0;
+  text.SyncLength();
+  if (got < n) return Status(kErrBadFile, file.GetPath());
+  return Status();
+}
+
+Status MakeFolder(const char* path) {
+  if (plat::MakeFolder(path) || plat::IsFolder(path)) return Status();
+  return SystemError(plat::LastError(), path, path);
+}
+
+Status MakeFolders(const char* path) {
+  if (plat::MakeFolders(path)) return Status();
+  return SystemError(plat::LastError(), path, path);
+}
+
+Status RemoveFolder(const char* path) {
+  if (plat::RemoveFolder(path)) return Status();
+  return SystemError(plat::LastError(), path, path);
+}
+
+Status DeleteFile(const char* path) {
+  if (plat::RemoveFile(path)) return Status();
+  return SystemError(plat::LastError(), path, path);
+}
+
+Status RenameFile(const char* from, const char* to) {
+  if (plat::RenamePath(from, to)) return Status();
+  int error = plat::LastError();
+  VString detail = VString::Concat(from, "->");
+  detail.Append(to);
+  return SystemError(error, plat::PathExists(from) ? to : from, detail);
+}
+
+bool FolderExists(const char* path) {
+  return plat::IsFolder(path);
+}
+bool FileExists(const char* path) {
+  return plat::IsFile(path);
+}
+long long FreeSpace(const char* path) {
+  return plat::FreeSpace(path);
+}
+bool IsReadOnly(const char* path) {
+  return plat::IsReadOnly(path);
+}
+
+Status ClearReadOnly(const char* path) {
+  if (plat::ClearReadOnly(path)) return Status();
+  return SystemError(plat::LastError(), path, path);
+}
+
+VString TempFolder(bool create) {
+  VString folder(plat::TempFolder().c_str());
+  if (create && !plat::IsFolder(folder)) MakeFolders(folder).Take();
+  return folder;
+}
+
+bool FolderIsWritable(const char* folder) {
+  std::string path;
+  int handle = plat::CreateUniqueFile(folder, "tmp", ".tmp", 0666, &path);
+  if (handle < 0) return false;
+  bool ok = plat::WriteFile(handle, "1", 1) == 1;
+  ok = plat::CloseFile(handle) && ok;
+  return plat::RemoveFile(path.c_str()) && ok;
+}
+
+VString ValidFileName(const char* text, char replacement) {
+  VString name(text);
+  char* p = name.Buffer();
+  for (int i = 0; p && i < name.Length(); i++) {
+    if (std::strchr("\\/:*?\"<>|.", p[i])) p[i] = replacement;
+  }
+  return name;
+}
