@@ -245,6 +245,10 @@ int64_t FreeSpace(const char* path) {
   return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
 }
 
+bool IsWritable(const char* path) {
+  return access(Native(path).c_str(), W_OK) == 0 ? true : Fail(false);
+}
+
 bool IsReadOnly(const char* path) {
   struct stat st;
   if (stat(Native(path).c_str(), &st) != 0) return Fail(false);

@@ -68,6 +68,8 @@ int64_t FreeSpace(const char* path);
 bool CopyPermissions(const char* from, const char* to);
 // The size of the file at path, -1 on failure.
 int64_t PathSize(const char* path);
+// Whether this process may write the file or, for a folder, make files in it.
+bool IsWritable(const char* path);
 // Read-only: the owner may not write the file. Clearing gives the owner write access.
 bool IsReadOnly(const char* path);
 bool ClearReadOnly(const char* path);

@@ -1,0 +1,17 @@
+#include "platform/sys/workdir.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/sys/codepage.h"
+
+namespace plat {
+
+std::string CurrentFolder() {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return std::string();
+  return Utf8To1252(buf);
+}
+
+}  // namespace plat
