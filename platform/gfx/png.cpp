@@ -1,0 +1,114 @@
+#include "platform/gfx/png.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <new>
+
+namespace gfx {
+
+GfxStatus Png::Encode(const Surface& s, std::vector<uint8_t>* out) {
+  if (s.Width() <= 0 || s.Height() <= 0) return GfxStatus::kBadHeader;
+  std::vector<uint8_t> rgb;
+  try {
+    rgb.resize(size_t(s.Width()) * s.Height() * 3);
+  } catch (const std::bad_alloc&) {
+    return GfxStatus::kNoMemory;
+  }
+  for (int y = 0; y < s.Height(); ++y) {
+    uint8_t* d = rgb.data() + size_t(y) * s.Width() * 3;
+    for (int x = 0; x < s.Width(); ++x) {
+      const Pixel p = s.Get(x, y);
+      d[3 * x] = static_cast<uint8_t>(RedOf(p));
+      d[3 * x + 1] = static_cast<uint8_t>(GreenOf(p));
+      d[3 * x + 2] = static_cast<uint8_t>(BlueOf(p));
+    }
+  }
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(s.Width());
+  img.height = static_cast<png_uint_32>(s.Height());
+  img.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgb.data(), 0, nullptr))
+    return GfxStatus::kIoError;
+  out->resize(size);
+  if (!png_image_write_to_memory(&img, out->data(), &size, 0, rgb.data(), 0, nullptr))
+    return GfxStatus::kIoError;
+  out->resize(size);
+  return GfxStatus::kOk;
+}
+
+GfxStatus Png::Decode(std::span<const uint8_t> data, std::unique_ptr<Surface>* out) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, data.data(), data.size()))
+    return data.size() < 8 ? GfxStatus::kTruncated : GfxStatus::kBadHeader;
+  if (img.width > uint32_t(Surface::kMaxSide) || img.height > uint32_t(Surface::kMaxSide) ||
+      int64_t{img.width} * img.height > Surface::kMaxPixels) {
+    png_image_free(&img);
+    return GfxStatus::kTooLarge;
+  }
+  img.format = PNG_FORMAT_BGR;
+  auto s = Surface::Create(static_cast<int>(img.width), static_cast<int>(img.height), 32);
+  std::vector<uint8_t> bgr;
+  try {
+    bgr.resize(size_t(img.width) * img.height * 3);
+  } catch (const std::bad_alloc&) {
+    s.reset();
+  }
+  if (!s) {
+    png_image_free(&img);
+    return GfxStatus::kNoMemory;
+  }
+  png_color white{255, 255, 255};
+  if (!png_image_finish_read(&img, &white, bgr.data(), 0, nullptr)) {
+    png_image_free(&img);
+    return GfxStatus::kTruncated;
+  }
+  for (int y = 0; y < s->Height(); ++y) {
+    const uint8_t* src = bgr.data() + size_t(y) * s->Width() * 3;
+    uint32_t* row = s->Row32(y);
+    for (int x = 0; x < s->Width(); ++x)
+      row[x] = MakePixel(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+  }
+  *out = std::move(s);
+  return GfxStatus::kOk;
+}
+
+GfxStatus Png::Write(const Surface& s, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  GfxStatus st = Encode(s, &bytes);
+  if (st != GfxStatus::kOk) return st;
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) return GfxStatus::kIoError;
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    if (!f) {
+      ::unlink(tmp.c_str());
+      return GfxStatus::kIoError;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return GfxStatus::kIoError;
+  }
+  return GfxStatus::kOk;
+}
+
+GfxStatus Png::Read(const std::string& path, std::unique_ptr<Surface>* out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return GfxStatus::kIoError;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return Decode(bytes, out);
+}
+
+}  // namespace gfx

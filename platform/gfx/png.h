@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gfxtypes.h"
+#include "platform/gfx/surface.h"
+
+namespace gfx {
+
+// Surfaces as PNG pictures (8-bit RGB), for screenshots and reference pictures. Transparent
+// pictures are read over white; a 1-bit surface is written black and white.
+class Png {
+ public:
+  static GfxStatus Encode(const Surface& s, std::vector<uint8_t>* out);
+  static GfxStatus Decode(std::span<const uint8_t> data, std::unique_ptr<Surface>* out);
+  // Written to a temporary file beside path, then renamed over it.
+  static GfxStatus Write(const Surface& s, const std::string& path);
+  static GfxStatus Read(const std::string& path, std::unique_ptr<Surface>* out);
+};
+
+}  // namespace gfx
