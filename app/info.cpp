@@ -1,0 +1,204 @@
+#include "app/info.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "foundation/file.h"
+#include "platform/sys/codepage.h"
+#include "puzzle/headertext.h"
+#include "puzzle/puzzlefile.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Our texts are Windows-1252; terminals and JSON readers expect UTF-8.
+std::string Utf8(const char* text) {
+  return plat::Utf8From1252(text);
+}
+
+// The value of an item as a person reads it. "urlG:" keeps the slashes of its address as byte 3
+// and puts byte 4 before the date; they are shown as "/" and "?".
+std::string ItemValue(const HeaderText::Item& item) {
+  std::string value = item.value.c_str();
+  if (EqualsNoCase(item.key, "urlG")) {
+    for (char& c : value) {
+      if (c == '\x03') c = '/';
+      if (c == '\x04') c = '?';
+    }
+  }
+  return Utf8(value.c_str());
+}
+
+std::string FlagNames(uint8_t flags) {
+  std::string names;
+  auto add = [&](const char* name) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  };
+  if (flags & kPuzScrambled) add("scrambled");
+  if (flags & kPuzCutStyleSealed) add("gift: cut style in the checksum");
+  if (flags & ~(kPuzScrambled | kPuzCutStyleSealed)) add("other bits");
+  return names.empty() ? "none" : names;
+}
+
+const char* KindName(int kind) {
+  switch (kind) {
+    case kPictureBmp:
+      return "BMP";
+    case kPictureJpeg:
+      return "JPEG";
+    case kPicturePaletteJpeg:
+      return "JPEG behind a palette header";
+    default:
+      return "unknown";
+  }
+}
+
+// The sender's messages: a kind digit, then the opening or the closing message, or both
+// separated by byte 1.
+std::string MessageText(const VString& message) {
+  if (message.IsEmpty()) return "none";
+  std::string text = Utf8(message.c_str() + 1);
+  switch (message.At(0)) {
+    case '0':
+      return "opening \"" + text + "\"";
+    case '1':
+      return "closing \"" + text + "\"";
+    case '2': {
+      size_t cut = text.find('\x01');
+      if (cut == std::string::npos) return "opening \"" + text + "\"";
+      return "opening \"" + text.substr(0, cut) + "\", closing \"" + text.substr(cut + 1) + "\"";
+    }
+    default:
+      return "\"" + Utf8(message.c_str()) + "\"";
+  }
+}
+
+std::string Offset(uint32_t offset) {
+  return offset ? "at " + std::to_string(offset) : std::string("none");
+}
+
+void PrintText(FILE* out, const char* path, const PuzzleHeader& h, uint32_t computed) {
+  auto line = [out](const char* label, const std::string& value) {
+    std::fprintf(out, "%-18s%s\n", label, value.c_str());
+  };
+  char buf[128];
+  line("Puzzle file", Utf8(path));
+  line("Title", Utf8(h.title));
+  line("Format version", std::to_string(h.format_version));
+  line("Required version", h.required_version ? std::to_string(h.required_version) + " (" +
+                                                    VersionText(h.required_version).c_str() + ")"
+                                              : std::string("0 (any)"));
+  std::snprintf(buf, sizeof buf, "0x%02X (%s)", h.flags, FlagNames(h.flags).c_str());
+  line("Flags", buf);
+  line("Level count", std::to_string(h.level_count));
+  for (int i = 0; i < h.DefinedLevels(); i++) {
+    std::snprintf(buf, sizeof buf, "%d x %d, %ld pieces", h.first[i], h.second[i],
+                  static_cast<long>(h.first[i]) * h.second[i]);
+    line(("  level " + std::to_string(i)).c_str(), buf);
+  }
+  std::snprintf(buf, sizeof buf, "%d x %d", h.first[kCustomLevel], h.second[kCustomLevel]);
+  line("  custom", buf);
+  line("No custom level", h.nocustom ? "yes" : "no");
+  line("No preview", h.no_preview ? "yes" : "no");
+  std::snprintf(buf, sizeof buf, "%d (%s)", h.cut_style, CutStyleName(h.cut_style));
+  line("Cut style", buf);
+  std::snprintf(buf, sizeof buf, "%g", h.scale);
+  line("Picture scale", buf);
+  std::snprintf(buf, sizeof buf, "stored 0x%08X, computed 0x%08X%s", h.checksum, computed,
+                h.checksum == computed ? "" : " (they differ)");
+  line("Checksum", buf);
+  line("Sections", "file of " + std::to_string(h.file_size) + " bytes, directory at " +
+                       std::to_string(h.directory));
+  line("  thumbnail", Offset(h.sections.thumbnail));
+  std::snprintf(buf, sizeof buf, "at %u, %u bytes, kind %d (%s)", h.sections.picture,
+                h.sections.picture_length, h.sections.picture_kind,
+                KindName(h.sections.picture_kind));
+  line("  picture", buf);
+  line("  cache", Offset(h.sections.cache));
+  line("  low colour", Offset(h.sections.low_colour));
+  line("Message", MessageText(h.message));
+  std::vector<HeaderText::Item> items = HeaderText::List(h.header_text);
+  line("Header text", std::to_string(items.size()) + (items.size() == 1 ? " item" : " items"));
+  for (const HeaderText::Item& item : items) {
+    std::string key = "  " + Utf8(item.key);
+    std::fprintf(out, "%-18s%s\n", key.c_str(), item.flag ? "(flag)" : ItemValue(item).c_str());
+  }
+}
+
+void PrintJson(FILE* out, const PuzzleHeader& h, uint32_t computed) {
+  Json levels = Json::array();
+  for (int i = 0; i < h.DefinedLevels(); i++) {
+    levels.push_back({{"rows", h.first[i]},
+                      {"columns", h.second[i]},
+                      {"pieces", static_cast<long>(h.first[i]) * h.second[i]}});
+  }
+  Json items = Json::object();
+  for (const HeaderText::Item& item : HeaderText::List(h.header_text)) {
+    if (item.flag) {
+      items[Utf8(item.key)] = true;
+    } else {
+      items[Utf8(item.key)] = ItemValue(item);
+    }
+  }
+  Json j = {
+      {"title", Utf8(h.title)},
+      {"format_version", h.format_version},
+      {"required_version", h.required_version},
+      {"flags", h.flags},
+      {"levels", levels},
+      {"custom", {{"rows", h.first[kCustomLevel]}, {"columns", h.second[kCustomLevel]}}},
+      {"level_count", h.level_count},
+      {"nocustom", h.nocustom},
+      {"nopreview", h.no_preview},
+      {"cut_style", h.cut_style},
+      {"scale", h.scale},
+      {"checksum_stored", h.checksum},
+      {"checksum_computed", computed},
+      {"sections",
+       {{"thumbnail", h.sections.thumbnail},
+        {"picture", h.sections.picture},
+        {"picture_length", h.sections.picture_length},
+        {"picture_kind", h.sections.picture_kind},
+        {"cache", h.sections.cache},
+        {"low_colour", h.sections.low_colour}}},
+      {"message", Utf8(h.message)},
+      {"items", items},
+  };
+  std::fprintf(out, "%s\n", j.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
+int PrintError(FILE* out, bool json, const Status& status) {
+  std::string text = Utf8(status.Text());
+  int code = status.Take();
+  if (json) {
+    Json j = {{"error", code}, {"text", text}};
+    std::fprintf(out, "%s\n", j.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+  } else {
+    std::fprintf(out, "%s\n", text.c_str());
+  }
+  return 1;
+}
+
+}  // namespace
+
+int RunPuzzleInfo(const char* path, bool json, FILE* out) {
+  std::vector<uint8_t> bytes;
+  Status st = ReadWholeFile(path, bytes);
+  if (st.Failed()) return PrintError(out, json, st);
+  PuzzleHeader header;
+  st = ParsePuzzleHeader(bytes.data(), bytes.size(), path, header);
+  if (st.Failed()) return PrintError(out, json, st);
+  uint32_t computed = 0;
+  st = ComputePuzzleChecksum(bytes.data(), bytes.size(), header, computed);
+  if (st.Failed()) return PrintError(out, json, st);
+  if (json) {
+    PrintJson(out, header, computed);
+  } else {
+    PrintText(out, path, header, computed);
+  }
+  return std::fflush(out) == 0 ? 0 : 1;
+}

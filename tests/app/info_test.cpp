@@ -1,0 +1,143 @@
+#include "app/info.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "support/testenv.h"
+
+namespace {
+
+std::string Fixture(const char* name) {
+  return std::string(QV_FIXTURES) + "/puzzle/" + name;
+}
+
+// Runs the info command in-process and gives its exit code and output.
+int Info(const std::string& path, bool json, std::string& output) {
+  FILE* out = std::tmpfile();
+  EXPECT_NE(out, nullptr);
+  int rc = RunPuzzleInfo(path.c_str(), json, out);
+  std::rewind(out);
+  output.clear();
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) output.append(buf, n);
+  std::fclose(out);
+  return rc;
+}
+
+TEST(PuzzleInfo, JsonHasExactlyTheDocumentedKeys) {
+  std::string text;
+  ASSERT_EQ(Info(Fixture("full.puz"), true, text), 0);
+  nlohmann::json j = nlohmann::json::parse(text);
+  std::set<std::string> keys;
+  for (auto& [key, value] : j.items()) keys.insert(key);
+  EXPECT_EQ(keys, (std::set<std::string>{"title", "format_version", "required_version", "flags",
+                                         "levels", "custom", "level_count", "nocustom", "nopreview",
+                                         "cut_style", "scale", "checksum_stored",
+                                         "checksum_computed", "sections", "message", "items"}));
+  EXPECT_EQ(j["title"], "Ladybird/Grass");
+  EXPECT_EQ(j["format_version"], 302);
+  EXPECT_EQ(j["flags"], 0x10);
+  EXPECT_EQ(j["level_count"], 5);
+  ASSERT_EQ(j["levels"].size(), 5u);
+  EXPECT_EQ(j["levels"][4], (nlohmann::json{{"rows", 16}, {"columns", 24}, {"pieces", 384}}));
+  EXPECT_EQ(j["custom"], (nlohmann::json{{"rows", 0}, {"columns", 0}}));
+  EXPECT_EQ(j["cut_style"], 2);
+  EXPECT_DOUBLE_EQ(j["scale"].get<double>(), 0.75);
+  EXPECT_EQ(j["checksum_stored"], j["checksum_computed"]);
+  EXPECT_NE(j["checksum_stored"], 0);
+  std::set<std::string> section_keys;
+  for (auto& [key, value] : j["sections"].items()) section_keys.insert(key);
+  EXPECT_EQ(section_keys, (std::set<std::string>{"thumbnail", "picture", "picture_length",
+                                                 "picture_kind", "cache", "low_colour"}));
+  EXPECT_EQ(j["sections"]["picture_kind"], 2);
+  EXPECT_EQ(j["message"], "2Hello\x01Well done");
+  EXPECT_EQ(j["items"]["Tit"], "Ladybird/Grass");
+  EXPECT_EQ(j["items"]["Med2"], "8#12");
+  EXPECT_EQ(j["items"]["NoRotable"], true);
+  EXPECT_EQ(j["items"]["urlG"], "http://example.org/lady?2008-05-01");
+  EXPECT_EQ(j["items"]["Zork"], "42");
+  EXPECT_TRUE(testenv::ErrorBoxes().empty());
+}
+
+TEST(PuzzleInfo, TextShowsTheHeaderForAPerson) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> lines;
+  } cases[] = {
+      {"full.puz",
+       {"Title             Ladybird/Grass\n", "Flags             0x10 (scrambled)\n",
+        "  level 4         16 x 24, 384 pieces\n", "  custom          0 x 0\n",
+        "Cut style         2 (Steps)\n", "Picture scale     0.75\n",
+        "Message           opening \"Hello\", closing \"Well done\"\n",
+        "  (c)             2008, Charles Barbin (GPL-2+)\n", "  NoRotable       (flag)\n"}},
+      {"options.puz",
+       {"No custom level   yes\n", "No preview        yes\n",
+        "Message           closing \"Solved!\"\n"}},
+      {"gift.puz",
+       {"Flags             0x50 (scrambled, gift: cut style in the checksum)\n",
+        "Cut style         3 (Debris)\n"}},
+      {"cached.puz", {"  cache           at 3014\n"}},
+      {"v198.puz",
+       {"Format version    198\n", "Picture scale     1\n", "Message           none\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    ASSERT_EQ(Info(Fixture(c.name), false, text), 0);
+    for (const char* line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    EXPECT_EQ(text.find("differ"), std::string::npos) << "checksum mismatch";
+  }
+}
+
+TEST(PuzzleInfo, ErrorsPrintTheStatusAndFail) {
+  struct Case {
+    std::string path;
+    int code;
+  } cases[] = {
+      {Fixture("bad-signature.puz"), 20},
+      {Fixture("trunc-directory.puz"), 26},
+      {Fixture("newer-420.puz"), 1000},
+      {Fixture("no-such-file.puz"), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text;
+    EXPECT_EQ(Info(c.path, false, text), 1);
+    EXPECT_EQ(text.rfind("Error #" + std::to_string(c.code), 0), 0u) << text;
+
+    ASSERT_EQ(Info(c.path, true, text), 1);
+    nlohmann::json j = nlohmann::json::parse(text);
+    EXPECT_EQ(j.size(), 2u);
+    EXPECT_EQ(j["error"], c.code);
+    EXPECT_TRUE(j["text"].is_string());
+  }
+  EXPECT_TRUE(testenv::ErrorBoxes().empty());
+}
+
+TEST(PuzzleInfo, TextsAreConvertedToUtf8) {
+  // plain.puz is not scrambled: give its title item Windows-1252 accented letters.
+  std::ifstream in(Fixture("plain.puz"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = bytes.find("/Tit:A//B");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at + 5, 4, "\xE9t\xE9!");
+  std::string path = testenv::NewDir("info") + "/accents.puz";
+  testenv::WriteText(path, bytes);
+
+  std::string text;
+  ASSERT_EQ(Info(path, true, text), 0);
+  nlohmann::json j = nlohmann::json::parse(text);
+  EXPECT_EQ(j["title"], "\xC3\xA9t\xC3\xA9!");
+  ASSERT_EQ(Info(path, false, text), 0);
+  EXPECT_NE(text.find("Title             \xC3\xA9t\xC3\xA9!\n"), std::string::npos) << text;
+}
+
+}  // namespace
