@@ -95,7 +95,10 @@ void Raster::RopRow(uint8_t rop, uint32_t* __restrict d, const uint32_t* __restr
     case kRopSrcWherePat:  // D ^ (P & (S ^ D))
       for (int i = 0; i < n; ++i) d[i] ^= p[i] & (s[i] ^ d[i]);
       return;
-    case kRopPatWhereSrc:  // P ^ (S & (D ^ P))
+    case kRopPatWhereSrc:  // D ^ (S & (P ^ D))
+      for (int i = 0; i < n; ++i) d[i] ^= s[i] & (p[i] ^ d[i]);
+      return;
+    case kRopPatWhereNotSrc:  // P ^ (S & (D ^ P))
       for (int i = 0; i < n; ++i) d[i] = p[i] ^ (s[i] & (d[i] ^ p[i]));
       return;
     case kRopMaskWherePat:  // D & (S | ~P)

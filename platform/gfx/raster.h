@@ -26,13 +26,14 @@ enum Rop3 : uint8_t {
   kRopPatCopy = 0xF0,
   kRopPatPaint = 0xFB,  // P | ~S | D
   kRopWhite = 0xFF,
-  kRopDstAndNotSrc = 0x22,  // D & ~S, the usual "cut a mask out" step
-  kRopPatAnd = 0xA0,        // D & P
-  kRopDstOrPat = 0xFA,      // D | P
-  kRopPatWhereSrc = 0xB8,   // S ? D : P
-  kRopSrcWherePat = 0xE2,   // P ? S : D, an image through a pattern
-  kRopMaskWherePat = 0x8A,  // P ? D & S : D, a mask through a pattern
-  kRopSrcAndPatOr = 0xEA,   // D | (S & P)
+  kRopDstAndNotSrc = 0x22,    // D & ~S, the usual "cut a mask out" step
+  kRopPatAnd = 0xA0,          // D & P
+  kRopDstOrPat = 0xFA,        // D | P
+  kRopPatWhereSrc = 0xE2,     // S ? P : D, the brush through a mask
+  kRopPatWhereNotSrc = 0xB8,  // S ? D : P
+  kRopSrcWherePat = 0xCA,     // P ? S : D, an image through a pattern
+  kRopMaskWherePat = 0x8A,    // P ? D & S : D, a mask through a pattern
+  kRopSrcAndPatOr = 0xEA,     // D | (S & P)
 };
 
 inline bool RopUsesSource(uint8_t rop) {
