@@ -37,32 +37,50 @@ Rect Union(const Rect& a, const Rect& b) {
   return MakeRect(x0, y0, x1 - x0, y1 - y0);
 }
 
-// Keeps a shape inside the two cells its side separates: along the border within the owner's
-// row or column, across it within the owner's and the neighbour's cells together. Shapes made
-// for ordinary cells always fit; a long tab on cells far from square, or any shape on cells a
-// few pixels wide, would otherwise reach into a third piece that knows nothing of it, and that
-// piece and the shape's owner would both claim the same pixels. A pointed tab's tip moves with
-// the edge it lies on. Answers false when nothing of the shape is left.
-bool MendShape(CutResult* cut, int piece, int side, int edge_style, Rect* rect, Point* anchor) {
+// Keeps a shape within reach of the two pieces its side separates. Shapes made for ordinary
+// cells always fit; a tab whose length follows the cell's other dimension can, on cells far from
+// square (or only a few pixels across), reach through the whole cell it points into, and then a
+// third piece would lose pixels to it or two tabs would claim the same ones. Such a tab is cut
+// back to half the depth of the cell it points into (as deep as a tab from the far side may come
+// the other way); along the border every shape stays within the owner's row or column. A pointed
+// tab's tip moves with the edge it lies on. Answers false when nothing of the shape is left.
+bool MendShape(CutResult* cut, int piece, int side, int sense, int edge_style, Rect* rect,
+               Point* anchor) {
   const Rect& a = cut->pieces[piece].cell;
   const Rect& b = cut->pieces[cut->pieces[piece].neighbour[side]].cell;
-  IRect r(*rect);
-  IRect lim;
-  if (side == 0 || side == 2) {
-    lim = IRect::Xywh(std::min(a.x, b.x), a.y, 0, a.h);
-    lim.x1 = std::max(a.Right(), b.Right());
-  } else {
-    lim = IRect::Xywh(a.x, std::min(a.y, b.y), a.w, 0);
-    lim.y1 = std::max(a.Bottom(), b.Bottom());
-  }
+  const IRect r(*rect);
   if (r.Empty()) {
     // Only a tab trimmed against its neighbour on a cell twice as tall as wide comes out empty.
     cut->mended++;
     return false;
   }
   IRect m = r;
-  m.x0 = std::max(m.x0, lim.x0), m.x1 = std::min(m.x1, lim.x1);
-  m.y0 = std::max(m.y0, lim.y0), m.y1 = std::min(m.y1, lim.y1);
+  const IRect into(sense > 0 ? b : a);
+  switch (sense > 0 ? side : (side + 2) % 4) {
+    case 0:
+      if (m.x0 <= into.x0) m.x0 = into.x1 - into.W() / 2;
+      break;
+    case 1:
+      if (m.y0 <= into.y0) m.y0 = into.y1 - into.H() / 2;
+      break;
+    case 2:
+      if (m.x1 >= into.x1) m.x1 = into.x0 + into.W() / 2;
+      break;
+    default:
+      if (m.y1 >= into.y1) m.y1 = into.y0 + into.H() / 2;
+      break;
+  }
+  if (side == 0 || side == 2) {
+    m.x0 = std::max(m.x0, std::min<int>(a.x, b.x));
+    m.x1 = std::min(m.x1, std::max(a.Right(), b.Right()));
+    m.y0 = std::max<int>(m.y0, a.y);
+    m.y1 = std::min(m.y1, a.Bottom());
+  } else {
+    m.y0 = std::max(m.y0, std::min<int>(a.y, b.y));
+    m.y1 = std::min(m.y1, std::max(a.Bottom(), b.Bottom()));
+    m.x0 = std::max<int>(m.x0, a.x);
+    m.x1 = std::min(m.x1, a.Right());
+  }
   if (m.x0 == r.x0 && m.x1 == r.x1 && m.y0 == r.y0 && m.y1 == r.y1) return true;
   cut->mended++;
   if (m.Empty()) return false;
@@ -284,7 +302,7 @@ bool AddSideShape(CutResult* cut, int piece, int side, int sense, Rect rect, Poi
   if (cut->pieces[piece].HasShape(side)) return false;
   const int nb = cut->pieces[piece].neighbour[side];
   if (nb < 0) return false;
-  if (!MendShape(cut, piece, side, edge_style, &rect, &anchor)) return false;
+  if (!MendShape(cut, piece, side, sense, edge_style, &rect, &anchor)) return false;
   const int opposite = (side + 2) % 4;
   auto store = [&](int n, int s, int sn) {
     CutPiece& p = cut->pieces[n];

@@ -107,6 +107,19 @@ void ClassicSide(CutResult* cut, int n, bool bottom) {
   }
 }
 
+// Whether a rectangle placed on a piece's side shares pixels with a shape of that piece or of its
+// neighbour across the side.
+bool OverlapsShapes(const CutResult& cut, int piece, int side, const Rect& rect) {
+  const IRect r(rect);
+  for (int target : {piece, static_cast<int>(cut.pieces[piece].neighbour[side])}) {
+    if (target < 0) continue;
+    for (int s = 0; s < 4; s++) {
+      if (cut.pieces[target].HasShape(s) && r.Intersects(cut.ShapeOf(target, s))) return true;
+    }
+  }
+  return false;
+}
+
 bool CanBeStar(const CutResult& cut, int p) {
   const CutPiece& piece = cut.pieces[p];
   if (piece.HasAnyShape()) return false;
@@ -175,7 +188,12 @@ void StepSide(CutResult* cut, int p, int s, bool steps) {
         } else {
           moved.x = static_cast<int16_t>(rect.x + rect.w);
         }
-        AddSideShape(cut, next, s, o, moved, kNoAnchor, kEdgeTab);
+        // The continuation was never tested against the next piece's shapes: on cells wider
+        // than tall (or taller than wide) it can run into a tab that entered that piece from the
+        // other side, and the two would claim the same pixels. Then the step ends at the corner.
+        if (!OverlapsShapes(*cut, next, s, moved)) {
+          AddSideShape(cut, next, s, o, moved, kNoAnchor, kEdgeTab);
+        }
       }
       return;
     }

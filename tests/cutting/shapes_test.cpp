@@ -174,31 +174,33 @@ TEST(AddSideShape, PullsBackShapesThatWouldReachAThirdPiece) {
     Rect expected;
     Point expected_anchor;
   } cases[] = {
-      {"tab through the whole neighbour and out of the picture",
+      // Cut back to half the depth of the cell it points into, its tip with it.
+      {"tab through the whole neighbour into the next piece",
        0,
        2,
        1,
        {49, 10, 80, 20},
        {128, 20},
-       {49, 10, 51, 20},
-       {99, 20}},
-      {"blank through the whole owner into the next piece",
+       {49, 10, 26, 20},
+       {74, 20}},
+      {"blank through the whole owner",
        1,
        0,
        -1,
        {45, 10, 70, 20},
        {114, 20},
-       {45, 10, 55, 20},
-       {99, 20}},
-      {"knob hanging below its row", 0, 2, 1, {45, 30, 11, 21}, {0, 0}, {45, 30, 11, 10}, {0, 0}},
-      {"bottom tab into the row after next",
+       {45, 10, 30, 20},
+       {74, 20}},
+      {"bottom tab through the row below",
        0,
        3,
        1,
        {10, 39, 21, 60},
        {20, 98},
-       {10, 39, 21, 41},
-       {20, 79}},
+       {10, 39, 21, 21},
+       {20, 59}},
+      // Along the border only the part outside the owner's row goes.
+      {"knob hanging below its row", 0, 2, 1, {45, 30, 11, 21}, {0, 0}, {45, 30, 11, 10}, {0, 0}},
   };
   for (const Case& c : cases) {
     CutResult cut;
