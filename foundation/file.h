@@ -13,7 +13,7 @@ enum FileOpenFlags : unsigned {
   kOpenCreate = 0x02,           // create, or empty an existing file
   kOpenReadOnly = 0x04,         // else read and write
   kOpenExclusive = 0x10,        // no other opener at all
-  kOpenDenyWrite = 0x20,        // others may only read
+  kOpenDenyWrite = 0x20,        // others may only read (not enforced: see plat::OpenFile)
 };
 
 // A binary file with automatic opening: Write and Read on a closed file open it, transfer and
@@ -30,8 +30,9 @@ class File {
   const VString& GetPath() const { return path_; }
   bool IsOpen() const { return handle_ >= 0; }
 
-  // Opens (an open file is closed first). A failure carries the code of the system error and
-  // the detail "<dictionary string 12> <path>".
+  // Opens (an open file is closed first). A failure carries the code of the system error (an
+  // error without a code of its own gives 12) and the detail "<dictionary string 12> <path>".
+  // A file held exclusively by another opener gives 19.
   virtual Status Open(unsigned flags);
   // Closing a closed file succeeds.
   virtual Status Close();
