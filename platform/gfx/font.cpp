@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -89,6 +90,8 @@ GfxStatus Font::Open(const FontSpec& spec, std::shared_ptr<const Font>* out) {
   if (px <= 0 || px > 2000) return GfxStatus::kBadHeader;
   if (!g_library) {
     if (!FcInit() || FT_Init_FreeType(&g_library) != 0) return GfxStatus::kNoFont;
+    // fontconfig keeps its configuration until told to let it go.
+    std::atexit([] { FcFini(); });
   }
   std::string file;
   for (const std::string& family : Substitutes(spec.face)) {

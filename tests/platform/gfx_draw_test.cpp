@@ -83,7 +83,10 @@ const Case kCases[] = {
      },
      "rbrbrbrb\n"
      ".r.r.r.r\n"},
-    {"3-D frame", 6, 5, [](Dc& dc) { dc.Frame3D({0, 0, 6, 5}, 2, kGreen, kBlue); },
+    {"3-D frame", 6, 5,
+     [](Dc& dc) {
+       dc.Frame3D({0, 0, 6, 5}, 2, kGreen, kBlue);
+     },
      "gggggb\n"
      "ggggbb\n"
      "gg..bb\n"

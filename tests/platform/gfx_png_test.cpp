@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/gfx/png.h"
+#include "platform/gfx_golden.h"
+#include "support/testenv.h"
+
+namespace gfx {
+namespace {
+
+TEST(GfxPng, RoundTripAndDamage) {
+  auto s = Surface::Create(9, 4, 32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) s->Set(x, y, MakePixel(x * 28, y * 60, (x * y * 13) & 0xFF));
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(Png::Encode(*s, &bytes), GfxStatus::kOk);
+  std::unique_ptr<Surface> back;
+  ASSERT_EQ(Png::Decode(bytes, &back), GfxStatus::kOk);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) ASSERT_EQ(back->Get(x, y), s->Get(x, y)) << x << "," << y;
+  // Written through a temporary file that does not stay behind.
+  const std::string dir = testenv::NewDir("png");
+  ASSERT_EQ(Png::Write(*s, dir + "/a.png"), GfxStatus::kOk);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/a.png.tmp"));
+  ASSERT_EQ(Png::Read(dir + "/a.png", &back), GfxStatus::kOk);
+  EXPECT_EQ(back->Get(8, 3), s->Get(8, 3));
+  EXPECT_EQ(Png::Read(dir + "/missing.png", &back), GfxStatus::kIoError);
+  // Cut or damaged data is refused.
+  for (size_t n : {size_t{0}, size_t{7}, size_t{20}, bytes.size() / 2, bytes.size() - 13}) {
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
+    EXPECT_NE(Png::Decode(cut, &back), GfxStatus::kOk) << "cut at " << n;
+  }
+  std::vector<uint8_t> flipped = bytes;
+  flipped[1] ^= 0xFF;
+  EXPECT_NE(Png::Decode(flipped, &back), GfxStatus::kOk);
+}
+
+TEST(GfxPng, SharedPicture) {
+  std::unique_ptr<Surface> s;
+  const std::string path = std::string(QV_SOURCE_DIR) + "/../shared/pictures/ladybird-small.png";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "shared pictures not present";
+  ASSERT_EQ(Png::Read(path, &s), GfxStatus::kOk);
+  EXPECT_EQ(s->Width(), 640);
+  EXPECT_EQ(s->Height(), 400);
+}
+
+// A mismatch names the first differing pixel and leaves the three pictures for a person.
+TEST(GfxPng, GoldenMismatchReport) {
+  if (const char* r = std::getenv("QV_REBASELINE"); r && std::string(r) == "1")
+    GTEST_SKIP() << "would rewrite a golden with a damaged picture";
+  std::unique_ptr<Surface> golden;
+  ASSERT_EQ(
+      Png::Read(std::string(QV_SOURCE_DIR) + "/tests/golden/platform/text_align.png", &golden),
+      GfxStatus::kOk);
+  auto s = golden->Clone();
+  s->Set(5, 9, 0x123456);
+  s->Set(7, 20, 0x123456);
+  std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(testenv::NewDir("golden"));
+  const testing::AssertionResult r = gfxtest::MatchesGolden(*s, "text_align");
+  const bool files = std::filesystem::exists("golden-out/text_align.actual.png") &&
+                     std::filesystem::exists("golden-out/text_align.expected.png") &&
+                     std::filesystem::exists("golden-out/text_align.diff.png");
+  std::filesystem::current_path(cwd);
+  EXPECT_FALSE(r);
+  EXPECT_NE(std::string(r.message()).find("(5, 9)"), std::string::npos) << r.message();
+  EXPECT_TRUE(files);
+  EXPECT_TRUE(gfxtest::MatchesGolden(*golden, "text_align"));
+}
+
+}  // namespace
+}  // namespace gfx

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/gfx/cp1252.h"
+#include "platform/gfx/dc.h"
+#include "platform/gfx/textlayout.h"
+#include "platform/gfx_golden.h"
+
+namespace gfx {
+namespace {
+
+std::shared_ptr<const Font> Open(const FontSpec& spec) {
+  std::shared_ptr<const Font> f;
+  EXPECT_EQ(Font::Open(spec, &f), GfxStatus::kOk) << spec.face;
+  return f;
+}
+
+FontSpec Spec(const char* face, int points, int weight = FontSpec::kNormal, bool italic = false) {
+  FontSpec s;
+  s.face = face;
+  s.points = points;
+  s.weight = weight;
+  s.italic = italic;
+  return s;
+}
+
+TEST(GfxText, FaceSubstitutionAndSize) {
+  struct Case {
+    FontSpec spec;
+    const char* file;  // the end of the chosen file's name
+    int pixels;
+  } cases[] = {
+      {Spec("MS Sans Serif", 8), "LiberationSans-Regular.ttf", 11},
+      {Spec("Arial", 10, FontSpec::kBold), "LiberationSans-Bold.ttf", 13},
+      {Spec("Small Fonts", 6), "LiberationSans-Regular.ttf", 8},
+      {Spec("Times New Roman", 12, FontSpec::kNormal, true), "LiberationSerif-Italic.ttf", 16},
+      {Spec("MS Serif", 9, FontSpec::kBold, true), "LiberationSerif-BoldItalic.ttf", 12},
+      {Spec("No Such Face", 8), "LiberationSans-Regular.ttf", 11},
+  };
+  for (const Case& c : cases) {
+    auto f = Open(c.spec);
+    ASSERT_TRUE(f);
+    const std::string file = f->File();
+    EXPECT_TRUE(file.size() >= strlen(c.file) && file.ends_with(c.file))
+        << c.spec.face << " got " << file;
+    EXPECT_EQ(c.spec.PixelSize(), c.pixels) << c.spec.face;
+  }
+  FontSpec printer = Spec("Arial", 8);
+  printer.dpi = 300;
+  EXPECT_EQ(printer.PixelSize(), 33);
+  // Equal descriptions share one font.
+  EXPECT_EQ(Open(Spec("Arial", 10)).get(), Open(Spec("Arial", 10)).get());
+}
+
+TEST(GfxText, Windows1252Characters) {
+  const struct {
+    uint8_t c;
+    char32_t u;
+  } cases[] = {{'A', U'A'},    {0x80, 0x20AC}, {0x81, 0x81}, {0x8C, 0x0152}, {0x93, 0x201C},
+               {0x96, 0x2013}, {0x9F, 0x0178}, {0xA0, 0xA0}, {0xE9, 0xE9},   {0xFF, 0xFF}};
+  for (const auto& c : cases) EXPECT_EQ(Cp1252ToUnicode(c.c), c.u) << int(c.c);
+  // The mapping reaches the font: the euro sign and the curly quotes have ink of their own.
+  auto f = Open(Spec("Arial", 10));
+  for (uint8_t c : {0x80, 0x93, 0x8C}) {
+    const Glyph& g = f->GlyphOf(c);
+    EXPECT_GT(g.width * g.height, 0) << int(c);
+    EXPECT_NE(g.coverage, f->GlyphOf('?').coverage) << int(c);
+  }
+}
+
+// Where a text is drawn: the opaque background covers exactly the measured box, and the ink of
+// an upright face stays inside it, but for a pixel of overhang at either end (the tail of a "j").
+TEST(GfxText, MeasureAgreesWithDrawing) {
+  const char* texts[] = {"Quorvandil", "W.i.l.l", "jigsaw puzzle 1234", "\x80 \x93quoted\x94"};
+  for (bool smooth : {true, false})
+    for (int weight : {FontSpec::kNormal, FontSpec::kBold})
+      for (const char* text : texts) {
+        FontSpec spec = Spec("Arial", 10, weight);
+        spec.smooth = smooth;
+        auto font = Open(spec);
+        auto s = Surface::Create(200, 30, 32);
+        s->Fill(0x00FF00);
+        Dc dc(s.get());
+        dc.SetFont(font);
+        dc.SetBackColour(0xFFFFFF);
+        dc.SetTextColour(0);
+        const Pt size = dc.MeasureText(text);
+        dc.TextOut(5, 7, text);
+        const Box cell = Box::Xywh(5, 7, size.x, size.y);
+        const Box ink_box = cell.Inflate(1, 0);
+        std::set<Pixel> colours;
+        for (int y = 0; y < 30; ++y)
+          for (int x = 0; x < 200; ++x) {
+            const Pixel p = s->Get(x, y);
+            if (cell.Contains(x, y)) {
+              ASSERT_NE(p, 0x00FF00u) << text << " smooth " << smooth << " at " << x << "," << y;
+              colours.insert(p);
+            } else if (!ink_box.Contains(x, y)) {
+              ASSERT_EQ(p, 0x00FF00u) << text << " smooth " << smooth << " at " << x << "," << y;
+            }
+          }
+        if (!smooth) {
+          EXPECT_EQ(colours.size(), 2u) << text;  // ink and background, nothing between
+        }
+        // Transparent: ink only, inside the same box.
+        s->Fill(0x00FF00);
+        dc.SetBackMode(BackMode::kTransparent);
+        dc.TextOut(5, 7, text);
+        for (int y = 0; y < 30; ++y)
+          for (int x = 0; x < 200; ++x)
+            if (s->Get(x, y) != 0x00FF00) {
+              ASSERT_TRUE(ink_box.Contains(x, y)) << text << " ink at " << x << "," << y;
+            }
+      }
+}
+
+TEST(GfxText, WordWrap) {
+  auto s = Surface::Create(64, 64, 32);
+  Dc dc(s.get());
+  dc.SetFont(Open(Spec("Arial", 8)));
+  const Font& f = *dc.GetFont();
+  const char* text = "one two three four five six seven\r\neight  nine extraordinarily";
+  const int width = 50;
+  TextLayout layout(f, text, width, true, false, false);
+  std::vector<std::string> lines;
+  for (const auto& l : layout.Lines()) {
+    lines.push_back(layout.Text().substr(l.start, l.length));
+    const bool one_word = lines.back().find(' ') == std::string::npos;
+    EXPECT_TRUE(l.width <= width || one_word) << lines.back();
+  }
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.back(), "extraordinarily");
+  // Each line is as full as it can be: its next word would not have fitted.
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].empty() || lines[i + 1].empty()) continue;
+    const std::string next_word = lines[i + 1].substr(0, lines[i + 1].find(' '));
+    const bool paragraph_end = lines[i] == "seven";
+    if (!paragraph_end) {
+      EXPECT_GT(f.Measure(lines[i] + " " + next_word), width) << lines[i] << " | " << next_word;
+    }
+  }
+  // Measuring gives the box that drawing fills.
+  Box box{0, 0, width, 0};
+  const int h = dc.DrawText(&box, text, kTextWordWrap | kTextMeasure);
+  EXPECT_EQ(h, static_cast<int>(lines.size()) * f.Height());
+  EXPECT_EQ(box.b, h);
+  EXPECT_EQ(box.r, layout.MaxWidth());
+  // "&" marks the next character; "&&" is one "&".
+  TextLayout prefixed(f, "&Open && save&", 100, false, true, true);
+  EXPECT_EQ(prefixed.Text(), "Open & save");
+  EXPECT_EQ(prefixed.Marked(), 0u);
+}
+
+// Reference pictures of the layout: nine alignments, wrapping and the styles.
+TEST(GfxText, Goldens) {
+  {
+    auto s = Surface::Create(64, 64, 32);
+    s->Fill(0xFFFFFF);
+    Dc dc(s.get());
+    dc.SetFont(Open(Spec("MS Sans Serif", 8)));
+    dc.SetBackMode(BackMode::kTransparent);
+    const unsigned h[] = {kTextLeft, kTextCentre, kTextRight};
+    const unsigned v[] = {kTextTop, kTextVCentre, kTextBottom};
+    const char* words[] = {"Ag", "x", "Q\x80"};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        Box box{1, 1, 63, 63};
+        dc.SetTextColour(Rgb(i * 120, 0, j * 120));
+        dc.DrawText(&box, words[(i + j) % 3], h[i] | v[j] | kTextSingleLine);
+      }
+    dc.FrameBox({0, 0, 64, 64}, Brush::Solid(Rgb(200, 200, 200)));
+    EXPECT_TRUE(gfxtest::MatchesGolden(*s, "text_align"));
+  }
+  {
+    auto s = Surface::Create(64, 64, 32);
+    s->Fill(PixelOf(Rgb(255, 255, 220)));
+    Dc dc(s.get());
+    dc.SetFont(Open(Spec("Arial", 7)));
+    dc.SetBackMode(BackMode::kTransparent);
+    Box box{2, 2, 62, 62};
+    dc.DrawText(&box, "A &puzzle of many pieces, cut and wrapped to fit.",
+                kTextWordWrap | kTextCentre | kTextVCentre | kTextPrefix);
+    EXPECT_TRUE(gfxtest::MatchesGolden(*s, "text_wrap"));
+  }
+  {
+    auto s = Surface::Create(64, 64, 32);
+    s->Fill(0xFFFFFF);
+    Dc dc(s.get());
+    dc.SetBackColour(Rgb(255, 230, 150));
+    const struct {
+      FontSpec spec;
+      bool smooth, underline;
+    } styles[] = {{Spec("Arial", 8, FontSpec::kBold), true, false},
+                  {Spec("Arial", 8, FontSpec::kNormal, true), true, false},
+                  {Spec("Arial", 8), false, true},
+                  {Spec("Times New Roman", 9), true, false},
+                  {Spec("Arial", 8, FontSpec::kThin), true, false}};
+    int y = 0;
+    for (const auto& st : styles) {
+      FontSpec spec = st.spec;
+      spec.smooth = st.smooth;
+      spec.underline = st.underline;
+      dc.SetFont(Open(spec));
+      dc.TextOut(1, y, "Piece 7");
+      y += dc.GetFont()->Height();
+    }
+    EXPECT_TRUE(gfxtest::MatchesGolden(*s, "text_styles"));
+  }
+}
+
+}  // namespace
+}  // namespace gfx
