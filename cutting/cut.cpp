@@ -50,7 +50,8 @@ bool MendShape(CutResult* cut, int piece, int side, int sense, int edge_style, R
   const Rect& b = cut->pieces[cut->pieces[piece].neighbour[side]].cell;
   const IRect r(*rect);
   if (r.Empty()) {
-    // Only a tab trimmed against its neighbour on a cell twice as tall as wide comes out empty.
+    // A Debris blank narrowed beside another on a cell twice as tall as wide, or any shape on
+    // a cell a pixel or two across.
     cut->mended++;
     return false;
   }
