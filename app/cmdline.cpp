@@ -16,16 +16,6 @@ VString JoinArguments(int argc, const char* const* argv) {
   return line;
 }
 
-VString VersionText(int version) {
-  char buf[32];
-  int units = version % 10;
-  if (units == 0)
-    std::snprintf(buf, sizeof buf, "%i.%i", version / 100, (version / 10) % 10);
-  else
-    std::snprintf(buf, sizeof buf, "%i.%02i", version / 100, version % 100);
-  return VString(buf);
-}
-
 namespace {
 
 struct ModeEntry {

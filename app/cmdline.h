@@ -8,17 +8,12 @@
 // Program-wide texts and numbers set before the start-up routine runs.
 inline constexpr const char* kProductName = "Quorvandil";
 inline constexpr const char* kSettingsBaseName = "Qvdl";
-inline constexpr int kProgramVersion = 410;
 inline constexpr int kDirCacheStamp = 1103;
 inline constexpr const char* kLanguageCodes = "eng,cas,cat,deu,fra,ita";
 inline constexpr const char* kDictionaryPrefix = "QV40";
 
 // Joins argv[1..] into one command line; an argument holding blanks is put in double quotes.
 VString JoinArguments(int argc, const char* const* argv);
-
-// The version as a player reads it: the hundreds, a point, then the tens digit when the units
-// digit is 0, else the last two digits (410 -> "4.1", 415 -> "4.15", 302 -> "3.02").
-VString VersionText(int version);
 
 // The modes the command line can ask for, in the order the start-up tests them.
 enum class StartMode {

@@ -1,8 +1,228 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
-int QuorvandilMain(int, char**) {
-  std::puts("Quorvandil 4.1");
+#include "app/cmdline.h"
+#include "app/info.h"
+#include "foundation/errorbox.h"
+#include "foundation/file.h"
+#include "foundation/inifile.h"
+#include "foundation/path.h"
+#include "foundation/textfmt.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/environment.h"
+#include "platform/sys/workdir.h"
+#include "puzzle/puzzlefile.h"
+
+unsigned long g_gameOptions = 0;
+int g_forceDIRotate = 0;
+unsigned g_abEndFlags = 0;
+
+namespace {
+
+constexpr unsigned long kOptionNoThreads = 0x8000;
+
+const char kUsage[] =
+    "Usage: quorvandil [FILE]\n"
+    "       quorvandil --info [--json] FILE\n"
+    "       quorvandil --version | --help\n"
+    "\n"
+    "Quorvandil is a jigsaw-puzzle game. FILE is a puzzle (.puz), a saved game (.sav), or a\n"
+    "picture (.jpg, .bmp, .gif) to make a puzzle from; without FILE the last puzzle's shelf opens.\n"
+    "\n"
+    "  --info FILE         describe a puzzle file's header for a person\n"
+    "  --info --json FILE  the same as one JSON object, for scripts\n"
+    "  --version           print the version\n"
+    "  --help              print this text\n"
+    "\n"
+    "Settings and the first shelf live in $QVDL_HOME when it is set, else in\n"
+    "$XDG_DATA_HOME/quorvandil (~/.local/share/quorvandil).\n";
+
+// Tells the player that the run reached a feature this build does not have yet, and records it.
+void Unavailable(StartupReport& report, const char* what) {
+  std::fprintf(stderr, "quorvandil: %s\n", what);
+  report.unavailable.emplace_back(what);
+}
+
+// On the first start, the bundled sample puzzles are put on the first shelf so that the player
+// has something to play. A sample already there is left alone.
+int CopySamples(const char* shelf) {
+  VString samples = Path::ProgramFolder();
+  samples.Join("samples", '/');
+  int copied = 0;
+  DirList list(samples, "*.puz", DirList::kFiles);
+  while (list.Next()) {
+    VString target(shelf);
+    target.Join(list.Name(), '/');
+    if (FileExists(target)) continue;
+    File source(list.FullPath());
+    Status st = source.CopyTo(target);
+    if (st.Ok()) copied++;
+    else st.Show();
+  }
+  return copied;
+}
+
+bool SameFolder(const char* a, const char* b) {
+  VString x(a), y(b);
+  while (x.Length() > 1 && x.LastChar() == '/') x.Truncate(x.Length() - 1);
+  while (y.Length() > 1 && y.LastChar() == '/') y.Truncate(y.Length() - 1);
+  return EqualsNoCase(x, y);
+}
+
+// The file of the command line as an absolute path, so that it can be compared with the shelf.
+VString AbsoluteFile(const VString& file) {
+  if (file.IsEmpty() || file.At(0) == '/') return file;
+  VString abs(plat::CurrentFolder().c_str());
+  abs.Join(file, '/');
+  return abs;
+}
+
+// Chooses the first puzzle: the one the command line names, or the shelf's last one.
+void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
+  VString file = AbsoluteFile(FileFromCommandLine(cmdline));
+  report.file = file;
+  if (file.IsBlank()) {
+    VString last = Settings().Get("LastPuz");
+    VString what = Format("the shelf window is not built yet (shelf %s, last puzzle \"%s\")",
+                          report.shelf_folder.c_str(), last.c_str());
+    Unavailable(report, what);
+    return;
+  }
+  Path path;
+  path.Parse(file);
+  VString folder = path.Build(Path::kDrive | Path::kFolder);
+  bool on_shelf = SameFolder(folder, report.shelf_folder);
+  VString loose_name = path.NameWithExtension();
+  FileKind kind = KindByExtension(file);
+  if (kind == FileKind::kUnknown) kind = KindByLooseName(loose_name);
+
+  if (kind == FileKind::kPuzzle) {
+    PuzzleHeader header;
+    Status st = ReadPuzzleHeader(file, header);
+    if (st.Failed()) {
+      st.Show();
+      return;
+    }
+    const char* next = !on_shelf ? "copying it onto the shelf"
+                       : header.DefinedLevels() > 1 ? "the shelf window"
+                                                    : "the load dialog";
+    VString what = Format("puzzle \"%s\" (%i levels) read; %s is not built yet",
+                          header.title.c_str(), header.DefinedLevels(), next);
+    Unavailable(report, what);
+    return;
+  }
+  if (kind == FileKind::kSavedGame) {
+    if (!FileExists(file)) {
+      Status(kErrFileNotFound, file).Show();
+      return;
+    }
+    Unavailable(report, Format("saved games are not built yet (%s)", file.c_str()));
+    return;
+  }
+  Status(kErrNotRecognised, file).Show();
+}
+
+}  // namespace
+
+VString CurrentShelfFolder() {
+  VString root = Settings().Get("DirPuzzles");
+  if (root.IsBlank()) {
+    Path settings;
+    settings.Parse(Settings().GetPath());
+    root = settings.Build(Path::kDrive | Path::kFolder);
+  }
+  VString shelf = Settings().Get("Shelf");
+  if (shelf.IsBlank() || EqualsNoCase(shelf, kProductName)) return root;
+  VString folder(root);
+  folder.Join(shelf, '/');
+  return FolderExists(folder) ? folder : root;
+}
+
+int RunStartup(const char* cmdline_in, StartupReport& report) {
+  VString cmdline(cmdline_in);
+  IniFile& settings = Settings();
+  settings.SetSection("Main");
+
+  g_forceDIRotate = settings.GetInt("ForceDIRotate");
+  if (settings.GetNumber("NoThreads") != 0) g_gameOptions |= kOptionNoThreads;
+
+  // The interface language and the order in which the dictionaries are tried.
+  VString lang_switch = LanguageSwitch(cmdline);
+  report.language = ChooseLanguage(settings.Get("lang"), plat::UserLanguage().c_str());
+  if (DetectMode(cmdline) == StartMode::kInstallProgMan && !lang_switch.IsEmpty())
+    report.language = lang_switch;
+  report.preference_list = LanguagePreferenceList(report.language);
+
+  report.sfx_tag = SelfExtractorTag(cmdline);
+
+  StartMode mode = DetectMode(cmdline);
+  if (mode != StartMode::kNormal) {
+    Unavailable(report, Format("\"%s\": setup and installation are not built yet",
+                               ModeSwitch(mode)));
+    return 0;
+  }
+
+  report.shelf_folder = CurrentShelfFolder();
+  // The first start sets the player up: the sample puzzles go onto the first shelf.
+  report.first_run = !settings.Get("WelcomeDone300").Equals("Yes");
+  if (report.first_run) {
+    MakeFolder(report.shelf_folder).Take();
+    report.samples_copied = CopySamples(report.shelf_folder);
+    settings.Set("WelcomeDone300", "Yes");
+  }
+
+  report.abnormal_end = settings.GetNumber("AbEnd") != 0;
+  g_abEndFlags = report.abnormal_end ? 0xFFFF : 0;
+  settings.Set("AbEnd", "1");
+
+  if (IsPictureName(FileFromCommandLine(cmdline))) {
+    // A puzzle that is not made falls back to the first-puzzle choice with the same line.
+    Unavailable(report, "making a puzzle from a picture is not built yet");
+  }
+  ChooseFirstPuzzle(cmdline, report);
+
+  settings.Set("AbEnd", "0");
   return 0;
+}
+
+int QuorvandilMain(int argc, char** argv) {
+  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc >= 2 && !std::strcmp(argv[1], "--version")) {
+    std::printf("%s %s\n", kProductName, VersionText(kProgramVersion).c_str());
+    return 0;
+  }
+  if (argc >= 2 && !std::strcmp(argv[1], "--info")) {
+    bool json = argc >= 3 && !std::strcmp(argv[2], "--json");
+    int file_arg = json ? 3 : 2;
+    if (argc != file_arg + 1) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    return RunPuzzleInfo(plat::Utf8To1252(argv[file_arg]).c_str(), json, stdout);
+  }
+  if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
+    std::fprintf(stderr, "quorvandil: unknown option %s\n\n%s", argv[1], kUsage);
+    return 2;
+  }
+
+  Status st = Path::ResolveUserFolder(nullptr);
+  if (st.Failed()) {
+    st.Show();
+    return 1;
+  }
+  Settings().Open(kSettingsBaseName, false);
+  StartupReport report;
+  // The system hands the arguments over in UTF-8; the program's texts are Windows-1252.
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; i++) args.push_back(plat::Utf8To1252(argv[i]));
+  std::vector<const char*> ptrs;
+  for (const std::string& a : args) ptrs.push_back(a.c_str());
+  return RunStartup(JoinArguments(argc, ptrs.data()), report);
 }

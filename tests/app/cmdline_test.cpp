@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "puzzle/puzzlefile.h"
+
 TEST(CommandLine, VersionText) {
   struct Case {
     int version;
