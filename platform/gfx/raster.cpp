@@ -151,14 +151,27 @@ void Raster::Run(const Transfer& t, std::span<const Box> boxes) {
       sdy -= sb.t;
     }
   }
-  std::vector<uint32_t> sbuf, pbuf, dbuf;
+  std::vector<uint32_t> sbuf, pbuf, dbuf;  // rows converted for the operation
   const bool direct_s = src && !src->IsMono() && !dst_mono && src != t.dst;
   if (src && !direct_s) sbuf.resize(max_w);
-  if (use_p) pbuf.resize(max_w + 8);
+  if (use_p) pbuf.resize(max_w);
   if (dst_mono) dbuf.resize(max_w);
   // A solid pattern is one row for the whole call.
   const bool solid_p = use_p && t.pattern->solid;
   if (solid_p) std::fill(pbuf.begin(), pbuf.end(), t.pattern->px[0][0]);
+  // Otherwise the pattern's 8 rows are laid out once per horizontal phase that the boxes need,
+  // each as wide as the widest box, so that a row of pattern is a pointer.
+  std::vector<uint32_t> prows[8];
+  auto pattern_row = [&](int phase, int py) -> const uint32_t* {
+    std::vector<uint32_t>& rows = prows[phase];
+    if (rows.empty()) {
+      rows.resize(size_t(max_w) * 8);
+      for (int r = 0; r < 8; ++r)
+        for (int i = 0; i < max_w; ++i)
+          rows[size_t(r) * max_w + i] = t.pattern->px[r][(phase + i) & 7];
+    }
+    return rows.data() + size_t(py) * max_w;
+  };
 
   for (const Box& b : boxes) {
     const int n = b.Width();
@@ -189,13 +202,13 @@ void Raster::Run(const Transfer& t, std::span<const Box> boxes) {
       }
       const uint32_t* p = nullptr;
       if (use_p) {
-        if (!solid_p) {
+        if (solid_p) {
+          p = pbuf.data();
+        } else {
           const int py = ((y - t.pattern_origin.y) % 8 + 8) % 8;
           const int phase = ((b.l - t.pattern_origin.x) % 8 + 8) % 8;
-          const Pixel* row = t.pattern->px[py];
-          for (int i = 0; i < n; ++i) pbuf[i] = row[(phase + i) & 7];
+          p = pattern_row(phase, py);
         }
-        p = pbuf.data();
       }
       if (dst_mono) {
         uint8_t* row = t.dst->Row1(y);
