@@ -50,6 +50,23 @@ TEST(File, OpenFailuresCarryTheCodeAndThePath) {
   EXPECT_EQ(File::OpenCount(), 0);
 }
 
+TEST(File, AnExclusiveOpenerHoldsTheFileAlone) {
+  std::string path = testenv::NewDir("exclusive") + "/game.sav";
+  testenv::WriteText(path, "saved");
+  File owner(path.c_str());
+  ASSERT_TRUE(owner.Open(kOpenExclusive).Ok());
+  File other(path.c_str());
+  for (unsigned flags : {unsigned{kOpenReadOnly}, unsigned{kOpenCreate}}) {
+    Status st = other.Open(flags);
+    EXPECT_EQ(st.Code(), kErrSharing) << flags;
+    st.Take();
+  }
+  EXPECT_EQ(testenv::ReadText(path), "saved");
+  ASSERT_TRUE(owner.Close().Ok());
+  ASSERT_TRUE(other.Open(kOpenReadOnly | kOpenDenyWrite).Ok());
+  ASSERT_TRUE(owner.Open(kOpenReadOnly).Ok());
+}
+
 TEST(File, AnIgnoredOpenFailureShowsItself) {
   std::string missing = testenv::NewDir("ignored") + "/missing.puz";
   testenv::ClearErrorBoxes();
