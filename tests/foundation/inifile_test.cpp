@@ -103,6 +103,9 @@ TEST(IniFile, LongValuesAndLineBreaks) {
   }
   // The start size is the caller's; the buffer grows from it.
   EXPECT_EQ(ini.GetSized("Main", "Shelves", 2).Length(), 5000);
+  // A value longer than any text is cut to the longest text.
+  ASSERT_TRUE(ini.Set("Huge", std::string(70000, 'h').c_str()));
+  EXPECT_EQ(ini.Get("Huge").Length(), VString::kMaxLength);
   // A value is one line: a line break cannot smuggle in another key.
   ASSERT_TRUE(ini.Set("LastPuz", "/a/b.puz\n[Main]\nAbEnd=0"));
   EXPECT_EQ(ini.Get("LastPuz"), "/a/b.puz");
