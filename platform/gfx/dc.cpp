@@ -150,7 +150,7 @@ bool Dc::Restore(int level) {
   return true;
 }
 
-void Dc::PaintBoxes(const std::vector<Box>& device, const Brush& brush, bool pen) {
+void Dc::PaintBoxes(const std::vector<Box>& device, const Brush& brush) {
   if (!target_ || brush.IsHollow()) return;
   const Region& clip = DeviceClip();
   std::vector<Box> boxes;
@@ -159,7 +159,6 @@ void Dc::PaintBoxes(const std::vector<Box>& device, const Brush& brush, bool pen
     boxes.insert(boxes.end(), part.begin(), part.end());
   }
   if (boxes.empty()) return;
-  (void)pen;
   ResolvedPattern pat;
   brush.Resolve(target_->IsMono(), state_.text, state_.back, &pat);
   Transfer t;
@@ -180,8 +179,8 @@ void Dc::PaintBoxes(const std::vector<Box>& device, const Brush& brush, bool pen
   Raster::Run(t, boxes);
 }
 
-void Dc::PaintRegion(const Region& device, const Brush& brush, bool pen) {
-  PaintBoxes(device.Boxes(), brush, pen);
+void Dc::PaintRegion(const Region& device, const Brush& brush) {
+  PaintBoxes(device.Boxes(), brush);
 }
 
 void Dc::BltFrom(const Box& dst, const Surface& src, Pt src_pt, uint8_t rop, Colour src_back) {
@@ -242,7 +241,7 @@ void Dc::StretchBlt(const Box& dst, const Dc& src, const Box& src_box, uint8_t r
                .Offset(src.origin_.x, src.origin_.y);
   if (d.Empty() || sb.Empty()) return;
   if (d.Width() == sb.Width() && d.Height() == sb.Height() && !flip_x && !flip_y) {
-    BltFrom(dst, s, {sb.l, sb.t}, rop, src.state_.back);
+    BltFrom(d.Offset(-origin_.x, -origin_.y), s, {sb.l, sb.t}, rop, src.state_.back);
     return;
   }
   const Box vis = d.Intersect(DeviceClip().Bounds());
@@ -272,7 +271,7 @@ void Dc::StretchBlt(const Box& dst, const Dc& src, const Box& src_box, uint8_t r
 }
 
 void Dc::FillBox(const Box& b, const Brush& brush) {
-  if (!b.Empty()) PaintBoxes({ToDevice(b)}, brush, false);
+  if (!b.Empty()) PaintBoxes({ToDevice(b)}, brush);
 }
 
 void Dc::FrameBox(const Box& b, const Brush& brush, int thickness) {
@@ -286,7 +285,7 @@ void Dc::InvertBox(const Box& b) {
 void Dc::FillRegion(const Region& r, const Brush& brush) {
   Region d = r;
   d.Offset(origin_.x, origin_.y);
-  PaintRegion(d, brush, false);
+  PaintRegion(d, brush);
 }
 
 void Dc::FrameRegion(const Region& r, const Brush& brush, int w, int h) {
@@ -327,8 +326,8 @@ void Dc::StrokePath(std::span<const Pt> pts, bool closed) {
         ((n++ & 1) ? off : on).push_back({x, y, x + 1, y + 1});
       });
     }
-    PaintBoxes(on, ink, true);
-    if (state_.back_mode == BackMode::kOpaque) PaintBoxes(off, Brush::Solid(state_.back), true);
+    PaintBoxes(on, ink);
+    if (state_.back_mode == BackMode::kOpaque) PaintBoxes(off, Brush::Solid(state_.back));
     return;
   }
   const int width = std::max(1, pen.width);
@@ -339,7 +338,7 @@ void Dc::StrokePath(std::span<const Pt> pts, bool closed) {
     StrokeSegment(pts[i], pts[(i + 1) % pts.size()], width, &rows, &top, false);
     all = Region::Combine(all, Region::FromRowSpans(top, rows), Region::Op::kOr);
   }
-  PaintRegion(all, ink, true);
+  PaintRegion(all, ink);
 }
 
 void Dc::Polyline(std::span<const Pt> points) {
@@ -364,7 +363,7 @@ void Dc::Rectangle(const Box& b) {
   const Pen& pen = state_.pen;
   const int w = pen.style == Pen::Style::kNone ? 0 : std::max(1, pen.width);
   const Box d = ToDevice(b);
-  if (!d.Inflate(-w, -w).Empty()) PaintBoxes({d.Inflate(-w, -w)}, state_.brush, false);
+  if (!d.Inflate(-w, -w).Empty()) PaintBoxes({d.Inflate(-w, -w)}, state_.brush);
   if (w == 0) return;
   if (pen.style == Pen::Style::kDot && w == 1) {
     const Pt pts[4] = {{d.l, d.t}, {d.r - 1, d.t}, {d.r - 1, d.b - 1}, {d.l, d.b - 1}};
@@ -372,7 +371,7 @@ void Dc::Rectangle(const Box& b) {
     return;
   }
   PaintRegion(Region::Combine(Region(d), Region(d.Inflate(-w, -w)), Region::Op::kDiff),
-              Brush::Solid(pen.colour), true);
+              Brush::Solid(pen.colour));
 }
 
 void Dc::RoundRect(const Box& b, int corner_w, int corner_h) {
@@ -382,9 +381,8 @@ void Dc::RoundRect(const Box& b, int corner_w, int corner_h) {
   const Box d = ToDevice(b);
   const Region outer = Region::RoundRect(d, corner_w, corner_h);
   const Region inner = Region::RoundRect(d.Inflate(-w, -w), corner_w - 2 * w, corner_h - 2 * w);
-  PaintRegion(inner, state_.brush, false);
-  if (w)
-    PaintRegion(Region::Combine(outer, inner, Region::Op::kDiff), Brush::Solid(pen.colour), true);
+  PaintRegion(inner, state_.brush);
+  if (w) PaintRegion(Region::Combine(outer, inner, Region::Op::kDiff), Brush::Solid(pen.colour));
 }
 
 void Dc::Ellipse(const Box& b) {
@@ -394,16 +392,15 @@ void Dc::Ellipse(const Box& b) {
   const Box d = ToDevice(b);
   const Region outer = Region::Ellipse(d);
   const Region inner = Region::Ellipse(d.Inflate(-w, -w));
-  PaintRegion(inner, state_.brush, false);
-  if (w)
-    PaintRegion(Region::Combine(outer, inner, Region::Op::kDiff), Brush::Solid(pen.colour), true);
+  PaintRegion(inner, state_.brush);
+  if (w) PaintRegion(Region::Combine(outer, inner, Region::Op::kDiff), Brush::Solid(pen.colour));
 }
 
 void Dc::Polygon(std::span<const Pt> points, Region::Fill fill) {
   if (points.size() < 2) return;
   std::vector<Pt> d(points.begin(), points.end());
   for (Pt& p : d) p.x += origin_.x, p.y += origin_.y;
-  PaintRegion(Region::Polygon(d, fill), state_.brush, false);
+  PaintRegion(Region::Polygon(d, fill), state_.brush);
   StrokePath(d, true);
 }
 
@@ -417,8 +414,8 @@ void Dc::Frame3D(const Box& b, int width, Colour light, Colour dark) {
     shade.push_back({c.l, c.b - 1, c.r, c.b});
     shade.push_back({c.r - 1, c.t, c.r, c.b});
   }
-  PaintBoxes(lit, Brush::Solid(light), false);
-  PaintBoxes(shade, Brush::Solid(dark), false);
+  PaintBoxes(lit, Brush::Solid(light));
+  PaintBoxes(shade, Brush::Solid(dark));
 }
 
 void Dc::SetPixel(int x, int y, Colour c) {
@@ -437,64 +434,90 @@ Pt Dc::MeasureText(std::string_view text) const {
 }
 
 void Dc::DrawLine(std::string_view text, int x, int y, size_t marked, const Box* box) {
-  // x, y: device position of the line's top-left corner.
   const Font* f = GetFont();
   if (!f || !target_) return;
+  const int width = f->Measure(text);
+  const int asc = f->Ascent();
+  // The ink of the whole line as one coverage map in text coordinates (u along the line from
+  // the pen's start, v down from the line's top); glyphs may reach a little outside the cell.
+  int u0 = 0, u1 = width, v0 = 0, v1 = f->Height();
+  {
+    int pen = 0;
+    for (char c : text) {
+      const Glyph& g = f->GlyphOf(static_cast<uint8_t>(c));
+      if (g.width > 0 && g.height > 0) {
+        u0 = std::min(u0, pen + g.left), u1 = std::max(u1, pen + g.left + g.width);
+        v0 = std::min(v0, asc - g.top), v1 = std::max(v1, asc - g.top + g.height);
+      }
+      pen += g.advance;
+    }
+  }
+  if (marked != std::string_view::npos || f->Spec().underline)
+    v1 = std::max(v1, asc + f->UnderlineOffset() + f->UnderlineThickness());
+  const int mw = u1 - u0, mh = v1 - v0;
+  std::vector<uint8_t> ink(size_t(mw) * mh, 0);
+  auto mark = [&](int u, int v, uint8_t a) {
+    uint8_t& m = ink[size_t(v - v0) * mw + (u - u0)];
+    m = std::max(m, a);
+  };
+  int pen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const Glyph& g = f->GlyphOf(static_cast<uint8_t>(text[i]));
+    for (int gy = 0; gy < g.height; ++gy)
+      for (int gx = 0; gx < g.width; ++gx)
+        if (uint8_t a = g.coverage[size_t(gy) * g.width + gx])
+          mark(pen + g.left + gx, asc - g.top + gy, a);
+    if (i == marked || f->Spec().underline) {
+      const int ut = asc + f->UnderlineOffset();
+      for (int v = ut; v < ut + f->UnderlineThickness(); ++v)
+        for (int u = pen; u < pen + g.advance; ++u) mark(u, v, 255);
+    }
+    pen += g.advance;
+  }
+  // Text coordinates to the surface: upright, or turned a quarter left about (x, y) so that
+  // the line runs upwards.
+  const bool up = f->Spec().vertical;
+  auto to_device = [&](int ua, int va, int ub, int vb) -> Box {
+    return up ? Box{x + va, y - ub, x + vb, y - ua} : Box{x + ua, y + va, x + ub, y + vb};
+  };
   Region clip = DeviceClip();
   if (box) clip.Intersect(*box);
-  const int width = f->Measure(text);
   if (state_.back_mode == BackMode::kOpaque) {
-    const std::vector<Box> cell = clip.Boxes({x, y, x + width, y + f->Height()});
     ResolvedPattern pat;
     Brush::Solid(state_.back).Resolve(target_->IsMono(), state_.text, state_.back, &pat);
     Transfer t;
     t.dst = target_;
     t.rop = kRopPatCopy;
     t.pattern = &pat;
-    Raster::Run(t, cell);
+    Raster::Run(t, clip.Boxes(to_device(0, 0, width, f->Height())));
   }
-  const Pixel ink = PixelOf(state_.text);
-  const bool ink_bit = MonoOf(ink);
-  const int base = y + f->Ascent();
-  int pen = x;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const Glyph& g = f->GlyphOf(static_cast<uint8_t>(text[i]));
-    const Box gb = Box::Xywh(pen + g.left, base - g.top, g.width, g.height);
-    for (const Box& part : clip.Boxes(gb)) {
-      for (int py = part.t; py < part.b; ++py) {
-        const uint8_t* cov = g.coverage.data() + size_t(py - gb.t) * g.width - gb.l;
+  const Pixel colour = PixelOf(state_.text);
+  const bool colour_bit = MonoOf(colour);
+  for (const Box& part : clip.Boxes(to_device(u0, v0, u1, v1))) {
+    for (int py = part.t; py < part.b; ++py) {
+      for (int px = part.l; px < part.r; ++px) {
+        const int u = up ? y - 1 - py : px - x;
+        const int v = up ? px - x : py - y;
+        const uint32_t a = ink[size_t(v - v0) * mw + (u - u0)];
+        if (a == 0) continue;
         if (target_->IsMono()) {
-          for (int px = part.l; px < part.r; ++px)
-            if (cov[px] >= 128) target_->SetBit(px, py, ink_bit);
+          if (a >= 128) target_->SetBit(px, py, colour_bit);
           continue;
         }
-        uint32_t* row = target_->Row32(py);
-        for (int px = part.l; px < part.r; ++px) {
-          const uint32_t a = cov[px];
-          if (a == 0) continue;
-          if (a == 255) {
-            row[px] = ink;
-            continue;
-          }
-          const uint32_t d = row[px];
-          uint32_t out = 0;
-          for (int sh = 0; sh < 24; sh += 8) {
-            const uint32_t c =
-                (((ink >> sh) & 0xFF) * a + ((d >> sh) & 0xFF) * (255 - a) + 127) / 255;
-            out |= c << sh;
-          }
-          row[px] = out;
+        uint32_t& d = target_->Row32(py)[px];
+        if (a == 255) {
+          d = colour;
+          continue;
         }
+        uint32_t out = 0;
+        for (int sh = 0; sh < 24; sh += 8) {
+          const uint32_t c =
+              (((colour >> sh) & 0xFF) * a + ((d >> sh) & 0xFF) * (255 - a) + 127) / 255;
+          out |= c << sh;
+        }
+        d = out;
       }
     }
-    if (i == marked || f->Spec().underline) {
-      const int ut = base + f->UnderlineOffset();
-      const Box ub{pen, ut, pen + g.advance, ut + f->UnderlineThickness()};
-      for (const Box& part : clip.Boxes(ub))
-        for (int py = part.t; py < part.b; ++py)
-          for (int px = part.l; px < part.r; ++px) target_->Set(px, py, ink);
-    }
-    pen += g.advance;
   }
 }
 

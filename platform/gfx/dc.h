@@ -118,12 +118,13 @@ class Dc {
   std::optional<Colour> GetPixel(int x, int y) const;
 
   // Text, single line from a top-left point, in the text colour (on the background colour when
-  // the background mode is opaque).
+  // the background mode is opaque). A vertical font runs upwards from the point, the characters'
+  // tops to the left: the text covers x .. x + height, y - width .. y.
   void TextOut(int x, int y, std::string_view text);
   // Width and height of one line of text; drawing it covers exactly that.
   Pt MeasureText(std::string_view text) const;
-  // Text laid out in a box by the TextFlags; returns the height of the laid-out text. With
-  // kTextMeasure the box's right and bottom become the extent of the text.
+  // Text laid out in a box by the TextFlags (for upright fonts); returns the height of the
+  // laid-out text. With kTextMeasure the box's right and bottom become the extent of the text.
   int DrawText(Box* box, std::string_view text, unsigned flags);
 
  private:
@@ -144,9 +145,9 @@ class Dc {
   const Region& DeviceClip() const;
   void Invalidate() { clip_valid_ = false; }
   Box ToDevice(const Box& b) const { return b.Offset(origin_.x, origin_.y); }
-  // Paints the device-coordinate region or boxes with a brush (or, for pens, the draw mode).
-  void PaintRegion(const Region& device, const Brush& brush, bool pen);
-  void PaintBoxes(const std::vector<Box>& device, const Brush& brush, bool pen);
+  // Paints the device-coordinate region or boxes with a brush in the draw mode.
+  void PaintRegion(const Region& device, const Brush& brush);
+  void PaintBoxes(const std::vector<Box>& device, const Brush& brush);
   void BltFrom(const Box& dst, const Surface& src, Pt src_pt, uint8_t rop, Colour src_back);
   // The device region a pen covers along a segment (last point left out).
   void StrokeSegment(Pt a, Pt b, int width, std::vector<std::pair<int, int>>* rows, int* top,

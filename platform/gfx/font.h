@@ -23,7 +23,8 @@ struct FontSpec {
   int weight = kNormal;
   bool italic = false;
   bool underline = false;
-  bool smooth = true;  // grey-level edges; otherwise every pixel is on or off
+  bool smooth = true;     // grey-level edges; otherwise every pixel is on or off
+  bool vertical = false;  // lines run upwards, the characters turned a quarter left
 
   int PixelSize() const;
   friend bool operator==(const FontSpec&, const FontSpec&) = default;

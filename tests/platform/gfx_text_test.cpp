@@ -116,6 +116,32 @@ TEST(GfxText, MeasureAgreesWithDrawing) {
       }
 }
 
+// A vertical font draws exactly the upright picture turned a quarter left about the point.
+TEST(GfxText, VerticalText) {
+  for (bool smooth : {true, false}) {
+    FontSpec spec = Spec("Arial", 9);
+    spec.smooth = smooth;
+    spec.underline = true;
+    auto flat = Surface::Create(60, 20, 32);
+    flat->Fill(0xFFFFFF);
+    Dc fdc(flat.get());
+    fdc.SetFont(Open(spec));
+    fdc.SetBackColour(Rgb(200, 220, 255));
+    fdc.TextOut(2, 3, "Tj\x80");
+    spec.vertical = true;
+    auto up = Surface::Create(20, 60, 32);
+    up->Fill(0xFFFFFF);
+    Dc udc(up.get());
+    udc.SetFont(Open(spec));
+    udc.SetBackColour(Rgb(200, 220, 255));
+    udc.TextOut(3, 58, "Tj\x80");
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 60; ++x)
+        ASSERT_EQ(up->Get(y, 59 - x), flat->Get(x, y))
+            << "smooth " << smooth << " at " << x << "," << y;
+  }
+}
+
 TEST(GfxText, WordWrap) {
   auto s = Surface::Create(64, 64, 32);
   Dc dc(s.get());
