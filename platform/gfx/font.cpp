@@ -87,7 +87,7 @@ GfxStatus Font::Open(const FontSpec& spec, std::shared_ptr<const Font>* out) {
     }
   }
   const int px = spec.PixelSize();
-  if (px <= 0 || px > 2000) return GfxStatus::kBadHeader;
+  if (px <= 0 || px > 2000) return GfxStatus::kTooLarge;
   if (!g_library) {
     if (!FcInit() || FT_Init_FreeType(&g_library) != 0) return GfxStatus::kNoFont;
     // fontconfig keeps its configuration until told to let it go.
