@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cutting/cut.h"
+#include "engine/boardwindow.h"
+#include "engine/masksource.h"
+#include "engine/piecelist.h"
+#include "engine/spuz.h"
+#include "framework/rect.h"
+#include "puzzle/puzzleitems.h"
+
+// Game-state flags.
+enum GameStateFlag : uint32_t {
+  GS_NOJOIN = 0x00000001,     // joining suspended
+  GS_HELPING = 0x00000002,    // an automatic help move runs
+  GS_SOLVED = 0x00000004,     // solved; moves no longer count
+  GS_CHANGED = 0x00000010,    // changed since last saved
+  GS_JOINED = 0x00000020,     // at least one join in this game
+  GS_NOUPDATE = 0x00002000,   // windows are not updated at once (batch work)
+  GS_MAKING = kGsMakingFlag,  // a new puzzle file is being written
+  GS_LEVELITEMS = kGsLevelItemsFlag,
+  GS_EDGESONLY = 0x00080000,     // only edge pieces can be hit, selected or helped
+  GS_CLOSINGSHOWN = 0x00100000,  // the sender's closing message was shown
+};
+static_assert(GS_MAKING == 0x4000 && GS_LEVELITEMS == 0x8000);
+
+constexpr int kMainBoard = -1;
+constexpr int kBoxCount = 6;
+
+// The game object's board: the piece table, the edge table, the stacking order, the windows the
+// pieces lie in, the picked piece and the dragged group, and the game-state flags, with the
+// queries every engine operation builds on.
+class Puz {
+ public:
+  Puz();
+  ~Puz();
+  Puz(const Puz&) = delete;
+  Puz& operator=(const Puz&) = delete;
+
+  // Takes the pieces and shapes of a cut: one record per cell, the cut's neighbours, shapes and
+  // rotations; every piece on the main board at (0, 0), the pile in number order.
+  void LoadCut(const CutResult& cut, bool no_rotable);
+  // Puts back a saved pile; any entry outside 0 ... n - 1 (or a wrong length, or a number
+  // twice) gives the pile in number order instead.
+  void SetStackingOrder(const std::vector<int16_t>& saved);
+  // Forgets the puzzle: empty tables, no pick, flags 0, ticks -1, no mouse travel.
+  void Close();
+
+  int Count() const { return static_cast<int>(pieces.size()); }
+  SPuz& Piece(int n) { return pieces[n]; }
+  const SPuz& Piece(int n) const { return pieces[n]; }
+  SPuz& AtLevel(int level) { return pieces[order[level]]; }
+
+  // Neighbours and sides.
+  SPuz* Neighbour(const SPuz& piece, int side);
+  SPuz* JoinedNeighbour(const SPuz& piece, int side);
+  static int SideOnBoard(const SPuz& piece, int side) { return piece.SideOnBoard(side); }
+  static bool IsEdgePiece(const SPuz& piece) { return piece.IsEdgePiece(); }
+  static bool AllSidesJoined(const SPuz& piece) { return piece.AllSidesJoined(); }
+
+  // Windows.
+  BoardWindow& WindowOf(const SPuz& piece) { return Window(piece.window); }
+  BoardWindow& Window(int index);
+  bool ValidWindow(int index) const {
+    return index == kMainBoard || (index >= 0 && index < static_cast<int>(boxes.size()));
+  }
+  // The six boxes of a fresh game, empty and collapsed, their tabs in a row at the bottom
+  // right of the main board.
+  void CreateBoxes();
+
+  // Groups.
+  void GroupOf(SPuz& piece, PieceList* list);
+  int GroupSize(SPuz& piece);
+  PieceList NewList() const { return PieceList(Count()); }
+
+  // The topmost piece whose drawn pixels cover the window point, or none.
+  SPuz* HitTest(int window, int x, int y);
+
+  // Moves the piece's whole group to a stacking level (the group's first member lands there;
+  // a group too big for the rest of the pile ends at its bottom). See the source for the repaint.
+  void SetLevel(SPuz& piece, int level, PieceList* group, bool redraw);
+  // Whether the group lies over at least 80 % of some lower group of its window; with a
+  // collection list, collects one piece of every lower group it touches and returns their count.
+  int CoversOthers(PieceList& group, PieceList* collect);
+
+  // Moves the piece to (x, y) in its window. Mode bits: kMoveUpdate marks the old and new area
+  // and updates at once, kMoveMark marks them; else only the position changes. Answers whether
+  // the piece moved.
+  static constexpr int kMoveUpdate = 0x01;
+  static constexpr int kMoveMark = 0x02;
+  static constexpr int kMoveQuiet = 0x04;
+  bool MovePiece(SPuz& piece, int x, int y, int mode);
+  // Moves one piece to another window, keeping its place on the screen.
+  void MoveToWindow(SPuz& piece, int index, bool leave_counts);
+
+  // Marks the piece's board outline (and its pin, and on a solved board the finished frame's
+  // border strips) for repainting in its window.
+  void InvalidatePiece(const SPuz& piece);
+  // Where the pin of a pin holder is drawn (window coordinates).
+  static Rect PinRect(const SPuz& piece);
+  // The finished frame's four border strips for where the assembled picture lies now.
+  void FrameStrips(Rect strips[4]) const;
+
+  bool HasFlag(uint32_t flag) const { return (gs_flags & flag) != 0; }
+
+  // Puzzle description the board uses (set by the opener).
+  int picture_width = 0;
+  int picture_height = 0;
+  int columns = 0;
+  int rows = 0;
+  int cell_width = 0;  // nominal cell size, rounded
+  int cell_height = 0;
+  bool no_rotable = false;
+  int maker_version = kMakerVersion;
+
+  // Board state.
+  std::vector<SPuz> pieces;
+  std::vector<Rect> edges;
+  BoardWindow board;
+  std::vector<std::unique_ptr<Box>> boxes;
+  const MaskSource* mask = nullptr;  // the mask sheet; none: pieces are hit on their cells
+  Rect finished_frame;               // size of the assembled picture's frame
+  int frame_width = 6;
+  std::vector<int16_t> order;  // piece numbers by level, 0 = top
+  SPuz* picked = nullptr;
+  bool has_drag_image = false;  // a dragged piece or group is shown as a moving image
+  std::unique_ptr<PieceList> drag_group;
+  double mouse_travel = 0;
+  uint32_t gs_flags = 0;
+  int32_t solve_tick = -1;
+  int32_t border_tick = -1;
+
+  // Main board areas the scattering keeps free.
+  Rect assembly_area;  // window coordinates
+  bool score_visible = false;
+  Rect score_window;  // screen
+  bool has_action_bar = false;
+  Rect action_bar;  // window coordinates
+
+ private:
+  void ClampIntoBoard(SPuz& piece);
+
+  std::vector<uint8_t> visited_;  // one flag per piece, for the walks over groups
+  int move_depth_ = 0;
+};
