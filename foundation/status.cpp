@@ -7,6 +7,30 @@
 
 #include "foundation/errorbox.h"
 
+namespace {
+
+// Until a dictionary is loaded there are no error texts; these short English names keep the
+// early errors (the command line's file, the settings, --info) readable.
+const char* BuiltInName(int code) {
+  switch (code) {
+    case kErrFileNotFound: return "file not found";
+    case kErrPathNotFound: return "folder not found";
+    case kErrTooManyFiles: return "cannot open the file";
+    case kErrAccessDenied: return "access denied";
+    case kErrDiskFull: return "disk full";
+    case kErrSharing: return "the file is in use";
+    case kErrNotRecognised: return "not a file of this program";
+    case kErrShortWrite: return "the file could not be written whole";
+    case kErrWriteProtected: return "write-protected";
+    case kErrBadFile: return "damaged or incomplete file";
+    case kErrDictVersion: return "dictionary of another version";
+    case kErrNewerVersion: return "needs a newer version of the program";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 Status::Status(int code) : bits_(static_cast<uint32_t>(code) & 0xFFFF) {}
 
 Status::Status(int code, const char* detail)
@@ -65,6 +89,11 @@ VString Status::Text() const {
     char buf[32];
     std::snprintf(buf, sizeof buf, "Error #%i", Code());
     text = buf;
+    if (const char* name = BuiltInName(Code())) {
+      text.Append(" (");
+      text.Append(name);
+      text.Append(")");
+    }
     if (HasDetail()) {
       text.Append(" ");
       text.Append(detail_);

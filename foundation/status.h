@@ -52,7 +52,8 @@ class [[nodiscard]] Status {
   int Take() const;
   // The error text without showing it: the dictionary's error text for the code with the detail
   // put in its "%s" (or after it), the detail alone when the dictionary has no text, and
-  // "Error #<code>" followed by the detail before any dictionary is loaded.
+  // "Error #<code>", a short English name of the code where there is one, and the detail before
+  // any dictionary is loaded.
   VString Text() const;
   // Shows the error text in the error box now and takes the error.
   void Show() const;

@@ -75,7 +75,7 @@ TEST(File, AnIgnoredOpenFailureShowsItself) {
     Status st = file.Open(kOpenReadOnly);
   }
   ASSERT_EQ(testenv::ErrorBoxes().size(), 1u);
-  EXPECT_EQ(testenv::ErrorBoxes()[0], "Error #3 " + missing);
+  EXPECT_EQ(testenv::ErrorBoxes()[0], "Error #3 (file not found) " + missing);
 
   // Once a dictionary is loaded: its error text of code 3, and string 12 before the path.
   SetDictionaryLookup([](int kind, int id, int, int) -> const char* {
