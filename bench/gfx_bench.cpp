@@ -75,6 +75,18 @@ void BM_StretchSmooth(benchmark::State& state) {
 }
 BENCHMARK(BM_StretchSmooth)->Unit(benchmark::kMillisecond);
 
+// The largest picture players use, reduced to a play size.
+void BM_StretchSmoothLarge(benchmark::State& state) {
+  auto a = Noise(5640, 3172), b = Noise(1600, 900);
+  gfx::Dc src(a.get()), dst(b.get());
+  for (auto _ : state) {
+    dst.StretchBlt({0, 0, 1600, 900}, src, {0, 0, 5640, 3172}, gfx::kRopSrcCopy,
+                   gfx::StretchMode::kSmooth);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StretchSmoothLarge)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
