@@ -289,7 +289,9 @@ void Puz::MoveToWindow(SPuz& piece, int index, bool leave_counts) {
     const Point screen = WindowOf(piece).ToScreen(piece.board_cell.x, piece.board_cell.y);
     piece.window = static_cast<int8_t>(index);
     const Point to = WindowOf(piece).ToClient(screen.x, screen.y);
-    if (!MovePiece(piece, to.x, to.y, kMoveMark)) InvalidatePiece(piece);
+    piece.flags &= ~(PF_COVERS | PF_COVERSNONE);
+    piece.SetPosition(to.x, to.y);
+    InvalidatePiece(piece);
     if (index == kMainBoard && move_depth_ == 1) ClampIntoBoard(piece);
     move_depth_--;
   }

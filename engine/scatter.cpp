@@ -88,7 +88,10 @@ void MarkReserved(Puz& puz, int window, int flags, OccupancyGrid* grid) {
 }
 
 bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
-                  const std::vector<Rect>& extra) {
+                  const std::vector<Rect>& extra, ArrangeReport* report) {
+  ArrangeReport own;
+  if (report == nullptr) report = &own;
+  *report = ArrangeReport();
   const int n = puz.Count();
   if (n == 0 || !puz.ValidWindow(window)) return true;
   BoardWindow& win = puz.Window(window);
@@ -121,6 +124,7 @@ bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
         }
         p.flags &= ~PF_MOVED;
         grid.Mark(outline_sizing ? p.board_outline : p.board_cell);
+        report->placed++;
         break;
       }
       if (attempts > 1) {
@@ -132,10 +136,12 @@ bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
       grid.Clear();
       MarkFixed(puz, window, reserve_flags, extra, false, &grid);
       back_off = 0;
+      report->restarts++;
       if (retries < 2) {
         retries++;
       } else {
         outline_sizing = false;
+        report->by_cells = true;
       }
     }
   }

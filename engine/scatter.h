@@ -22,12 +22,22 @@ void ShufflePile(Puz& puz);
 // bar; in a box its preview panel.
 void MarkReserved(Puz& puz, int window, int flags, OccupancyGrid* grid);
 
+// How an arrangement went when it was short of room.
+struct ArrangeReport {
+  int placed = 0;         // loose pieces given a place
+  int restarts = 0;       // times the search started afresh, letting pieces cover earlier ones
+  bool by_cells = false;  // pieces were placed by their cells, their tabs may overlap
+  // Whether every placed piece is clear of every other and of the reserved areas.
+  bool Clear() const { return restarts == 0; }
+};
+
 // Spreads the loose pieces of a window (neither pinned nor joined) so that they cover neither
 // each other, nor the fixed pieces, nor the reserved areas, nor the extra areas (window
 // coordinates). Short of room, later pieces may cover earlier loose ones, then pieces are placed
-// by their cells alone; answers false when even that leaves a piece without a place.
+// by their cells alone (the report says so); answers false when a piece finds no place even in
+// an empty window.
 bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
-                  const std::vector<Rect>& extra);
+                  const std::vector<Rect>& extra, ArrangeReport* report = nullptr);
 
 // A fresh game after the cut: empty boxes, the loose pieces spread over the main board (with
 // only a corner of the assembly area kept free when the whole of it leaves too little room).
