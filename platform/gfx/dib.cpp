@@ -177,6 +177,8 @@ GfxStatus Dib::ReadInfo(std::span<const uint8_t> packed, DibInfo* info) {
     if (hsize == 40) {  // the masks follow the header
       if (pos + 12 > size) return GfxStatus::kTruncated;
       pos += 12;
+    } else if (hsize < 52) {  // a header too short to hold them
+      return GfxStatus::kBadHeader;
     }
     for (int k = 0; k < 3; ++k) d.masks[k] = Le32(p + 40 + 4 * k);
     for (uint32_t m : d.masks)

@@ -165,7 +165,11 @@ TEST(GfxDib, DamagedInput) {
   Bytes rle = Header(4, 2, 8, 1);
   rle.resize(rle.size() + 1024, 0);
   rle.push_back(0), rle.push_back(5), rle.push_back(1);  // 5 literal indexes, only 1 present
+  Bytes odd_header = Header(1, 1, 16, 3);
+  odd_header[0] = 44;  // too short for masks inside, too long for masks after
+  odd_header.resize(44, 0);
   const Case cases[] = {
+      {"44-byte header with masks", odd_header, GfxStatus::kBadHeader},
       {"zero width", Header(0, 1, 24), GfxStatus::kBadHeader},
       {"zero height", Header(1, 0, 24), GfxStatus::kBadHeader},
       {"7 bits", Header(1, 1, 7), GfxStatus::kBadHeader},
