@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "platform/gfx/dib.h"
@@ -185,6 +186,24 @@ TEST(GfxDib, DamagedInput) {
     Bytes data = c.data;
     if (c.want != GfxStatus::kTruncated) data.resize(data.size() + 64, 0);
     EXPECT_EQ(Dib::Decode(data, false, &out), c.want) << c.name;
+  }
+  // Flipped bytes anywhere in the headers or pixels of each layout: whatever the status, the
+  // reader stays inside the data (the sanitizers watch).
+  const unsigned seed = 4242;
+  std::mt19937 rng(seed);
+  for (int bpp : {1, 4, 8, 16, 24, 32}) {
+    Bytes good;
+    ASSERT_EQ(Dib::EncodeFile(*Picture(bpp), bpp, nullptr, &good), GfxStatus::kOk);
+    for (int round = 0; round < 300; ++round) {
+      Bytes bad = good;
+      for (int k = 0; k < 3; ++k)
+        bad[rng() % std::min<size_t>(bad.size(), 70)] ^= uint8_t(1 << (rng() % 8));
+      if (round % 2) bad[rng() % bad.size()] = uint8_t(rng());
+      std::unique_ptr<Surface> out;
+      if (Dib::DecodeFile(bad, false, &out) == GfxStatus::kOk) {
+        ASSERT_TRUE(out) << "seed " << seed;
+      }
+    }
   }
   std::unique_ptr<Surface> out;
   Bytes not_bmp = file;
