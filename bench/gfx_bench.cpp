@@ -75,6 +75,24 @@ void BM_StretchSmooth(benchmark::State& state) {
 }
 BENCHMARK(BM_StretchSmooth)->Unit(benchmark::kMillisecond);
 
+// A board repaint: 2,000 pieces of 60 x 60, each a mask (AND) and an image (OR) from sheets,
+// through a clip of one damaged rectangle.
+void BM_PieceBlits(benchmark::State& state) {
+  auto board = Noise(kW, kH), sheet = Noise(1200, 600);
+  gfx::Dc dst(board.get()), src(sheet.get());
+  dst.IntersectClip({100, 100, 1800, 1000});
+  for (auto _ : state) {
+    for (int i = 0; i < 2000; ++i) {
+      const int x = (i * 37) % (kW - 60), y = (i * 53) % (kH - 60);
+      const gfx::Pt from{(i % 20) * 60, (i / 20 % 10) * 60};
+      dst.Blt(gfx::Box::Xywh(x, y, 60, 60), src, from, gfx::kRopSrcAnd);
+      dst.Blt(gfx::Box::Xywh(x, y, 60, 60), src, from, gfx::kRopSrcPaint);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PieceBlits)->Unit(benchmark::kMillisecond);
+
 // The largest picture players use, reduced to a play size.
 void BM_StretchSmoothLarge(benchmark::State& state) {
   auto a = Noise(5640, 3172), b = Noise(1600, 900);
