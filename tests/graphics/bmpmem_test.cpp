@@ -285,6 +285,21 @@ TEST(BmpMem, BmpFilesAtAnOffsetRoundTripAtEveryDepth) {
   }
 }
 
+TEST(BmpMem, MonochromeBitmapsWriteOneBitPerPixelByDefault) {
+  BmpMem mono(nullptr, 10, 3, true);
+  mono.Surface()->Fill(gfx::kWhitePixel);
+  mono.Gdc().SetPixel(9, 2, 0);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(mono.EncodeBmp(&bytes).Ok());
+  // File header, info header, two colour-table entries, three rows of 4 bytes.
+  EXPECT_EQ(bytes.size(), 14u + 40u + 8u + 12u);
+  EXPECT_EQ(bytes[28], 1);  // bits per pixel
+  BmpMem back;
+  ASSERT_TRUE(back.ReadBmp(bytes, "mono").Ok());
+  EXPECT_EQ(back.Surface()->Get(9, 2), 0u);
+  EXPECT_EQ(back.Surface()->Get(8, 2), gfx::kWhitePixel);
+}
+
 TEST(BmpMem, WritingToAClosedFileReplacesItWhole) {
   std::string path = testenv::NewDir("bmpw") + "/p.bmp";
   testenv::WriteText(path, std::string(5000, 'x'));
