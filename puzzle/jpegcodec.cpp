@@ -340,7 +340,7 @@ struct Decoded {
 
 Status Decode(KXIO& stream, int colours, unsigned flags, const std::vector<Pixel>* palette,
               CodecProgress* progress, const JpegBox* box, bool to_bitmap, double share,
-              Decoded& out) {
+              Decoded& out, bool palette_only = false) {
   ColourPlan plan = PlanColours(colours, flags, palette);
   Throttle throttle(progress, (flags & kJpegKeepAlive) != 0);
   DecodeState st;
@@ -367,6 +367,7 @@ Status Decode(KXIO& stream, int colours, unsigned flags, const std::vector<Pixel
   Quantiser::Rgb picture{st.rgb.data(), st.width, st.height, static_cast<size_t>(st.width) * 3};
   out.table = plan.median_cut ? Quantiser::MedianCut(picture, plan.count, plan.weights)
                               : std::move(plan.palette);
+  if (palette_only) return Status();
   out.index.resize(static_cast<size_t>(st.width) * st.height);
   Quantiser::Map(picture, out.table, plan.weights, plan.dither, out.index.data(), st.width);
   if (to_bitmap) {
@@ -760,6 +761,16 @@ Status DecodeJpegToBmpStream(File& source, long source_offset, File& target, lon
     return Status(kErrShortWrite, out->GetPath());
   }
   return open.Close();
+}
+
+Status JpegPalette(std::span<const uint8_t> jpeg, std::vector<Pixel>* palette,
+                   CodecProgress* progress) {
+  KxioMemory stream(jpeg);
+  Decoded d;
+  Status st = Decode(stream, kJpeg256, 0, nullptr, progress, nullptr, false, 1.0, d, true);
+  if (st.Failed()) return st;
+  *palette = std::move(d.table);
+  return Status();
 }
 
 int ReadPicture(std::unique_ptr<BmpMem>* bitmap, File& file, long offset, int kind,

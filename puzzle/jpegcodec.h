@@ -115,6 +115,11 @@ class JpegCodec {
                                            const std::vector<gfx::Pixel>* palette,
                                            CodecProgress* progress);
 
+// The colours a decoding with colour request 256 would use (at most 235), without mapping the
+// picture onto them.
+[[nodiscard]] Status JpegPalette(std::span<const uint8_t> jpeg, std::vector<gfx::Pixel>* palette,
+                                 CodecProgress* progress);
+
 // Picture kinds of ReadPicture.
 enum PictureFileKind : int { kReadAny = 0, kReadBmp = 1, kReadJpeg = 2 };
 // Reads a BMP (kind 1), a JPEG in full colour adapted to the screen (kind 2), or tries BMP and
