@@ -1,0 +1,195 @@
+#include "puzzle/picturecache.h"
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/bytes.h"
+#include "foundation/file.h"
+#include "puzzle/puzzlefile.h"
+#include "puzzle/puzzlekey.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using gfx::Pixel;
+
+std::function<long long(const char*)>& Probe() {
+  static std::function<long long(const char*)> probe;
+  return probe;
+}
+
+long long FreeBytes(const char* path) {
+  return Probe() ? Probe()(path) : FreeSpace(path);
+}
+
+// The bytes at [at, at + n) of the file as written before scrambling.
+Bytes Plain(const Bytes& file, const PuzzleHeader& h, size_t at, size_t n) {
+  Bytes b(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + n));
+  if (h.flags & kPuzScrambled) {
+    ScrambleBytes(b.data(), static_cast<long>(n), static_cast<long>(at), kPuzzleKey,
+                  kPuzzleKeyLength, static_cast<long>(h.scramble_start));
+  }
+  return b;
+}
+
+// A palette in the layout of the picture's palette header: a count and at most 235 entries of
+// blue, green, red and a spare byte. Entries past the data are not taken.
+std::vector<Pixel> ReadPalette(const Bytes& b, size_t at) {
+  std::vector<Pixel> palette;
+  if (at + 2 > b.size()) return palette;
+  size_t count = static_cast<size_t>(b[at] | b[at + 1] << 8);
+  count = std::min<size_t>(count, kMaxPaletteEntries);
+  for (size_t i = 0; i < count && at + 2 + 4 * i + 4 <= b.size(); i++) {
+    const uint8_t* e = b.data() + at + 2 + 4 * i;
+    palette.push_back(gfx::MakePixel(e[2], e[1], e[0]));
+  }
+  return palette;
+}
+
+// Decodes the puzzle's picture section for the screen. colour_table receives the colours of a
+// reduced picture.
+Status DecodePicture(const Bytes& file, const PuzzleHeader& h, const CacheScreen& screen,
+                     const std::vector<Pixel>* cache_palette, std::unique_ptr<BmpMem>* picture,
+                     std::vector<Pixel>* colour_table, CodecProgress* progress, const char* path) {
+  const PuzzleSections& s = h.sections;
+  Bytes section = Plain(file, h, s.picture, s.picture_length);
+  if (s.picture_kind == kPictureBmp) {
+    auto bmp = std::make_unique<BmpMem>();
+    Status st = bmp->ReadBmp(section, path);
+    if (st.Failed()) return st;
+    *picture = std::move(bmp);
+    return Status();
+  }
+  std::vector<Pixel> palette;
+  size_t jpeg_at = 0;
+  if (s.picture_kind == kPicturePaletteJpeg) {
+    palette = ReadPalette(section, 0);
+    jpeg_at = kPaletteHeaderSize;
+  } else if (s.picture_kind != kPictureJpeg) {
+    return Status(kErrBadFile, path);
+  } else if (cache_palette) {
+    palette = *cache_palette;
+  }
+  std::span<const uint8_t> jpeg(section.data() + jpeg_at, section.size() - jpeg_at);
+  if (screen.bpp > 8) {
+    return DecodeJpegFromMemory(picture, jpeg, kJpegFullColour, kJpegFastDct, nullptr, progress,
+                                nullptr, colour_table);
+  }
+  if (screen.bpp == 8) {
+    return DecodeJpegFromMemory(picture, jpeg, kJpeg256, 0, palette.empty() ? nullptr : &palette,
+                                progress, nullptr, colour_table);
+  }
+  return DecodeJpegFromMemory(picture, jpeg, kJpeg16, kJpegScreenPalette, nullptr, progress,
+                              nullptr, colour_table);
+}
+
+void Le16(uint8_t* p, int v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Le32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Appends the cache for the screen to the file (replacing a stale one at its offset). The
+// directory's cache offset is cleared before the old cache is cut away and set again only after
+// the new one is complete, so that the file stays readable whenever the writing stops.
+Status WriteCache(const char* path, const PuzzleHeader& h, const CacheScreen& screen,
+                  const BmpMem& picture, const std::vector<Pixel>& colour_table) {
+  Bytes cache(5);
+  cache[0] = screen.ModeByte();
+  Le16(cache.data() + 1, screen.width);
+  Le16(cache.data() + 3, screen.height);
+  Bytes bmp;
+  Status st = colour_table.empty() ? picture.EncodeBmp(&bmp, 24)
+                                   : picture.EncodeBmp(&bmp, 8, &colour_table);
+  if (st.Failed()) return st;
+  cache.insert(cache.end(), bmp.begin(), bmp.end());
+
+  KeyedFile file(path);
+  st = file.Open(0);
+  if (st.Failed()) return st;
+  if (h.flags & kPuzScrambled) {
+    file.SetKey(BYTES(kPuzzleKey, kPuzzleKeyLength, false), static_cast<long>(h.scramble_start));
+  }
+  const long directory_cache = static_cast<long>(h.directory) + 13;
+  uint8_t offset[4];
+  long at = static_cast<long>(h.file_size);
+  if (h.sections.cache) {
+    Le32(offset, 0);
+    st = file.Seek(directory_cache);
+    if (st.Ok() && file.RawWrite(offset, 4) != 4) st = Status(kErrShortWrite, path);
+    if (st.Ok()) st = file.SetSize(static_cast<long>(h.sections.cache));
+    at = static_cast<long>(h.sections.cache);
+  }
+  if (st.Ok()) st = file.Seek(at);
+  if (st.Ok() && file.RawWrite(cache.data(), static_cast<long>(cache.size())) !=
+                     static_cast<long>(cache.size())) {
+    st = Status(kErrShortWrite, path);
+  }
+  if (st.Ok()) {
+    Le32(offset, static_cast<uint32_t>(at));
+    st = file.Seek(directory_cache);
+    if (st.Ok() && file.RawWrite(offset, 4) != 4) st = Status(kErrShortWrite, path);
+  }
+  if (st.Failed()) {
+    // Whatever was appended goes again; the directory no longer points at it.
+    (void)file.SetSize(at).Take();
+    (void)file.Close().Take();
+    return st;
+  }
+  return file.Close();
+}
+
+}  // namespace
+
+void PictureCache::SetFreeSpaceProbe(std::function<long long(const char*)> probe) {
+  Probe() = std::move(probe);
+}
+
+Status PictureCache::Load(const char* path, const CacheScreen& screen, bool cache_option,
+                          bool fresh, std::unique_ptr<BmpMem>* picture, CodecProgress* progress,
+                          bool* from_cache) {
+  if (from_cache) *from_cache = false;
+  Bytes file;
+  Status st = ReadWholeFile(path, file);
+  if (st.Failed()) return st;
+  PuzzleHeader h;
+  st = ParsePuzzleHeader(file.data(), file.size(), path, h);
+  if (st.Failed()) return st;
+
+  bool palette_only = false;
+  std::vector<Pixel> cache_palette;
+  if (h.sections.cache) {
+    Bytes head = Plain(file, h, h.sections.cache, 5);
+    int width = head[1] | head[2] << 8, height = head[3] | head[4] << 8;
+    if (head[0] == kCachePaletteOnly) {
+      palette_only = true;
+      cache_palette =
+          ReadPalette(Plain(file, h, h.sections.cache + 5, file.size() - h.sections.cache - 5), 0);
+    } else if (cache_option && !fresh && head[0] == screen.ModeByte() && width == screen.width &&
+               height == screen.height) {
+      size_t at = h.sections.cache + 5;
+      auto cached = std::make_unique<BmpMem>();
+      Status read = cached->ReadBmp(Plain(file, h, at, file.size() - at), path);
+      // A damaged cache is decoded afresh and replaced like a stale one.
+      if (read.Take() == kOk) {
+        *picture = std::move(cached);
+        if (from_cache) *from_cache = true;
+        return Status();
+      }
+    }
+  }
+
+  std::vector<Pixel> colour_table;
+  st = DecodePicture(file, h, screen, palette_only ? &cache_palette : nullptr, picture,
+                     &colour_table, progress, path);
+  if (st.Failed()) return st;
+
+  // A read-only file is never touched, nor is a palette-only cache replaced.
+  if (!cache_option || palette_only || IsReadOnly(path) || FreeBytes(path) < kMinFreeBytes) {
+    return Status();
+  }
+  (void)WriteCache(path, h, screen, **picture, colour_table).Take();
+  return Status();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/status.h"
+#include "graphics/bmpmem.h"
+#include "puzzle/jpegcodec.h"
+
+// The screen a puzzle's picture is decoded for.
+struct CacheScreen {
+  int bpp = 32;
+  int width = 1024;
+  int height = 768;
+
+  // The display mode byte of a cache written for this screen: 1 on screens of 16 colours or
+  // fewer, 4 on 256-colour screens, 8 on deeper ones, each with bit 0x02.
+  uint8_t ModeByte() const { return static_cast<uint8_t>((bpp <= 4 ? 1 : bpp <= 8 ? 4 : 8) | 2); }
+};
+
+// Display mode of a cache that holds only a palette; it is never replaced.
+constexpr uint8_t kCachePaletteOnly = 0x10;
+
+// The opener's decoded-picture cache. The first opening of a puzzle on a screen decodes its JPEG
+// and appends the result as a BMP to the puzzle file; later openings on the same screen read
+// that bitmap instead. A cache for another screen is replaced. Only the end of the file and the
+// cache offset of its directory ever change, so the identity checksum stays as it was.
+class PictureCache {
+ public:
+  // Least free space on the disk for a cache to be written.
+  static constexpr long long kMinFreeBytes = 400000;
+
+  // Loads the picture of the puzzle file at path for the screen. With cache_option the cache is
+  // read when it fits the screen (unless fresh asks for a new decoding) and otherwise written,
+  // but only to a file that is not read-only, on a disk with enough room; a failure to write it
+  // leaves the file as it was and the picture is still given. from_cache, when given, tells
+  // whether the picture came from the cache.
+  [[nodiscard]] static Status Load(const char* path, const CacheScreen& screen, bool cache_option,
+                                   bool fresh, std::unique_ptr<BmpMem>* picture,
+                                   CodecProgress* progress = nullptr, bool* from_cache = nullptr);
+
+  // How free space is measured (tests give their own; null puts back FreeSpace).
+  static void SetFreeSpaceProbe(std::function<long long(const char*)> probe);
+};

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/file.h"
+#include "graphics/bmpmem.h"
+#include "puzzle/picturecache.h"
+#include "puzzle/puzzlefile.h"
+#include "puzzle/puzzlekey.h"
+#include "puzzle/puzzlewriter.h"
+#include "support/testenv.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string MakePuzzle(const std::string& dir, const char* name, uint8_t flags = kPuzScrambled) {
+  auto s = gfx::Surface::Create(96, 64, 32);
+  for (int y = 0; y < 64; y++) {
+    for (int x = 0; x < 96; x++) s->Set(x, y, gfx::MakePixel(x * 2, y * 3, 255 - x - y));
+  }
+  BmpMem picture(std::move(s));
+  PuzzleDescription d;
+  std::string path = dir + "/" + name;
+  d.path = path.c_str();
+  d.items.title = "Cache";
+  d.items.first[0] = 3, d.items.second[0] = 4;
+  d.flags = flags;
+  EXPECT_TRUE(WritePuzzle(d, picture, nullptr, &picture, 1.0).Ok());
+  return path;
+}
+
+struct FileState {
+  Bytes bytes;
+  PuzzleHeader header;
+  uint32_t computed = 0;
+};
+
+FileState Look(const std::string& path) {
+  FileState f;
+  EXPECT_TRUE(ReadWholeFile(path.c_str(), f.bytes).Ok());
+  EXPECT_TRUE(ParsePuzzleHeader(f.bytes.data(), f.bytes.size(), path.c_str(), f.header).Ok());
+  EXPECT_TRUE(ComputePuzzleChecksum(f.bytes.data(), f.bytes.size(), f.header, f.computed).Ok());
+  return f;
+}
+
+// The mode byte and screen size at the head of the cache.
+std::vector<int> CacheHead(const FileState& f) {
+  size_t at = f.header.sections.cache;
+  Bytes head(f.bytes.begin() + static_cast<long>(at), f.bytes.begin() + static_cast<long>(at) + 5);
+  if (f.header.flags & kPuzScrambled) {
+    ScrambleBytes(head.data(), 5, static_cast<long>(at), kPuzzleKey, kPuzzleKeyLength,
+                  static_cast<long>(f.header.scramble_start));
+  }
+  return {head[0], head[1] | head[2] << 8, head[3] | head[4] << 8};
+}
+
+bool SamePixels(const BmpMem& a, const BmpMem& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); y++) {
+    for (int x = 0; x < a.Width(); x++) {
+      if ((a.Row32(y)[x] & 0xFFFFFF) != (b.Row32(y)[x] & 0xFFFFFF)) return false;
+    }
+  }
+  return true;
+}
+
+class PictureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PictureCache::SetFreeSpaceProbe([](const char*) { return 1LL << 30; });
+  }
+  void TearDown() override { PictureCache::SetFreeSpaceProbe(nullptr); }
+};
+
+TEST_F(PictureCacheTest, FirstOpeningWritesSecondReadsScreenChangeReplaces) {
+  for (uint8_t flags : {uint8_t{kPuzScrambled}, uint8_t{0}}) {
+    SCOPED_TRACE(flags);
+    std::string dir = testenv::NewDir(flags ? "cache-scrambled" : "cache-plain");
+    std::string path = MakePuzzle(dir, "p.puz", flags);
+    FileState written = Look(path);
+    ASSERT_EQ(written.header.sections.cache, 0u);
+
+    CacheScreen screen;
+    std::unique_ptr<BmpMem> first, second;
+    bool from_cache = true;
+    ASSERT_TRUE(
+        PictureCache::Load(path.c_str(), screen, true, false, &first, nullptr, &from_cache).Ok());
+    EXPECT_FALSE(from_cache);
+    FileState cached = Look(path);
+    EXPECT_EQ(cached.header.sections.cache, written.bytes.size());
+    EXPECT_EQ(CacheHead(cached), (std::vector<int>{0x0A, 1024, 768}));
+    EXPECT_GT(cached.bytes.size(), written.bytes.size());
+    EXPECT_EQ(cached.header.checksum, written.header.checksum);
+    EXPECT_EQ(cached.computed, written.header.checksum);
+
+    ASSERT_TRUE(
+        PictureCache::Load(path.c_str(), screen, true, false, &second, nullptr, &from_cache).Ok());
+    EXPECT_TRUE(from_cache);
+    EXPECT_TRUE(SamePixels(*first, *second));
+    EXPECT_EQ(Look(path).bytes, cached.bytes) << "reading the cache changes nothing";
+
+    // Another screen depth: a reduced picture replaces the cache at the same offset.
+    CacheScreen palette_screen{8, 1024, 768};
+    std::unique_ptr<BmpMem> reduced;
+    ASSERT_TRUE(PictureCache::Load(path.c_str(), palette_screen, true, false, &reduced, nullptr,
+                                   &from_cache)
+                    .Ok());
+    EXPECT_FALSE(from_cache);
+    FileState replaced = Look(path);
+    EXPECT_EQ(replaced.header.sections.cache, written.bytes.size());
+    EXPECT_EQ(CacheHead(replaced), (std::vector<int>{0x06, 1024, 768}));
+    EXPECT_NE(replaced.bytes.size(), cached.bytes.size());
+    EXPECT_EQ(replaced.computed, written.header.checksum);
+    ASSERT_TRUE(
+        PictureCache::Load(path.c_str(), palette_screen, true, false, &second, nullptr, &from_cache)
+            .Ok());
+    EXPECT_TRUE(from_cache);
+    EXPECT_TRUE(SamePixels(*reduced, *second));
+
+    // Another screen size, and a fresh decoding asked for: replaced again.
+    CacheScreen wide{32, 1920, 1080};
+    ASSERT_TRUE(
+        PictureCache::Load(path.c_str(), wide, true, true, &second, nullptr, &from_cache).Ok());
+    EXPECT_FALSE(from_cache);
+    FileState again = Look(path);
+    EXPECT_EQ(again.bytes.size(), cached.bytes.size());
+    EXPECT_EQ(CacheHead(again), (std::vector<int>{0x0A, 1920, 1080}));
+    EXPECT_TRUE(SamePixels(*first, *second));
+  }
+}
+
+TEST_F(PictureCacheTest, FilesThatAreNotChanged) {
+  std::string dir = testenv::NewDir("cache-untouched");
+  CacheScreen screen;
+  struct Case {
+    const char* name;
+    bool read_only;
+    bool option;
+    long long free_bytes;
+  } cases[] = {
+      {"read-only.puz", true, true, 1LL << 30},
+      {"option-off.puz", false, false, 1LL << 30},
+      {"disk-full.puz", false, true, PictureCache::kMinFreeBytes - 1},
+      {"free-unknown.puz", false, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = MakePuzzle(dir, c.name);
+    if (c.read_only) {
+      ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    }
+    long long free_bytes = c.free_bytes;
+    PictureCache::SetFreeSpaceProbe([free_bytes](const char*) { return free_bytes; });
+    Bytes before = Look(path).bytes;
+    std::unique_ptr<BmpMem> picture;
+    ASSERT_TRUE(PictureCache::Load(path.c_str(), screen, c.option, false, &picture).Ok());
+    EXPECT_EQ(picture->Width(), 96);
+    EXPECT_EQ(Look(path).bytes, before);
+    chmod(path.c_str(), 0644);
+  }
+}
+
+TEST_F(PictureCacheTest, DamagedCacheIsDecodedAfreshAndReplaced) {
+  std::string dir = testenv::NewDir("cache-damaged");
+  std::string path = MakePuzzle(dir, "p.puz");
+  CacheScreen screen;
+  std::unique_ptr<BmpMem> first, second;
+  ASSERT_TRUE(PictureCache::Load(path.c_str(), screen, true, false, &first).Ok());
+  FileState cached = Look(path);
+  // Cut the cached bitmap short; its 5-byte head stays.
+  File f(path.c_str());
+  ASSERT_TRUE(f.Open(0).Ok());
+  ASSERT_TRUE(f.SetSize(static_cast<long>(cached.header.sections.cache) + 40).Ok());
+  ASSERT_TRUE(f.Close().Ok());
+  bool from_cache = true;
+  ASSERT_TRUE(
+      PictureCache::Load(path.c_str(), screen, true, false, &second, nullptr, &from_cache).Ok());
+  EXPECT_FALSE(from_cache);
+  EXPECT_TRUE(SamePixels(*first, *second));
+  EXPECT_EQ(Look(path).bytes, cached.bytes);
+  testenv::ClearErrorBoxes();
+}
+
+}  // namespace
