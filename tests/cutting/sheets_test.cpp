@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cutting/cut.h"
+#include "cutting/piecesheets.h"
+
+namespace {
+
+CutResult Cut(int w, int h, int columns, int rows, int style, uint32_t seed,
+              bool no_rotate = false) {
+  CutParams p;
+  p.width = w, p.height = h, p.columns = columns, p.rows = rows;
+  p.style = style;
+  p.seed = seed;
+  p.no_rotate = no_rotate;
+  CutResult cut;
+  Status st = CutPieces(p, &cut);
+  EXPECT_TRUE(st.Ok()) << st.Detail();
+  st.Take();
+  return cut;
+}
+
+std::map<int, std::pair<int, int>> ByColumn(const std::vector<PixelSpan>& spans) {
+  std::map<int, std::pair<int, int>> out;
+  for (const PixelSpan& s : spans) out[s.x] = {s.y0, s.y1};
+  return out;
+}
+
+TEST(ShapePixels, ExactSetsOfSmallShapes) {
+  using Columns = std::map<int, std::pair<int, int>>;
+  std::vector<PixelSpan> spans;
+  struct Case {
+    const char* name;
+    int kind;  // EdgeStyle
+    Rect rect;
+    Point anchor;
+    bool vertical;
+    Columns expected;
+  } cases[] = {
+      {"knob 11 x 9: full centre, steps of one row at the ends",
+       kEdgeKnob,
+       {0, 0, 11, 9},
+       {},
+       false,
+       {{0, {2, 6}},
+        {1, {1, 7}},
+        {2, {0, 8}},
+        {3, {0, 8}},
+        {4, {0, 8}},
+        {5, {0, 8}},
+        {6, {0, 8}},
+        {7, {0, 8}},
+        {8, {0, 8}},
+        {9, {1, 7}},
+        {10, {2, 6}}}},
+      {"knob 5 x 5",
+       kEdgeKnob,
+       {10, 20, 5, 5},
+       {},
+       false,
+       {{10, {21, 23}}, {11, {20, 24}}, {12, {20, 24}}, {13, {20, 24}}, {14, {21, 23}}}},
+      {"tab", kEdgeTab, {3, 4, 2, 3}, {}, false, {{3, {4, 6}}, {4, {4, 6}}}},
+      {"point right from a column base",
+       kEdgePoint,
+       {0, 0, 5, 9},
+       {4, 4},
+       true,
+       {{0, {0, 8}}, {1, {1, 7}}, {2, {2, 6}}, {3, {3, 5}}, {4, {4, 4}}}},
+      {"point with an odd rise steps evenly",
+       kEdgePoint,
+       {0, 0, 4, 7},
+       {3, 3},
+       true,
+       {{0, {0, 6}}, {1, {1, 5}}, {2, {2, 4}}, {3, {3, 3}}}},
+      {"point left: the base is the far column",
+       kEdgePoint,
+       {0, 0, 4, 7},
+       {0, 3},
+       true,
+       {{3, {0, 6}}, {2, {1, 5}}, {1, {2, 4}}, {0, {3, 3}}}},
+      {"point down from a row base",
+       kEdgePoint,
+       {0, 0, 7, 4},
+       {3, 3},
+       false,
+       {{0, {0, 0}}, {1, {0, 1}}, {2, {0, 2}}, {3, {0, 3}}, {4, {0, 2}}, {5, {0, 1}}, {6, {0, 0}}}},
+      {"corner point: one edge runs straight down",
+       kEdgePoint,
+       {0, 0, 5, 3},
+       {4, 2},
+       false,
+       {{0, {0, 0}}, {1, {0, 1}}, {2, {0, 1}}, {3, {0, 2}}, {4, {0, 2}}}},
+  };
+  for (const Case& c : cases) {
+    if (c.kind == kEdgeKnob) {
+      KnobPixels(c.rect, false, &spans);
+    } else if (c.kind == kEdgeTab) {
+      TabPixels(c.rect, &spans);
+    } else {
+      PointPixels(c.rect, c.anchor, c.vertical, &spans);
+    }
+    EXPECT_EQ(ByColumn(spans), c.expected) << c.name;
+  }
+
+  // A transposed knob is the same set with rows and columns exchanged.
+  KnobPixels(Rect{0, 0, 9, 11}, true, &spans);
+  EXPECT_EQ(ByColumn(spans), cases[0].expected);
+}
+
+TEST(ShapePixels, KnobsHaveNoGapsAtAnySize) {
+  std::vector<PixelSpan> spans;
+  for (int w = 3; w <= 41; w += 2) {
+    for (int h = 3; h <= 41; h += 2) {
+      KnobPixels(Rect{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)}, false, &spans);
+      auto cols = ByColumn(spans);
+      ASSERT_EQ(static_cast<int>(cols.size()), w) << w << " x " << h;
+      EXPECT_EQ(cols[w / 2], std::make_pair(0, h - 1)) << w << " x " << h;
+      for (int x = 0; x + 1 < w; x++) {
+        // Neighbouring columns overlap by at least one row: the outline is 4-connected.
+        ASSERT_LE(cols[x + 1].first, cols[x].second) << w << " x " << h << " column " << x;
+        ASSERT_LE(cols[x].first, cols[x + 1].second) << w << " x " << h << " column " << x;
+        ASSERT_EQ(cols[x], cols[w - 1 - x]) << "mirrored " << w << " x " << h;
+      }
+    }
+  }
+}
+
+// Every picture pixel covered by exactly one piece's mask when all pieces lie at home.
+TEST(Sheets, MasksAtHomeCoverThePictureExactlyOnce) {
+  struct Grid {
+    int w, h, columns, rows;
+    std::vector<uint32_t> seeds;
+  } grids[] = {{200, 150, 1, 1, {3}},    {600, 90, 7, 1, {3, 4}},  {90, 600, 1, 7, {3, 4}},
+               {200, 160, 2, 2, {3, 4}}, {333, 217, 7, 5, {3, 4}}, {1000, 700, 9, 7, {3, 4}},
+               {800, 100, 4, 2, {3, 4}}, {100, 800, 2, 4, {3, 4}}, {1600, 1000, 100, 80, {3}}};
+  for (const Grid& g : grids) {
+    for (int style = 0; style < kCutStyleCount; style++) {
+      for (uint32_t seed : g.seeds) {
+        const std::string label = std::to_string(g.columns) + "x" + std::to_string(g.rows) +
+                                  " style " + std::to_string(style) + " seed " +
+                                  std::to_string(seed);
+        CutResult cut = Cut(g.w, g.h, g.columns, g.rows, style, seed);
+        PieceSheets sheets;
+        ASSERT_TRUE(sheets.Build(cut, nullptr, false, kBevelTinted).Ok()) << label;
+        std::vector<uint8_t> count(static_cast<size_t>(g.w) * g.h, 0);
+        int stray = 0;
+        for (int n = 0; n < sheets.Count(); n++) {
+          const Rect& o = sheets.Piece(n).outline;
+          const Point off = sheets.Offset(n);
+          for (int y = o.y; y < o.Bottom(); y++) {
+            for (int x = o.x; x < o.Right(); x++) {
+              if (sheets.MaskPixel(x, y) != kMaskInside) continue;
+              const int px = x - off.x, py = y - off.y;
+              if (px < 0 || py < 0 || px >= g.w || py >= g.h) {
+                stray++;
+                continue;
+              }
+              count[static_cast<size_t>(py) * g.w + px]++;
+            }
+          }
+        }
+        EXPECT_EQ(stray, 0) << label << ": pixels outside the picture";
+        int gaps = 0, doubles = 0, first = -1;
+        for (size_t i = 0; i < count.size(); i++) {
+          if (count[i] == 1) continue;
+          (count[i] == 0 ? gaps : doubles)++;
+          if (first < 0) first = static_cast<int>(i);
+        }
+        EXPECT_EQ(gaps + doubles, 0)
+            << label << ": " << gaps << " gaps, " << doubles << " overlaps, first at ("
+            << first % g.w << ", " << first / g.w << ")";
+      }
+    }
+  }
+}
+
+int tallest_of_rows(const CutResult& cut) {
+  int sum = 0;
+  for (int r = 0; r < cut.rows; r++) {
+    int tallest = 0;
+    for (int c = 0; c < cut.columns; c++) {
+      tallest = std::max<int>(tallest, cut.pieces[r * cut.columns + c].outline.h);
+    }
+    sum += tallest;
+  }
+  return sum;
+}
+
+TEST(Sheets, SlotsHoldEveryRotationOnlyWhenPiecesTurn) {
+  // Cells of 100 x 40: outlines wider than tall.
+  for (bool no_rotate : {true, false}) {
+    CutResult cut = Cut(200, 120, 2, 3, kCutClassic, 5, no_rotate);
+    PieceSheets sheets;
+    ASSERT_TRUE(sheets.Build(cut, nullptr, no_rotate, kBevelNone).Ok());
+    int largest = 0;
+    for (const CutPiece& p : cut.pieces) {
+      largest = std::max({largest, static_cast<int>(p.outline.w), static_cast<int>(p.outline.h)});
+    }
+    EXPECT_EQ(sheets.MaxOutline(), largest);
+    // Every piece fits its slot: without turning, the slots of a column are as wide as its
+    // widest piece (here wider than tall); with turning, each piece's square fits too. Slots
+    // never share pixels.
+    std::vector<Rect> slots;
+    for (int n = 0; n < sheets.Count(); n++) {
+      const Rect& o = sheets.Piece(n).outline;
+      const int16_t side = std::max(o.w, o.h);
+      slots.push_back(no_rotate ? o : Rect{o.x, o.y, side, side});
+    }
+    for (int n = 0; n < sheets.Count(); n++) {
+      const Rect& s = slots[n];
+      EXPECT_GE(s.x, 0);
+      EXPECT_GE(s.y, 0);
+      EXPECT_LE(s.Right(), sheets.Width());
+      EXPECT_LE(s.Bottom(), sheets.Height());
+      for (int m = 0; m < n; m++) EXPECT_FALSE(s.Intersects(slots[m])) << n << " " << m;
+    }
+    if (no_rotate) {
+      EXPECT_EQ(sheets.Height(), tallest_of_rows(cut));
+      EXPECT_GT(sheets.Width() / 2, sheets.Height() / 3) << "slots wider than tall";
+    }
+  }
+}
+
+TEST(Sheets, MosaicMasksAreTheCellsAndImagesThePicture) {
+  CutResult cut = Cut(60, 40, 3, 2, kCutMosaic, 1);
+  BmpMem picture(nullptr, 60, 40);
+  ASSERT_TRUE(picture.Ok());
+  for (int y = 0; y < 40; y++) {
+    for (int x = 0; x < 60; x++) picture.Row32(y)[x] = gfx::MakePixel(x * 4, y * 6, 99);
+  }
+  PieceSheets sheets;
+  ASSERT_TRUE(sheets.Build(cut, &picture, false, kBevelNone).Ok());
+  for (int n = 0; n < 6; n++) {
+    const PieceShape& p = sheets.Piece(n);
+    EXPECT_EQ(p.outline, p.cell);
+    const Point off = sheets.Offset(n);
+    for (int y = p.outline.y; y < p.outline.Bottom(); y++) {
+      for (int x = p.outline.x; x < p.outline.Right(); x++) {
+        ASSERT_EQ(sheets.MaskPixel(x, y), kMaskInside) << n;
+        ASSERT_EQ(sheets.Image().Row32(y)[x] & 0xFFFFFF, picture.Row32(y - off.y)[x - off.x]);
+      }
+    }
+  }
+}
+
+TEST(Sheets, TabsAndBlanksMeetingInACornerGiveItToOnePiece) {
+  // A tab sticking out at the top (direction 1) crosses the cell's top row together with a
+  // blank cutting in at the left (direction 0, drawn before it) and one at the right
+  // (direction 2, drawn after it). The blanks keep the crossing on the row whichever comes
+  // later: the neighbours whose tabs fill them own those pixels.
+  BmpMem mask(nullptr, 40, 40);
+  ASSERT_TRUE(mask.Ok());
+  PieceShape p;
+  p.cell = Rect{10, 10, 20, 20};
+  p.outline = Rect{10, 5, 20, 25};
+  p.side[0] = {-1, kEdgeTab, Rect{10, 10, 6, 8}, {}};
+  p.side[1] = {+1, kEdgeTab, Rect{10, 5, 20, 6}, {}};
+  p.side[2] = {-1, kEdgeTab, Rect{24, 10, 6, 8}, {}};
+  for (int y = 0; y < 40; y++) std::fill(mask.Row32(y), mask.Row32(y) + 40, kMaskOutside);
+  DrawMask(mask, p, true);
+  auto at = [&](int x, int y) { return mask.Row32(y)[x] & 0xFFFFFF; };
+  struct Case {
+    int x, y;
+    uint32_t expected;
+    const char* name;
+  } cases[] = {
+      {12, 10, kMaskOutside, "left blank on the top row"},
+      {12, 11, kMaskOutside, "left blank"},
+      {26, 10, kMaskOutside, "right blank on the top row"},
+      {26, 9, kMaskInside, "tab beyond the cell"},
+      {12, 9, kMaskInside, "tab beyond the cell"},
+      {20, 10, kMaskInside, "top row between the blanks"},
+      {20, 15, kMaskInside, "cell"},
+      {20, 4, kMaskOutside, "above the tab"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.expected) << c.name;
+
+  // Turned a quarter, side 1's tab faces right and side 0's blank faces up; the mask follows
+  // the board directions.
+  PieceShape turned;
+  turned.rotation = 1;
+  turned.cell = Rect{10, 10, 20, 20};
+  turned.outline = Rect{10, 10, 25, 20};
+  turned.side[0] = {-1, kEdgeTab, Rect{10, 10, 20, 6}, {}};
+  turned.side[1] = {+1, kEdgeTab, Rect{29, 10, 6, 20}, {}};
+  DrawMask(mask, turned, true);
+  EXPECT_EQ(at(31, 20), kMaskInside);
+  EXPECT_EQ(at(20, 12), kMaskOutside);
+  EXPECT_EQ(at(20, 20), kMaskInside);
+}
+
+TEST(Bevel, LevelsFollowTheDirectionOfTheBorder) {
+  struct Case {
+    const char* name;
+    int dx, dy;  // direction of the walk, the piece on its right
+    int level;
+  } cases[] = {
+      {"top, walked rightwards: light", 1, 0, 192},  {"left, walked upwards: light", 0, -1, 192},
+      {"right, walked downwards: dark", 0, 1, 64},   {"bottom, walked leftwards: dark", -1, 0, 64},
+      {"upper left diagonal: lightest", 1, -1, 255}, {"lower right diagonal: darkest", -1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SegmentLevel(0, 0, c.dx, c.dy, 0), c.level) << c.name;
+    // The other base turns light into dark.
+    EXPECT_EQ(SegmentLevel(0, 0, c.dx, c.dy, 128) >= 192, c.level <= 64) << c.name;
+  }
+  // Every direction gives a level in one of the two bands.
+  for (int a = 0; a < 360; a += 5) {
+    const double r = a * 3.14159265358979 / 180;
+    const int level = SegmentLevel(0, 0, static_cast<int>(1000 * std::cos(r)),
+                                   static_cast<int>(1000 * std::sin(r)), 0);
+    EXPECT_TRUE((level >= 0 && level <= 64) || (level >= 192 && level <= 255)) << a;
+  }
+
+  const uint32_t pixel = gfx::MakePixel(100, 50, 200);
+  EXPECT_EQ(BevelPixel(pixel, 128, kBevelTinted), pixel) << "128 is neutral";
+  EXPECT_EQ(BevelPixel(pixel, 64, kBevelTinted), gfx::MakePixel(50, 25, 100));
+  EXPECT_EQ(BevelPixel(pixel, 192, kBevelTinted), gfx::MakePixel(150, 75, 255));
+  EXPECT_EQ(BevelPixel(pixel, 64, kBevelGrey), gfx::MakePixel(64, 64, 64));
+  EXPECT_EQ(BevelPixel(pixel, 64, kBevelNone), pixel);
+  // A black pixel still shows its highlight.
+  EXPECT_GT(gfx::RedOf(BevelPixel(0, 255, kBevelTinted)), 64);
+}
+
+}  // namespace
