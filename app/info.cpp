@@ -62,19 +62,31 @@ const char* KindName(int kind) {
 std::string MessageText(const VString& message) {
   if (message.IsEmpty()) return "none";
   std::string text = Utf8(message.c_str() + 1);
+  // Built with append: chains of + on temporaries trip a false -Wrestrict in GCC 12 at -O3.
+  std::string out;
+  auto quoted = [&out](const char* label, const std::string& value) {
+    out.append(label).append(" \"").append(value).append("\"");
+  };
   switch (message.At(0)) {
     case '0':
-      return "opening \"" + text + "\"";
+      quoted("opening", text);
+      break;
     case '1':
-      return "closing \"" + text + "\"";
+      quoted("closing", text);
+      break;
     case '2': {
       size_t cut = text.find('\x01');
-      if (cut == std::string::npos) return "opening \"" + text + "\"";
-      return "opening \"" + text.substr(0, cut) + "\", closing \"" + text.substr(cut + 1) + "\"";
+      quoted("opening", text.substr(0, cut));
+      if (cut != std::string::npos) {
+        out.append(", ");
+        quoted("closing", text.substr(cut + 1));
+      }
+      break;
     }
     default:
-      return "\"" + Utf8(message.c_str()) + "\"";
+      out.append("\"").append(Utf8(message.c_str())).append("\"");
   }
+  return out;
 }
 
 std::string Offset(uint32_t offset) {

@@ -143,7 +143,7 @@ int IniFile::ReadValue(const char* section, const char* key, char* buf, int size
   } else {
     Profile profile;
     if (!LoadProfile(path_, &profile)) return 0;
-    size_t begin, end;
+    size_t begin = 0, end = 0;
     if (!profile.FindSection(section, &begin, &end)) return 0;
     size_t line = profile.FindKey(begin, end, key);
     if (line == std::string::npos) return 0;
@@ -180,7 +180,7 @@ bool IniFile::Set(const char* section, const char* key, const char* value) {
   if (!HasPath() || !section) return true;  // the system-wide profile is never written
   Profile profile;
   LoadProfile(path_, &profile);
-  size_t begin, end;
+  size_t begin = 0, end = 0;
   bool has_section = profile.FindSection(section, &begin, &end);
   std::string line;
   if (key && value) {

@@ -9,18 +9,17 @@
 
 namespace {
 
-// A colour or number at p: "0x" and hexadecimal digits, or a signed decimal number. end gets
-// the first character after it.
-uint32_t ParseColour(const char* p, const char** end) {
+// A colour or number at p: "0x" and hexadecimal digits, or a signed decimal number. Returns
+// the value; *used gets the number of characters read (blanks before it included).
+uint32_t ParseColour(const char* p, size_t* used) {
+  size_t i = 0;
+  while (p[i] == ' ') i++;
+  bool hex = p[i] == '0' && (p[i + 1] == 'x' || p[i + 1] == 'X');
+  size_t digits = hex ? i + 2 : i;
   char* e = nullptr;
-  while (*p == ' ') p++;
-  uint32_t value;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-    value = static_cast<uint32_t>(std::strtoull(p + 2, &e, 16));
-  } else {
-    value = static_cast<uint32_t>(std::strtoll(p, &e, 10));
-  }
-  *end = e;
+  uint32_t value = hex ? static_cast<uint32_t>(std::strtoull(p + digits, &e, 16))
+                       : static_cast<uint32_t>(std::strtoll(p + digits, &e, 10));
+  *used = static_cast<size_t>(e - p);
   return value;
 }
 
@@ -39,9 +38,12 @@ PuzzleBackground ParseBackground(const char* text) {
   PuzzleBackground bg;
   bg.set = true;
   const char* p = text;
-  bg.colour = ParseColour(p, &p);
+  size_t used = 0;
+  bg.colour = ParseColour(p, &used);
+  p += used;
   if (*p == ',') {
-    bg.colour2 = ParseColour(p + 1, &p);
+    bg.colour2 = ParseColour(p + 1, &used);
+    p += 1 + used;
     if (*p == ',') {
       const char* name = p + 1;
       const char* bracket = std::strchr(name, '[');
@@ -52,7 +54,7 @@ PuzzleBackground ParseBackground(const char* text) {
   }
   if (*p == '[') {
     bg.has_frame = true;
-    bg.frame = ParseColour(p + 1, &p);
+    bg.frame = ParseColour(p + 1, &used);
   }
   return bg;
 }
