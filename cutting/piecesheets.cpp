@@ -130,6 +130,28 @@ void DrawBevels(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int 
 
 }  // namespace
 
+PieceShape PieceShape::Turned(int quarter_turns) const {
+  PieceShape p = *this;
+  const int ox = outline.x, oy = outline.y;
+  for (int t = 0; t < (quarter_turns & 3); t++) {
+    // Clockwise: (x, y) goes to (ox + H - 1 - (y - oy), oy + (x - ox)) for an outline H high.
+    const int h = p.outline.h;
+    auto turn = [&](Rect& r) {
+      r = MakeRect(ox + h - (r.y - oy) - r.h, oy + (r.x - ox), r.h, r.w);
+    };
+    turn(p.cell);
+    turn(p.outline);
+    for (Side& s : p.side) {
+      if (s.sense == 0) continue;
+      turn(s.rect);
+      s.anchor = Point{static_cast<int16_t>(ox + h - 1 - (s.anchor.y - oy)),
+                       static_cast<int16_t>(oy + (s.anchor.x - ox))};
+    }
+  }
+  p.rotation = static_cast<uint8_t>((rotation + quarter_turns) & 3);
+  return p;
+}
+
 PieceShape PieceShape::FromCut(const CutResult& cut, int n) {
   const CutPiece& c = cut.pieces[n];
   PieceShape p;
@@ -347,36 +369,72 @@ Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_r
   Rand(10);  // the draw that has always gone with choosing the bevel
 
   pieces_.assign(static_cast<size_t>(n), PieceShape());
+  home_.assign(static_cast<size_t>(n), PieceShape());
   offsets_.assign(static_cast<size_t>(n), Point());
-  const bool have_picture = picture != nullptr && picture->Ok() && !picture->IsMono();
+  picture_ = picture != nullptr && picture->Ok() && !picture->IsMono() ? picture : nullptr;
+  picture_w_ = cut.width;
+  picture_h_ = cut.height;
+  bevel_ = bevel;
   for (int i = 0; i < n; i++) {
     PieceShape p = PieceShape::FromCut(cut, i);
-    p.rotation = 0;  // drawn at home; turning is done on the board
-    const int dx = slot_x[i % cut.columns] - p.outline.x,
-              dy = slot_y[i / cut.columns] - p.outline.y;
+    p.rotation = 0;
+    const int dx = slot_x[i % cut.columns] - p.outline.x;
+    const int dy = slot_y[i / cut.columns] - p.outline.y;
     p.Move(dx, dy);
-    pieces_[i] = p;
+    home_[i] = pieces_[i] = p;
     offsets_[i] = Point{static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
-    DrawMask(*mask_, p, false);
-    for (int y = p.outline.y; y < p.outline.Bottom(); y++) {
-      const uint32_t* m = mask_->Row32(y);
-      uint32_t* dst = image_->Row32(y);
-      const int py = y - dy;
-      for (int x = p.outline.x; x < p.outline.Right(); x++) {
-        if ((m[x] & 0xFFFFFF) != kMaskInside) continue;
-        const int px = x - dx;
-        if (have_picture && px < picture->Width() && py < picture->Height() && px >= 0 && py >= 0) {
-          dst[x] = picture->Row32(py)[px] & 0xFFFFFF;
-        } else {
-          // No picture: a gradient, so that every piece's place still shows.
-          dst[x] = gfx::MakePixel(px * 255 / std::max(1, cut.width),
-                                  py * 255 / std::max(1, cut.height), 160);
-        }
-      }
-    }
-    DrawBevels(*image_, *mask_, p, 0x0F, bevel);
+    DrawPiece(i);
   }
   return Status();
+}
+
+void PieceSheets::TurnAsCut(const CutResult& cut) {
+  for (int i = 0; i < Count(); i++) {
+    if (cut.pieces[i].rotation != pieces_[i].rotation) {
+      Turn(i, (cut.pieces[i].rotation - pieces_[i].rotation) & 3);
+    }
+  }
+}
+
+void PieceSheets::Turn(int n, int quarter_turns) {
+  const int k = quarter_turns & 3;
+  if (k == 0) return;
+  const PieceShape before = pieces_[n];
+  FillRect(*image_, before.outline, 0);
+  FillRect(*mask_, before.outline, kMaskOutside);
+  pieces_[n] = home_[n].Turned((before.rotation + k) & 3);
+  DrawPiece(n);
+}
+
+void PieceSheets::DrawPiece(int n) {
+  const PieceShape& p = pieces_[n];
+  DrawMask(*mask_, p, false);
+  const Point off = offsets_[n];
+  const int ox = p.outline.x, oy = p.outline.y;
+  for (int y = oy; y < p.outline.Bottom(); y++) {
+    const uint32_t* m = mask_->Row32(y);
+    uint32_t* dst = image_->Row32(y);
+    for (int x = ox; x < p.outline.Right(); x++) {
+      if ((m[x] & 0xFFFFFF) != kMaskInside) continue;
+      // Back through the turns to the home position, then to the picture.
+      int hx = x, hy = y, w = p.outline.w;
+      for (int t = 0; t < p.rotation; t++) {
+        const int px = ox + (hy - oy), py = oy + w - 1 - (hx - ox);
+        w = w == p.outline.w ? p.outline.h : p.outline.w;
+        hx = px, hy = py;
+      }
+      const int px = hx - off.x, py = hy - off.y;
+      if (picture_ != nullptr && px >= 0 && py >= 0 && px < picture_->Width() &&
+          py < picture_->Height()) {
+        dst[x] = picture_->Row32(py)[px] & 0xFFFFFF;
+      } else {
+        // No picture: a gradient, so that every piece's place still shows.
+        dst[x] = gfx::MakePixel(px * 255 / std::max(1, picture_w_),
+                                py * 255 / std::max(1, picture_h_), 160);
+      }
+    }
+  }
+  DrawBevels(*image_, *mask_, p, 0x0F, bevel_);
 }
 
 uint32_t PieceSheets::MaskPixel(int x, int y) const {

@@ -30,6 +30,9 @@ struct PieceShape {
   static PieceShape FromCut(const CutResult& cut, int piece);
   // The same shape moved by (dx, dy).
   void Move(int dx, int dy);
+  // Turned clockwise by quarter turns about the outline box's corner, which stays in place
+  // while the box's width and height are exchanged by each turn.
+  PieceShape Turned(int quarter_turns) const;
 };
 
 // A run of pixels of a shape: column x, rows y0 ... y1 (or, for a transposed knob, row x,
@@ -78,9 +81,10 @@ void DrawBevel(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int d
 class PieceSheets {
  public:
   // Lays out the slots (square ones when pieces may turn), creates both sheets and draws every
-  // piece at its home orientation from the picture (at play size; none gives a grey picture).
-  // One value is drawn from the program's generator, as choosing the bevel always has.
-  // Fails with code 2 when a sheet cannot be made.
+  // piece at its home orientation from the picture (at play size; none gives a gradient). The
+  // picture must outlive the sheets, which turn pieces from it. One value is drawn from the
+  // program's generator, as choosing the bevel always has. Fails with code 2 when a sheet
+  // cannot be made.
   [[nodiscard]] Status Build(const CutResult& cut, const BmpMem* picture, bool no_rotate,
                              BevelMode bevel);
 
@@ -88,8 +92,15 @@ class PieceSheets {
   BmpMem& Mask() { return *mask_; }
   const BmpMem& Mask() const { return *mask_; }
   int Count() const { return static_cast<int>(pieces_.size()); }
-  // A piece's outline in sheet coordinates.
+  // A piece's outline in sheet coordinates, at its current rotation.
   const PieceShape& Piece(int n) const { return pieces_[n]; }
+  // Turns a piece by quarter turns clockwise inside its slot: the outline box keeps its corner,
+  // the cell, shapes and anchors turn with it, and its mask and image are drawn again at the
+  // new rotation (the image from the picture, so turning never blurs it). Four turns restore
+  // the piece exactly.
+  void Turn(int n, int quarter_turns);
+  // Draws every piece at the rotation the cut gave it.
+  void TurnAsCut(const CutResult& cut);
   // Where a piece's picture coordinates lie in the sheet (add to a picture point).
   Point Offset(int n) const { return offsets_[n]; }
   int Width() const { return width_; }
@@ -102,8 +113,15 @@ class PieceSheets {
  private:
   std::unique_ptr<BmpMem> image_;
   std::unique_ptr<BmpMem> mask_;
+  void DrawPiece(int n);
+
+  std::vector<PieceShape> home_;  // rotation 0, in the slot
   std::vector<PieceShape> pieces_;
   std::vector<Point> offsets_;
+  const BmpMem* picture_ = nullptr;
+  int picture_w_ = 0;
+  int picture_h_ = 0;
+  BevelMode bevel_ = kBevelNone;
   int width_ = 0;
   int height_ = 0;
   int max_outline_ = 0;

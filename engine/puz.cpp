@@ -63,6 +63,50 @@ void Puz::LoadCut(const CutResult& cut, bool no_rot) {
   finished_frame = MakeRect(0, 0, cut.width, cut.height);
 }
 
+void Puz::PlacePiece(SPuz& p, int sx, int sy) {
+  const int dx = sx - p.outline_box.x, dy = sy - p.outline_box.y;
+  auto move = [&](Rect& r) {
+    r.x = static_cast<int16_t>(r.x + dx);
+    r.y = static_cast<int16_t>(r.y + dy);
+  };
+  move(p.outline_box);
+  move(p.cell_box);
+  for (int s = 0; s < 4; s++) {
+    if (p.edge[s] < 0) continue;
+    move(edges[p.edge[s]]);
+    p.edge_anchor[s].x = static_cast<int16_t>(p.edge_anchor[s].x + dx);
+    p.edge_anchor[s].y = static_cast<int16_t>(p.edge_anchor[s].y + dy);
+  }
+  p.board_cell.w = p.cell_box.w;
+  p.board_cell.h = p.cell_box.h;
+  p.board_outline.w = p.outline_box.w;
+  p.board_outline.h = p.outline_box.h;
+  p.SetPosition(p.board_cell.x, p.board_cell.y);
+}
+
+void Puz::PlaceInSheets(const PieceSheets& sheets) {
+  for (SPuz& p : pieces) {
+    const PieceShape& shape = sheets.Piece(p.number);
+    PlacePiece(p, shape.outline.x, shape.outline.y);
+    if (shape.rotation == 0) continue;
+    // Drawn turned: take the turned boxes, shapes and anchors.
+    p.cell_box = shape.cell;
+    p.outline_box = shape.outline;
+    for (int s = 0; s < 4; s++) {
+      if (p.edge[s] < 0) continue;
+      edges[p.edge[s]] = shape.side[s].rect;
+      p.edge_anchor[s] = shape.side[s].anchor;
+    }
+    p.board_cell.w = p.cell_box.w;
+    p.board_cell.h = p.cell_box.h;
+    p.board_outline.w = p.outline_box.w;
+    p.board_outline.h = p.outline_box.h;
+    p.SetPosition(p.board_cell.x, p.board_cell.y);
+  }
+  sheet_mask_.sheets = &sheets;
+  mask = &sheet_mask_;
+}
+
 void Puz::SetStackingOrder(const std::vector<int16_t>& saved) {
   const int n = Count();
   std::vector<uint8_t> seen(static_cast<size_t>(n), 0);
@@ -86,6 +130,8 @@ void Puz::Close() {
   edges.clear();
   order.clear();
   visited_.clear();
+  mask = nullptr;
+  sheet_mask_.sheets = nullptr;
   gs_flags = 0;
   solve_tick = -1;
   border_tick = -1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cutting/cut.h"
+#include "cutting/piecesheets.h"
 #include "engine/boardwindow.h"
 #include "engine/masksource.h"
 #include "engine/piecelist.h"
@@ -43,6 +44,12 @@ class Puz {
   // Takes the pieces and shapes of a cut: one record per cell, the cut's neighbours, shapes and
   // rotations; every piece on the main board at (0, 0), the pile in number order.
   void LoadCut(const CutResult& cut, bool no_rotable);
+  // Moves every piece into its slot of the sheets (PlacePiece) at the rotation the sheets drew
+  // it, and hit tests against their mask from then on. The sheets must outlive the board's use.
+  void PlaceInSheets(const PieceSheets& sheets);
+  // Moves a piece's boxes, shapes and anchors by the same amount so that its outline box lies
+  // at (sx, sy); the board cell keeps its position.
+  void PlacePiece(SPuz& piece, int sx, int sy);
   // Puts back a saved pile; any entry outside 0 ... n - 1 (or a wrong length, or a number
   // twice) gives the pile in number order instead.
   void SetStackingOrder(const std::vector<int16_t>& saved);
@@ -142,6 +149,14 @@ class Puz {
 
  private:
   void ClampIntoBoard(SPuz& piece);
+
+  // Hit tests read the sheets' mask through this.
+  class SheetMask : public MaskSource {
+   public:
+    const PieceSheets* sheets = nullptr;
+    uint32_t MaskPixel(int x, int y) const override { return sheets->MaskPixel(x, y); }
+  };
+  SheetMask sheet_mask_;
 
   std::vector<uint8_t> visited_;  // one flag per piece, for the walks over groups
   int move_depth_ = 0;

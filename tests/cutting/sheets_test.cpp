@@ -328,3 +328,59 @@ TEST(Bevel, LevelsFollowTheDirectionOfTheBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+int InsideCount(const PieceSheets& s, int n) {
+  const Rect& o = s.Piece(n).outline;
+  int count = 0;
+  for (int y = o.y; y < o.Bottom(); y++) {
+    for (int x = o.x; x < o.Right(); x++) count += s.MaskPixel(x, y) == kMaskInside;
+  }
+  return count;
+}
+
+TEST(Sheets, TurnedPiecesShowThePictureExactlyWhereTheirMaskIs) {
+  for (int style : {kCutClassic, kCutStarry, kCutSteps, kCutDebris}) {
+    CutResult cut = Cut(300, 200, 5, 4, style, 17);
+    BmpMem picture(nullptr, 300, 200);
+    ASSERT_TRUE(picture.Ok());
+    for (int y = 0; y < 200; y++) {
+      for (int x = 0; x < 300; x++) picture.Row32(y)[x] = gfx::MakePixel(1 + x % 250, 1 + y, 7);
+    }
+    PieceSheets sheets;
+    ASSERT_TRUE(sheets.Build(cut, &picture, false, kBevelNone).Ok());
+    const int n = 6;  // an inner piece
+    const PieceShape home = sheets.Piece(n);
+    const int home_count = InsideCount(sheets, n);
+    for (int turn = 1; turn <= 4; turn++) {
+      sheets.Turn(n, 1);
+      const PieceShape& p = sheets.Piece(n);
+      EXPECT_EQ(p.rotation, turn % 4);
+      EXPECT_EQ(p.cell.w, turn % 2 ? home.cell.h : home.cell.w) << "style " << style;
+      EXPECT_EQ(p.outline.x, home.outline.x);
+      // Black outside the mask, picture inside it.
+      for (int y = p.outline.y; y < p.outline.Bottom(); y++) {
+        for (int x = p.outline.x; x < p.outline.Right(); x++) {
+          const bool in = sheets.MaskPixel(x, y) == kMaskInside;
+          ASSERT_EQ(in, (sheets.Image().Row32(y)[x] & 0xFFFFFF) != 0)
+              << "style " << style << " turn " << turn << " at " << x << ", " << y;
+        }
+      }
+      // Knobs and rectangles turn without losing a pixel.
+      if (style == kCutClassic || style == kCutSteps) {
+        EXPECT_EQ(InsideCount(sheets, n), home_count) << "style " << style << " turn " << turn;
+      }
+    }
+    const PieceShape& back = sheets.Piece(n);
+    EXPECT_EQ(back.cell, home.cell);
+    EXPECT_EQ(back.outline, home.outline);
+    for (int s = 0; s < 4; s++) {
+      EXPECT_EQ(back.side[s].rect, home.side[s].rect);
+      EXPECT_EQ(back.side[s].anchor, home.side[s].anchor);
+    }
+    EXPECT_EQ(InsideCount(sheets, n), home_count);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cutting/cut.h"
+#include "cutting/piecesheets.h"
 #include "engine/puz.h"
 
 namespace {
@@ -401,6 +402,49 @@ TEST(Board, SavedPileOutOfRangeFallsBackToNumberOrder) {
   EXPECT_EQ(puz.solve_tick, -1);
   EXPECT_EQ(puz.border_tick, -1);
   EXPECT_EQ(puz.mouse_travel, 0);
+}
+
+TEST(Board, PiecesInTheSheetsAreHitOnTheirMask) {
+  CutParams params;
+  params.width = 240;
+  params.height = 180;
+  params.columns = 4;
+  params.rows = 3;
+  params.style = kCutClassic;
+  params.seed = 12;
+  CutResult cut;
+  ASSERT_TRUE(CutPieces(params, &cut).Ok());
+  PieceSheets sheets;
+  ASSERT_TRUE(sheets.Build(cut, nullptr, false, kBevelNone).Ok());
+  sheets.TurnAsCut(cut);
+  Puz puz;
+  puz.board.client = R(0, 0, 1000, 800);
+  puz.LoadCut(cut, false);
+  puz.PlaceInSheets(sheets);
+  int turned = 0;
+  for (SPuz& p : puz.pieces) {
+    p.SetPosition(20 + 120 * (p.number % 4), 20 + 120 * (p.number / 4));
+    turned += p.rotation != 0;
+    EXPECT_EQ(p.outline_box, sheets.Piece(p.number).outline);
+    EXPECT_EQ(p.board_cell.w, p.cell_box.w);
+    EXPECT_EQ(p.board_outline.h, p.outline_box.h);
+  }
+  EXPECT_GT(turned, 0);
+  for (const SPuz& p : puz.pieces) {
+    int hits = 0;
+    for (int y = p.board_outline.y; y < p.board_outline.Bottom(); y++) {
+      for (int x = p.board_outline.x; x < p.board_outline.Right(); x++) {
+        const int sx = x - p.board_outline.x + p.outline_box.x;
+        const int sy = y - p.board_outline.y + p.outline_box.y;
+        SPuz* hit = puz.HitTest(kMainBoard, x, y);
+        const bool inside = sheets.MaskPixel(sx, sy) == kMaskInside;
+        ASSERT_EQ(hit == &p, inside) << p.number << " at " << x << ", " << y;
+        hits += inside;
+      }
+    }
+    // The cell itself is hit except where blanks cut into it.
+    EXPECT_GT(hits, p.cell_box.w * p.cell_box.h / 2) << p.number;
+  }
 }
 
 }  // namespace
