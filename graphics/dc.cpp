@@ -119,7 +119,7 @@ int DC::DrawText(const Rect& r, const char* text, unsigned style, gfx::Colour se
       mask.Surface()->Fill(gfx::kWhitePixel);
       std::shared_ptr<const gfx::Font> font;
       if (const gfx::Font* f = dc_->GetFont();
-          f && gfx::Font::Open(f->Spec(), &font) == gfx::GfxStatus::kOk) {
+          f && gfx::Font::Open(f->Request(), &font) == gfx::GfxStatus::kOk) {
         m.SetFont(font);
       }
       m.SetTextColour(0);

@@ -22,15 +22,15 @@ int FontDesc::Height(int points, int dpi) {
   return -static_cast<int>(std::lround(points * static_cast<double>(dpi) / 72.0));
 }
 
-gfx::FontSpec FontDesc::Spec(int dpi) const {
-  gfx::FontSpec s;
+gfx::FontRequest FontDesc::Request(int dpi) const {
+  gfx::FontRequest s;
   s.face = static_cast<const char*>(face);
   s.points = points;
   s.dpi = dpi;
   s.pixels = -Height(points, dpi);
-  s.weight = (flags & kFontThin)   ? gfx::FontSpec::kThin
-             : (flags & kFontBold) ? gfx::FontSpec::kBold
-                                   : gfx::FontSpec::kNormal;
+  s.weight = (flags & kFontThin)   ? gfx::FontRequest::kThin
+             : (flags & kFontBold) ? gfx::FontRequest::kBold
+                                   : gfx::FontRequest::kNormal;
   s.italic = (flags & kFontItalic) != 0;
   s.underline = (flags & kFontUnderline) != 0;
   s.smooth = (flags & kFontSmooth) != 0;
@@ -45,7 +45,7 @@ std::shared_ptr<const gfx::Font> SharedFont(const FontDesc& desc, int dpi) {
   auto it = Fonts().find(key);
   if (it != Fonts().end()) return it->second;
   std::shared_ptr<const gfx::Font> font;
-  if (gfx::Font::Open(desc.Spec(dpi), &font) != gfx::GfxStatus::kOk) {
+  if (gfx::Font::Open(desc.Request(dpi), &font) != gfx::GfxStatus::kOk) {
     // No face at all: the device context's default font is drawn instead.
     return nullptr;
   }

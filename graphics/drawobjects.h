@@ -27,7 +27,7 @@ struct FontDesc {
   // The device height of the font: minus points x dpi / 72, rounded to the nearest pixel (the
   // minus says the size is the character height, without the leading).
   static int Height(int points, int dpi);
-  gfx::FontSpec Spec(int dpi) const;
+  gfx::FontRequest Request(int dpi) const;
 };
 
 // The pens, brushes and fonts the program draws with are made on demand from their

@@ -15,7 +15,7 @@ constexpr Box kAll{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
 const std::shared_ptr<const Font>& DefaultFont() {
   static std::shared_ptr<const Font> font = [] {
     std::shared_ptr<const Font> f;
-    if (Font::Open(FontSpec{}, &f) != GfxStatus::kOk) f.reset();
+    if (Font::Open(FontRequest{}, &f) != GfxStatus::kOk) f.reset();
     return f;
   }();
   return font;
@@ -452,7 +452,7 @@ void Dc::DrawLine(std::string_view text, int x, int y, size_t marked, const Box*
       pen += g.advance;
     }
   }
-  if (marked != std::string_view::npos || f->Spec().underline)
+  if (marked != std::string_view::npos || f->Request().underline)
     v1 = std::max(v1, asc + f->UnderlineOffset() + f->UnderlineThickness());
   const int mw = u1 - u0, mh = v1 - v0;
   std::vector<uint8_t> ink(size_t(mw) * mh, 0);
@@ -467,7 +467,7 @@ void Dc::DrawLine(std::string_view text, int x, int y, size_t marked, const Box*
       for (int gx = 0; gx < g.width; ++gx)
         if (uint8_t a = g.coverage[size_t(gy) * g.width + gx])
           mark(pen + g.left + gx, asc - g.top + gy, a);
-    if (i == marked || f->Spec().underline) {
+    if (i == marked || f->Request().underline) {
       const int ut = asc + f->UnderlineOffset();
       for (int v = ut; v < ut + f->UnderlineThickness(); ++v)
         for (int u = pen; u < pen + g.advance; ++u) mark(u, v, 255);
@@ -476,7 +476,7 @@ void Dc::DrawLine(std::string_view text, int x, int y, size_t marked, const Box*
   }
   // Text coordinates to the surface: upright, or turned a quarter left about (x, y) so that
   // the line runs upwards.
-  const bool up = f->Spec().vertical;
+  const bool up = f->Request().vertical;
   auto to_device = [&](int ua, int va, int ub, int vb) -> Box {
     return up ? Box{x + va, y - ub, x + vb, y - ua} : Box{x + ua, y + va, x + ub, y + vb};
   };

@@ -67,7 +67,7 @@ int Round64(long v) {
 
 }  // namespace
 
-int FontSpec::PixelSize() const {
+int FontRequest::PixelSize() const {
   if (pixels > 0) return pixels;
   return static_cast<int>(std::lround(points * dpi / 72.0));
 }
@@ -78,15 +78,15 @@ int Font::Measure(std::string_view text) const {
   return w;
 }
 
-GfxStatus Font::Open(const FontSpec& spec, std::shared_ptr<const Font>* out) {
+GfxStatus Font::Open(const FontRequest& request, std::shared_ptr<const Font>* out) {
   std::lock_guard<std::mutex> lock(g_mutex);
   for (const auto& f : g_cache) {
-    if (f->spec_ == spec) {
+    if (f->request_ == request) {
       *out = f;
       return GfxStatus::kOk;
     }
   }
-  const int px = spec.PixelSize();
+  const int px = request.PixelSize();
   if (px <= 0 || px > 2000) return GfxStatus::kTooLarge;
   if (!g_library) {
     if (!FcInit() || FT_Init_FreeType(&g_library) != 0) return GfxStatus::kNoFont;
@@ -94,15 +94,15 @@ GfxStatus Font::Open(const FontSpec& spec, std::shared_ptr<const Font>* out) {
     std::atexit([] { FcFini(); });
   }
   std::string file;
-  for (const std::string& family : Substitutes(spec.face)) {
-    file = FindFile(family, spec.weight, spec.italic);
+  for (const std::string& family : Substitutes(request.face)) {
+    file = FindFile(family, request.weight, request.italic);
     if (!file.empty()) break;
   }
   if (file.empty()) return GfxStatus::kNoFont;
   FT_Face face = nullptr;
   if (FT_New_Face(g_library, file.c_str(), 0, &face) != 0) return GfxStatus::kNoFont;
   std::shared_ptr<Font> font(new Font);
-  font->spec_ = spec;
+  font->request_ = request;
   font->file_ = file;
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) {
     FT_Done_Face(face);
@@ -119,9 +119,9 @@ GfxStatus Font::Open(const FontSpec& spec, std::shared_ptr<const Font>* out) {
         std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
   }
   // Faces without their own bold or italic style get them made from the regular one.
-  const bool fake_bold = spec.weight >= 700 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
-  const bool fake_italic = spec.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
-  const FT_Int32 load = spec.smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+  const bool fake_bold = request.weight >= 700 && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+  const bool fake_italic = request.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
+  const FT_Int32 load = request.smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
   for (int c = 0; c < 256; ++c) {
     Glyph& g = font->glyphs_[c];
     if (c < 0x20) continue;  // control characters draw nothing and take no room
@@ -129,7 +129,7 @@ GfxStatus Font::Open(const FontSpec& spec, std::shared_ptr<const Font>* out) {
     FT_GlyphSlot slot = face->glyph;
     if (fake_italic) FT_GlyphSlot_Oblique(slot);
     if (fake_bold) FT_GlyphSlot_Embolden(slot);
-    if (FT_Render_Glyph(slot, spec.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
+    if (FT_Render_Glyph(slot, request.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
       continue;
     g.advance = Round64(slot->advance.x);
     const FT_Bitmap& bm = slot->bitmap;

@@ -14,7 +14,7 @@ namespace gfx {
 // What a font is asked for. The face names the program uses are substituted by installed faces
 // ("MS Sans Serif", "Arial", "Small Fonts" by Liberation Sans or DejaVu Sans; "Times New Roman",
 // "MS Serif" by Liberation Serif); other names go to fontconfig as they are.
-struct FontSpec {
+struct FontRequest {
   std::string face = "MS Sans Serif";
   int points = 8;
   int dpi = 96;
@@ -27,7 +27,7 @@ struct FontSpec {
   bool vertical = false;  // lines run upwards, the characters turned a quarter left
 
   int PixelSize() const;
-  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+  friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
 
 // One rendered character: its coverage bitmap placed relative to the pen position on the
@@ -46,9 +46,9 @@ struct Glyph {
 class Font {
  public:
   // The font for a description; fonts are cached, so equal descriptions share one object.
-  static GfxStatus Open(const FontSpec& spec, std::shared_ptr<const Font>* out);
+  static GfxStatus Open(const FontRequest& request, std::shared_ptr<const Font>* out);
 
-  const FontSpec& Spec() const { return spec_; }
+  const FontRequest& Request() const { return request_; }
   // The file fontconfig chose, for diagnostics.
   const std::string& File() const { return file_; }
   int Ascent() const { return ascent_; }
@@ -70,7 +70,7 @@ class Font {
  private:
   Font() = default;
 
-  FontSpec spec_;
+  FontRequest request_;
   std::string file_;
   int ascent_ = 0;
   int descent_ = 0;

@@ -34,7 +34,7 @@ TEST(FontDesc, HeightAndSpec) {
   };
   for (const Flags& f : flags) {
     d.flags = f.flags;
-    gfx::FontSpec s = d.Spec(96);
+    gfx::FontRequest s = d.Request(96);
     SCOPED_TRACE(f.flags);
     EXPECT_EQ(s.face, "Arial");
     EXPECT_EQ(s.pixels, 13);
@@ -46,7 +46,7 @@ TEST(FontDesc, HeightAndSpec) {
   }
   d.flags = 0;
   d.escapement = 900;
-  EXPECT_TRUE(d.Spec(96).vertical);
+  EXPECT_TRUE(d.Request(96).vertical);
 }
 
 TEST(DC, FontsAreSharedByDescription) {

@@ -11,14 +11,14 @@
 namespace gfx {
 namespace {
 
-std::shared_ptr<const Font> Open(const FontSpec& spec) {
+std::shared_ptr<const Font> Open(const FontRequest& request) {
   std::shared_ptr<const Font> f;
-  EXPECT_EQ(Font::Open(spec, &f), GfxStatus::kOk) << spec.face;
+  EXPECT_EQ(Font::Open(request, &f), GfxStatus::kOk) << request.face;
   return f;
 }
 
-FontSpec Spec(const char* face, int points, int weight = FontSpec::kNormal, bool italic = false) {
-  FontSpec s;
+FontRequest Request(const char* face, int points, int weight = FontRequest::kNormal, bool italic = false) {
+  FontRequest s;
   s.face = face;
   s.points = points;
   s.weight = weight;
@@ -28,30 +28,30 @@ FontSpec Spec(const char* face, int points, int weight = FontSpec::kNormal, bool
 
 TEST(GfxText, FaceSubstitutionAndSize) {
   struct Case {
-    FontSpec spec;
+    FontRequest request;
     const char* file;  // the end of the chosen file's name
     int pixels;
   } cases[] = {
-      {Spec("MS Sans Serif", 8), "LiberationSans-Regular.ttf", 11},
-      {Spec("Arial", 10, FontSpec::kBold), "LiberationSans-Bold.ttf", 13},
-      {Spec("Small Fonts", 6), "LiberationSans-Regular.ttf", 8},
-      {Spec("Times New Roman", 12, FontSpec::kNormal, true), "LiberationSerif-Italic.ttf", 16},
-      {Spec("MS Serif", 9, FontSpec::kBold, true), "LiberationSerif-BoldItalic.ttf", 12},
-      {Spec("No Such Face", 8), "LiberationSans-Regular.ttf", 11},
+      {Request("MS Sans Serif", 8), "LiberationSans-Regular.ttf", 11},
+      {Request("Arial", 10, FontRequest::kBold), "LiberationSans-Bold.ttf", 13},
+      {Request("Small Fonts", 6), "LiberationSans-Regular.ttf", 8},
+      {Request("Times New Roman", 12, FontRequest::kNormal, true), "LiberationSerif-Italic.ttf", 16},
+      {Request("MS Serif", 9, FontRequest::kBold, true), "LiberationSerif-BoldItalic.ttf", 12},
+      {Request("No Such Face", 8), "LiberationSans-Regular.ttf", 11},
   };
   for (const Case& c : cases) {
-    auto f = Open(c.spec);
+    auto f = Open(c.request);
     ASSERT_TRUE(f);
     const std::string file = f->File();
     EXPECT_TRUE(file.size() >= strlen(c.file) && file.ends_with(c.file))
-        << c.spec.face << " got " << file;
-    EXPECT_EQ(c.spec.PixelSize(), c.pixels) << c.spec.face;
+        << c.request.face << " got " << file;
+    EXPECT_EQ(c.request.PixelSize(), c.pixels) << c.request.face;
   }
-  FontSpec printer = Spec("Arial", 8);
+  FontRequest printer = Request("Arial", 8);
   printer.dpi = 300;
   EXPECT_EQ(printer.PixelSize(), 33);
   // Equal descriptions share one font.
-  EXPECT_EQ(Open(Spec("Arial", 10)).get(), Open(Spec("Arial", 10)).get());
+  EXPECT_EQ(Open(Request("Arial", 10)).get(), Open(Request("Arial", 10)).get());
 }
 
 TEST(GfxText, Windows1252Characters) {
@@ -62,7 +62,7 @@ TEST(GfxText, Windows1252Characters) {
                {0x96, 0x2013}, {0x9F, 0x0178}, {0xA0, 0xA0}, {0xE9, 0xE9},   {0xFF, 0xFF}};
   for (const auto& c : cases) EXPECT_EQ(Cp1252ToUnicode(c.c), c.u) << int(c.c);
   // The mapping reaches the font: the euro sign and the curly quotes have ink of their own.
-  auto f = Open(Spec("Arial", 10));
+  auto f = Open(Request("Arial", 10));
   for (uint8_t c : {0x80, 0x93, 0x8C}) {
     const Glyph& g = f->GlyphOf(c);
     EXPECT_GT(g.width * g.height, 0) << int(c);
@@ -75,11 +75,11 @@ TEST(GfxText, Windows1252Characters) {
 TEST(GfxText, MeasureAgreesWithDrawing) {
   const char* texts[] = {"Quorvandil", "W.i.l.l", "jigsaw puzzle 1234", "\x80 \x93quoted\x94"};
   for (bool smooth : {true, false})
-    for (int weight : {FontSpec::kNormal, FontSpec::kBold})
+    for (int weight : {FontRequest::kNormal, FontRequest::kBold})
       for (const char* text : texts) {
-        FontSpec spec = Spec("Arial", 10, weight);
-        spec.smooth = smooth;
-        auto font = Open(spec);
+        FontRequest request = Request("Arial", 10, weight);
+        request.smooth = smooth;
+        auto font = Open(request);
         auto s = Surface::Create(200, 30, 32);
         s->Fill(0x00FF00);
         Dc dc(s.get());
@@ -119,20 +119,20 @@ TEST(GfxText, MeasureAgreesWithDrawing) {
 // A vertical font draws exactly the upright picture turned a quarter left about the point.
 TEST(GfxText, VerticalText) {
   for (bool smooth : {true, false}) {
-    FontSpec spec = Spec("Arial", 9);
-    spec.smooth = smooth;
-    spec.underline = true;
+    FontRequest request = Request("Arial", 9);
+    request.smooth = smooth;
+    request.underline = true;
     auto flat = Surface::Create(60, 20, 32);
     flat->Fill(0xFFFFFF);
     Dc fdc(flat.get());
-    fdc.SetFont(Open(spec));
+    fdc.SetFont(Open(request));
     fdc.SetBackColour(Rgb(200, 220, 255));
     fdc.TextOut(2, 3, "Tj\x80");
-    spec.vertical = true;
+    request.vertical = true;
     auto up = Surface::Create(20, 60, 32);
     up->Fill(0xFFFFFF);
     Dc udc(up.get());
-    udc.SetFont(Open(spec));
+    udc.SetFont(Open(request));
     udc.SetBackColour(Rgb(200, 220, 255));
     udc.TextOut(3, 58, "Tj\x80");
     for (int y = 0; y < 20; ++y)
@@ -145,7 +145,7 @@ TEST(GfxText, VerticalText) {
 TEST(GfxText, WordWrap) {
   auto s = Surface::Create(64, 64, 32);
   Dc dc(s.get());
-  dc.SetFont(Open(Spec("Arial", 8)));
+  dc.SetFont(Open(Request("Arial", 8)));
   const Font& f = *dc.GetFont();
   const char* text = "one two three four five six seven\r\neight  nine extraordinarily";
   const int width = 50;
@@ -185,7 +185,7 @@ TEST(GfxText, Goldens) {
     auto s = Surface::Create(64, 64, 32);
     s->Fill(0xFFFFFF);
     Dc dc(s.get());
-    dc.SetFont(Open(Spec("MS Sans Serif", 8)));
+    dc.SetFont(Open(Request("MS Sans Serif", 8)));
     dc.SetBackMode(BackMode::kTransparent);
     const unsigned h[] = {kTextLeft, kTextCentre, kTextRight};
     const unsigned v[] = {kTextTop, kTextVCentre, kTextBottom};
@@ -203,7 +203,7 @@ TEST(GfxText, Goldens) {
     auto s = Surface::Create(64, 64, 32);
     s->Fill(PixelOf(Rgb(255, 255, 220)));
     Dc dc(s.get());
-    dc.SetFont(Open(Spec("Arial", 7)));
+    dc.SetFont(Open(Request("Arial", 7)));
     dc.SetBackMode(BackMode::kTransparent);
     Box box{2, 2, 62, 62};
     dc.DrawText(&box, "A &puzzle of many pieces, cut and wrapped to fit.",
@@ -216,19 +216,19 @@ TEST(GfxText, Goldens) {
     Dc dc(s.get());
     dc.SetBackColour(Rgb(255, 230, 150));
     const struct {
-      FontSpec spec;
+      FontRequest request;
       bool smooth, underline;
-    } styles[] = {{Spec("Arial", 8, FontSpec::kBold), true, false},
-                  {Spec("Arial", 8, FontSpec::kNormal, true), true, false},
-                  {Spec("Arial", 8), false, true},
-                  {Spec("Times New Roman", 9), true, false},
-                  {Spec("Arial", 8, FontSpec::kThin), true, false}};
+    } styles[] = {{Request("Arial", 8, FontRequest::kBold), true, false},
+                  {Request("Arial", 8, FontRequest::kNormal, true), true, false},
+                  {Request("Arial", 8), false, true},
+                  {Request("Times New Roman", 9), true, false},
+                  {Request("Arial", 8, FontRequest::kThin), true, false}};
     int y = 0;
     for (const auto& st : styles) {
-      FontSpec spec = st.spec;
-      spec.smooth = st.smooth;
-      spec.underline = st.underline;
-      dc.SetFont(Open(spec));
+      FontRequest request = st.request;
+      request.smooth = st.smooth;
+      request.underline = st.underline;
+      dc.SetFont(Open(request));
       dc.TextOut(1, y, "Piece 7");
       y += dc.GetFont()->Height();
     }

@@ -222,4 +222,48 @@ TEST(PuzzleWriter, ReplacesSafelyAndLeavesNothingBehind) {
   EXPECT_EQ(st.Take(), kErrJpegEncode);
 }
 
+// The files the writer made that are checked in: the fixtures and the sample puzzle the program
+// ships. Each reads back whole, its checksum holds, and both its pictures decode.
+TEST(PuzzleWriter, CheckedInFilesReadBack) {
+  struct Case {
+    std::string path;
+    int width, height;
+    bool thumbnail;
+    uint8_t flags;
+  } cases[] = {
+      {std::string(QV_FIXTURES) + "/puzzle/written.puz", 64, 40, true, kPuzScrambled},
+      {std::string(QV_FIXTURES) + "/puzzle/written-plain.puz", 64, 40, false, 0},
+      {std::string(QV_FIXTURES) + "/puzzle/written-gift.puz", 64, 40, true,
+       kPuzScrambled | kPuzCutStyleSealed},
+      {std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz", 1280, 800, true, kPuzScrambled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Bytes file;
+    ASSERT_TRUE(ReadWholeFile(c.path.c_str(), file).Ok());
+    PuzzleHeader h;
+    ASSERT_TRUE(ParsePuzzleHeader(file.data(), file.size(), c.path.c_str(), h).Ok());
+    EXPECT_EQ(h.flags, c.flags);
+    uint32_t computed = 0;
+    ASSERT_TRUE(ComputePuzzleChecksum(file.data(), file.size(), h, computed).Ok());
+    EXPECT_EQ(h.checksum, computed);
+    const PuzzleSections& s = h.sections;
+    EXPECT_EQ(s.thumbnail != 0, c.thumbnail);
+    if (s.thumbnail) {
+      BmpMem thumbnail;
+      ASSERT_TRUE(
+          thumbnail.ReadBmp(Plain(file, h, s.thumbnail, s.picture - s.thumbnail), "t").Ok());
+      EXPECT_GT(thumbnail.Width(), 0);
+    }
+    Bytes section = Plain(file, h, s.picture, s.picture_length);
+    std::unique_ptr<BmpMem> picture;
+    ASSERT_TRUE(DecodeJpegFromMemory(&picture,
+                                     std::span<const uint8_t>(section).subspan(kPaletteHeaderSize),
+                                     kJpegFullColour, 0, nullptr, nullptr, nullptr)
+                    .Ok());
+    EXPECT_EQ(picture->Width(), c.width);
+    EXPECT_EQ(picture->Height(), c.height);
+  }
+}
+
 }  // namespace
