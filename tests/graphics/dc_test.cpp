@@ -5,7 +5,7 @@
 #include <string>
 
 #include "graphics/bmpmem.h"
-#include "graphics/graphics_golden.h"
+#include "support/golden.h"
 #include "graphics/rectgeom.h"
 
 namespace {
@@ -184,7 +184,7 @@ TEST(DC, TextStylesGolden) {
       EXPECT_GT(h, 0) << c.text;
     }
   }
-  EXPECT_TRUE(graphicstest::MatchesGolden(*bmp.Surface(), "text_styles"));
+  EXPECT_TRUE(testgolden::MatchesGolden(*bmp.Surface(), "graphics", "text_styles"));
 }
 
 TEST(DC, ShadowSitsOneDownAndRightOfTheInk) {

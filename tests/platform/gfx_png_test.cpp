@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/gfx/png.h"
-#include "platform/gfx_golden.h"
+#include "support/golden.h"
 #include "support/testenv.h"
 
 namespace gfx {
@@ -61,7 +61,7 @@ TEST(GfxPng, GoldenMismatchReport) {
   s->Set(7, 20, 0x123456);
   std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(testenv::NewDir("golden"));
-  const testing::AssertionResult r = gfxtest::MatchesGolden(*s, "text_align");
+  const testing::AssertionResult r = testgolden::MatchesGolden(*s, "platform", "text_align");
   const bool files = std::filesystem::exists("golden-out/text_align.actual.png") &&
                      std::filesystem::exists("golden-out/text_align.expected.png") &&
                      std::filesystem::exists("golden-out/text_align.diff.png");
@@ -69,7 +69,7 @@ TEST(GfxPng, GoldenMismatchReport) {
   EXPECT_FALSE(r);
   EXPECT_NE(std::string(r.message()).find("(5, 9)"), std::string::npos) << r.message();
   EXPECT_TRUE(files);
-  EXPECT_TRUE(gfxtest::MatchesGolden(*golden, "text_align"));
+  EXPECT_TRUE(testgolden::MatchesGolden(*golden, "platform", "text_align"));
 }
 
 }  // namespace

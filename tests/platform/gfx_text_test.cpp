@@ -6,7 +6,7 @@
 #include "platform/gfx/cp1252.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/textlayout.h"
-#include "platform/gfx_golden.h"
+#include "support/golden.h"
 
 namespace gfx {
 namespace {
@@ -197,7 +197,7 @@ TEST(GfxText, Goldens) {
         dc.DrawText(&box, words[(i + j) % 3], h[i] | v[j] | kTextSingleLine);
       }
     dc.FrameBox({0, 0, 64, 64}, Brush::Solid(Rgb(200, 200, 200)));
-    EXPECT_TRUE(gfxtest::MatchesGolden(*s, "text_align"));
+    EXPECT_TRUE(testgolden::MatchesGolden(*s, "platform", "text_align"));
   }
   {
     auto s = Surface::Create(64, 64, 32);
@@ -208,7 +208,7 @@ TEST(GfxText, Goldens) {
     Box box{2, 2, 62, 62};
     dc.DrawText(&box, "A &puzzle of many pieces, cut and wrapped to fit.",
                 kTextWordWrap | kTextCentre | kTextVCentre | kTextPrefix);
-    EXPECT_TRUE(gfxtest::MatchesGolden(*s, "text_wrap"));
+    EXPECT_TRUE(testgolden::MatchesGolden(*s, "platform", "text_wrap"));
   }
   {
     auto s = Surface::Create(64, 64, 32);
@@ -232,7 +232,7 @@ TEST(GfxText, Goldens) {
       dc.TextOut(1, y, "Piece 7");
       y += dc.GetFont()->Height();
     }
-    EXPECT_TRUE(gfxtest::MatchesGolden(*s, "text_styles"));
+    EXPECT_TRUE(testgolden::MatchesGolden(*s, "platform", "text_styles"));
   }
 }
 

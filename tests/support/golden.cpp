@@ -1,4 +1,4 @@
-#include "platform/gfx_golden.h"
+#include "support/golden.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,10 +6,12 @@
 
 #include "platform/gfx/png.h"
 
-namespace gfxtest {
+namespace testgolden {
 
-testing::AssertionResult MatchesGolden(const gfx::Surface& s, const char* name) {
-  const std::string golden = std::string(QV_SOURCE_DIR) + "/tests/golden/platform/" + name + ".png";
+testing::AssertionResult MatchesGolden(const gfx::Surface& s, const char* folder,
+                                       const char* name) {
+  const std::string golden =
+      std::string(QV_SOURCE_DIR) + "/tests/golden/" + folder + "/" + name + ".png";
   const char* rebase = std::getenv("QV_REBASELINE");
   if (rebase && std::string(rebase) == "1") {
     if (gfx::Png::Write(s, golden) != gfx::GfxStatus::kOk)
@@ -59,4 +61,4 @@ testing::AssertionResult MatchesGolden(const gfx::Surface& s, const char* name) 
   return testing::AssertionFailure() << name << ": " << problem << "; pictures in " << out.string();
 }
 
-}  // namespace gfxtest
+}  // namespace testgolden
