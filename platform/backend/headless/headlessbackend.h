@@ -1,0 +1,108 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gfx/gfxtypes.h"
+#include "platform/gfx/surface.h"
+#include "platform/wm/backend.h"
+
+namespace wm {
+
+class WindowSystem;
+
+// The back end of tests: a screen in memory, input that the test injects, and a virtual clock
+// that only moves when the test advances it or the program waits (waiting jumps the clock to
+// the end of the wait instead of sleeping). Everything it is asked to do is recorded.
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(int width, int height);
+  // The size QVDL_SCREEN asks for ("WxH"), else 1024 x 768.
+  static gfx::Pt SizeFromEnvironment();
+  // The headless back end of a window system, or nullptr when it runs on another.
+  static HeadlessBackend* Of(WindowSystem& ws);
+
+  // Backend
+  const char* Name() const override { return "headless"; }
+  gfx::Pt ScreenSize() const override { return {screen_->Width(), screen_->Height()}; }
+  void Present(const gfx::Surface& screen, const std::vector<gfx::Box>& boxes) override;
+  bool PollInput(RawInput* out) override;
+  void WaitInput(uint32_t ms) override;
+  void Wake() override { woken_ = true; }
+  uint32_t Ticks() override { return now_.load(); }
+  void SetCursor(int id, const gfx::Surface* image, gfx::Pt hot) override;
+  void WarpCursor(int x, int y) override;
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+  void SetTitle(const std::string& title) override { title_ = title; }
+  void Minimise() override { minimised_count_++; }
+  void Beep() override { beeps_++; }
+  void Alert(const char* title, const char* text) override;
+  bool ButtonsSwapped() const override { return swapped_; }
+
+  // --- Injection; every input carries the current virtual time.
+  void Inject(RawInput in);
+  void MouseMove(int x, int y);
+  void ButtonDown(int x, int y, int button = 1);
+  void ButtonUp(int x, int y, int button = 1);
+  void Click(int x, int y, int button = 1);
+  void Wheel(int x, int y, int delta);
+  void KeyDown(int key, unsigned bits = 0);
+  void KeyUp(int key, unsigned bits = 0);
+  void Text(const std::string& text_1252);
+  void AppActive(bool active);
+  void CloseRequest();
+  void Drop(int x, int y, std::vector<std::string> paths);
+  // Another program puts text on the clipboard.
+  void ExternalClipboard(const std::string& text_1252);
+  void SetButtonsSwapped(bool swapped) { swapped_ = swapped; }
+
+  // --- Virtual clock
+  void Advance(uint32_t ms) { now_ += ms; }
+  void SetTicks(uint32_t t) { now_ = t; }
+  // Total virtual time spent waiting.
+  uint64_t WaitedMs() const { return waited_; }
+
+  // --- Records
+  const gfx::Surface& Screen() const { return *screen_; }
+  gfx::GfxStatus SaveScreen(const std::string& png_path) const;
+  int Presents() const { return presents_; }
+  const std::vector<gfx::Box>& LastPresent() const { return last_present_; }
+  int64_t PresentedPixels() const { return presented_pixels_; }
+  int Cursor() const { return cursor_; }
+  gfx::Pt CursorPos() const { return cursor_pos_; }
+  const std::string& Title() const { return title_; }
+  int MinimisedCount() const { return minimised_count_; }
+  int Beeps() const { return beeps_; }
+  const std::vector<std::pair<std::string, std::string>>& Alerts() const { return alerts_; }
+  bool PendingInput();
+
+ private:
+  std::unique_ptr<gfx::Surface> screen_;
+  std::mutex input_mutex_;
+  std::deque<RawInput> input_;
+  std::atomic<bool> woken_{false};
+  std::atomic<uint32_t> now_{1000};
+  uint64_t waited_ = 0;
+  int presents_ = 0;
+  std::vector<gfx::Box> last_present_;
+  int64_t presented_pixels_ = 0;
+  int cursor_ = 1;
+  gfx::Pt cursor_pos_;
+  std::string title_;
+  int minimised_count_ = 0;
+  int beeps_ = 0;
+  bool swapped_ = false;
+  std::mutex clip_mutex_;
+  std::string clipboard_;
+  std::mutex alert_mutex_;
+  std::vector<std::pair<std::string, std::string>> alerts_;
+};
+
+}  // namespace wm

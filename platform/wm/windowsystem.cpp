@@ -1,0 +1,900 @@
+#include "platform/wm/windowsystem.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/wm/windowsystem_rec.h"
+
+namespace wm {
+namespace {
+
+WindowSystem* g_current = nullptr;
+
+bool Due(uint32_t due, uint32_t now) {
+  return static_cast<int32_t>(now - due) >= 0;
+}
+
+}  // namespace
+
+WindowSystem* WindowSystem::Current() {
+  return g_current;
+}
+void WindowSystem::SetCurrent(WindowSystem* ws) {
+  g_current = ws;
+}
+
+WindowSystem::WindowSystem(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
+  gfx::Pt size = backend_->ScreenSize();
+  screen_ = gfx::Surface::Create(std::max(1, size.x), std::max(1, size.y), 32);
+  if (!screen_) screen_ = gfx::Surface::Create(1, 1, 32);
+  DamageScreen(screen_->Bounds());
+  SetAlertBackend(backend_.get());
+}
+
+WindowSystem::~WindowSystem() {
+  // Windows the program left behind are destroyed quietly: their procedures belong to objects
+  // that may be gone already.
+  for (auto& [id, rec] : recs_) {
+    rec->proc = nullptr;
+    if (rec->canvas) {
+      std::lock_guard<std::mutex> lock(rec->canvas->mutex_);
+      rec->canvas->alive_ = false;
+    }
+  }
+  recs_.clear();
+  SetAlertBackend(nullptr);
+  if (g_current == this) g_current = nullptr;
+}
+
+WindowSystem::Rec* WindowSystem::R(WinId win) const {
+  auto it = recs_.find(win);
+  return it == recs_.end() ? nullptr : it->second.get();
+}
+
+WindowSystem::Rec* WindowSystem::Root(Rec* r) const {
+  while (r && r->child) r = R(r->parent);
+  return r;
+}
+
+WinId WindowSystem::Create(const CreateParams& p) {
+  auto rec = std::make_unique<Rec>();
+  Rec* r = rec.get();
+  r->id = next_id_++;
+  r->child = (p.style & kStyleChild) != 0;
+  Rec* parent = R(p.parent);
+  if (r->child && !parent) r->child = false;
+  // A top-level window owned by a child is owned by the child's top-level window.
+  r->parent = parent ? (r->child ? parent->id : Root(parent)->id) : kNoWindow;
+  r->style = p.style;
+  r->frame = p.frame;
+  r->rect = p.rect;
+  r->title = p.title;
+  r->background = p.background;
+  r->cursor = p.cursor;
+  r->proc = p.proc;
+  recs_[r->id] = std::move(rec);
+  if (r->child) {
+    parent->children.push_back(r->id);
+  } else {
+    tops_.push_back(r->id);
+    r->store = std::make_shared<WindowCanvas::Store>();
+    Restack();
+  }
+  if (p.style & kStyleVisible) ShowWindow(r->id, Show::kShowNoActivate);
+  return r->id;
+}
+
+void WindowSystem::SetProc(WinId win, WindowProc proc) {
+  if (Rec* r = R(win)) r->proc = std::move(proc);
+}
+void WindowSystem::SetUserData(WinId win, void* data) {
+  if (Rec* r = R(win)) r->user = data;
+}
+void* WindowSystem::UserData(WinId win) const {
+  Rec* r = R(win);
+  return r ? r->user : nullptr;
+}
+WinId WindowSystem::Parent(WinId win) const {
+  Rec* r = R(win);
+  return r ? r->parent : kNoWindow;
+}
+bool WindowSystem::IsChild(WinId win) const {
+  Rec* r = R(win);
+  return r && r->child;
+}
+WinId WindowSystem::TopLevelOf(WinId win) const {
+  Rec* r = Root(R(win));
+  return r ? r->id : kNoWindow;
+}
+std::vector<WinId> WindowSystem::Children(WinId win) const {
+  Rec* r = R(win);
+  return r ? r->children : std::vector<WinId>{};
+}
+unsigned WindowSystem::GetStyle(WinId win) const {
+  Rec* r = R(win);
+  return r ? r->style : 0;
+}
+void WindowSystem::SetTitle(WinId win, const std::string& title) {
+  Rec* r = R(win);
+  if (!r) return;
+  r->title = title;
+  r->nc_dirty = true;
+  frames_dirty_ = true;
+  if (win == primary_) backend_->SetTitle(title);
+}
+std::string WindowSystem::Title(WinId win) const {
+  Rec* r = R(win);
+  return r ? r->title : std::string();
+}
+void WindowSystem::SetPrimary(WinId win) {
+  primary_ = win;
+  if (Rec* r = R(win)) backend_->SetTitle(r->title);
+}
+
+// --- Geometry
+
+int WindowSystem::FrameWidth(Frame f) {
+  switch (f) {
+    case Frame::kNone:
+      return 0;
+    case Frame::kThin:
+      return 1;
+    case Frame::kDialog:
+      return 3;
+    case Frame::kSizable:
+      return 4;
+  }
+  return 0;
+}
+
+gfx::Box WindowSystem::Insets(const Rec* r) const {
+  if (r->maximised && (r->style & kStyleBareMaximised)) return {};
+  int f = FrameWidth(r->frame);
+  int cap = (r->style & kStyleCaption) ? kCaptionHeight : 0;
+  return {f, f + cap, f, f};
+}
+
+gfx::Pt WindowSystem::StorePos(const Rec* r) const {
+  if (!r->child) return {0, 0};
+  const Rec* p = R(r->parent);
+  gfx::Pt pp = StorePos(p);
+  gfx::Box in = Insets(p);
+  return {pp.x + in.l + r->rect.l, pp.y + in.t + r->rect.t};
+}
+
+gfx::Box WindowSystem::ClientInStore(const Rec* r) const {
+  gfx::Pt o = StorePos(r);
+  gfx::Box in = Insets(r);
+  return {o.x + in.l, o.y + in.t, std::max(o.x + in.l, o.x + r->Width() - in.r),
+          std::max(o.y + in.t, o.y + r->Height() - in.b)};
+}
+
+gfx::Pt WindowSystem::ScreenOrigin(const Rec* r) const {
+  const Rec* root = Root(const_cast<Rec*>(r));
+  gfx::Pt o = StorePos(r);
+  return {root->rect.l + o.x, root->rect.t + o.y};
+}
+
+gfx::Box WindowSystem::WindowRect(WinId win) const {
+  Rec* r = R(win);
+  return r ? r->rect : gfx::Box{};
+}
+gfx::Box WindowSystem::WindowRectOnScreen(WinId win) const {
+  Rec* r = R(win);
+  if (!r) return {};
+  gfx::Pt o = ScreenOrigin(r);
+  return gfx::Box::Xywh(o.x, o.y, r->Width(), r->Height());
+}
+gfx::Box WindowSystem::ClientRect(WinId win) const {
+  Rec* r = R(win);
+  if (!r) return {};
+  gfx::Box c = ClientInStore(r);
+  return {0, 0, c.Width(), c.Height()};
+}
+gfx::Box WindowSystem::ClientRectOnScreen(WinId win) const {
+  Rec* r = R(win);
+  if (!r) return {};
+  gfx::Box c = ClientInStore(r);
+  gfx::Pt o = ScreenOrigin(Root(r));
+  return c.Offset(o.x, o.y);
+}
+gfx::Pt WindowSystem::ClientToScreen(WinId win, gfx::Pt p) const {
+  gfx::Box c = ClientRectOnScreen(win);
+  return {p.x + c.l, p.y + c.t};
+}
+gfx::Pt WindowSystem::ScreenToClient(WinId win, gfx::Pt p) const {
+  gfx::Box c = ClientRectOnScreen(win);
+  return {p.x - c.l, p.y - c.t};
+}
+
+gfx::Pt WindowSystem::WindowSizeFor(WinId win, int w, int h) const {
+  Rec* r = R(win);
+  if (!r) return {w, h};
+  gfx::Box in = Insets(r);
+  return {w + in.l + in.r, h + in.t + in.b};
+}
+
+void WindowSystem::SetRect(WinId win, const gfx::Box& rect_in) {
+  Rec* r = R(win);
+  if (!r) return;
+  gfx::Box rect = rect_in;
+  if (rect.r < rect.l) rect.r = rect.l;
+  if (rect.b < rect.t) rect.b = rect.t;
+  if (rect == r->rect) return;
+  bool sized = rect.Width() != r->Width() || rect.Height() != r->Height();
+  bool moved = rect.l != r->rect.l || rect.t != r->rect.t;
+  Rec* root = Root(r);
+  bool shown = ShownDeep(r);
+  if (shown) DamageWindow(r);
+  if (shown && r->child) {
+    // What the child covered must be painted again by its parent.
+    gfx::Pt sp = StorePos(r);
+    InvalidateDeep(R(r->parent), gfx::Box::Xywh(sp.x, sp.y, r->Width(), r->Height()));
+  }
+  r->rect = rect;
+  if (sized) {
+    r->nc_dirty = true;
+    frames_dirty_ = true;
+    if (!r->child) EnsureStore(r);
+  }
+  if (shown) {
+    if (r->child || sized) {
+      gfx::Pt sp = StorePos(r);
+      InvalidateDeep(r, gfx::Box::Xywh(sp.x, sp.y, r->Width(), r->Height()));
+      r->nc_dirty = true;
+      frames_dirty_ = true;
+    }
+    DamageWindow(r);
+  }
+  (void)root;
+  if (moved) {
+    Msg m;
+    m.kind = MsgKind::kMoved;
+    m.win = win;
+    gfx::Box in = Insets(r);
+    m.x = rect.l + in.l;
+    m.y = rect.t + in.t;
+    Send(m);
+  }
+  if (sized && IsWindow(win)) {
+    Msg m;
+    m.kind = MsgKind::kSized;
+    m.win = win;
+    gfx::Box c = ClientRect(win);
+    m.x = c.Width();
+    m.y = c.Height();
+    m.id = r->minimised ? kSizeMinimised : r->maximised ? kSizeMaximised : kSizeRestored;
+    Send(m);
+  }
+}
+
+void WindowSystem::SetShape(WinId win, std::optional<gfx::Region> shape) {
+  Rec* r = R(win);
+  if (!r) return;
+  if (ShownDeep(r)) DamageWindow(r);
+  r->shape = std::move(shape);
+}
+
+bool WindowSystem::ShownDeep(const Rec* r) const {
+  for (; r; r = r->child ? R(r->parent) : nullptr) {
+    if (!r->visible || r->minimised) return false;
+    if (!r->child) return true;
+  }
+  return false;
+}
+
+WinId WindowSystem::WindowAt(gfx::Pt p, int* hit) const {
+  for (auto it = tops_.rbegin(); it != tops_.rend(); ++it) {
+    Rec* r = R(*it);
+    if (!r || !r->visible || r->minimised || !r->rect.Contains(p.x, p.y)) continue;
+    int h = HitTest(r, p);
+    if (h == kHitNowhere) continue;
+    WinId w = r->id;
+    if (h == kHitClient) {
+      w = ChildAt(r, p);
+      if (w != r->id) h = HitTest(R(w), p);
+    }
+    if (hit) *hit = h;
+    return w;
+  }
+  if (hit) *hit = kHitNowhere;
+  return kNoWindow;
+}
+
+WinId WindowSystem::ChildAt(Rec* r, gfx::Pt p) const {
+  for (auto it = r->children.rbegin(); it != r->children.rend(); ++it) {
+    Rec* c = R(*it);
+    if (!c || !c->visible) continue;
+    gfx::Box b = WindowRectOnScreen(c->id);
+    if (!b.Contains(p.x, p.y)) continue;
+    if (c->shape && !c->shape->Contains(p.x - b.l, p.y - b.t)) continue;
+    // Presses on a disabled control go to its parent.
+    if (!c->enabled) return r->id;
+    if (HitTest(c, p) == kHitClient) return ChildAt(c, p);
+    return c->id;
+  }
+  return r->id;
+}
+
+int WindowSystem::HitTest(const Rec* r, gfx::Pt p) const {
+  gfx::Box wb = WindowRectOnScreen(r->id);
+  if (!wb.Contains(p.x, p.y)) return kHitNowhere;
+  int x = p.x - wb.l, y = p.y - wb.t;
+  if (r->shape && !r->shape->Contains(x, y)) return kHitNowhere;
+  gfx::Box in = Insets(r);
+  int w = r->Width(), h = r->Height();
+  if (x >= in.l && y >= in.t && x < w - in.r && y < h - in.b) return kHitClient;
+  int f = (r->maximised && (r->style & kStyleBareMaximised)) ? 0 : FrameWidth(r->frame);
+  if ((r->style & kStyleCaption) && in.t > f && y >= f && y < in.t && x >= f && x < w - f) {
+    if (r->style & (kStyleCloseBox | kStyleMinBox | kStyleMaxBox)) {
+      int bx = w - f - 2 - 16;
+      int by = f + 3;
+      auto in_button = [&](int left) {
+        return x >= left && x < left + 16 && y >= by && y < by + 14;
+      };
+      if ((r->style & kStyleCloseBox) && in_button(bx)) return kHitClose;
+      bx -= 18;
+      if ((r->style & kStyleMaxBox) && in_button(bx)) return kHitMaxButton;
+      if (r->style & kStyleMaxBox) bx -= 16;
+      if ((r->style & kStyleMinBox) && in_button(bx)) return kHitMinButton;
+    }
+    return kHitCaption;
+  }
+  if (r->frame != Frame::kSizable || r->maximised) return kHitBorder;
+  constexpr int kCorner = 8;
+  bool left = x < f, right = x >= w - f, top = y < f, bottom = y >= h - f;
+  bool near_left = x < kCorner, near_right = x >= w - kCorner;
+  bool near_top = y < kCorner, near_bottom = y >= h - kCorner;
+  if ((top && near_left) || (left && near_top)) return kHitTopLeft;
+  if ((top && near_right) || (right && near_top)) return kHitTopRight;
+  if ((bottom && near_left) || (left && near_bottom)) return kHitBottomLeft;
+  if ((bottom && near_right) || (right && near_bottom)) return kHitBottomRight;
+  if (left) return kHitLeft;
+  if (right) return kHitRight;
+  if (top) return kHitTop;
+  if (bottom) return kHitBottom;
+  return kHitBorder;
+}
+
+// --- Show, z-order, enable
+
+bool WindowSystem::IsVisible(WinId win) const {
+  for (Rec* r = R(win); r; r = r->child ? R(r->parent) : nullptr) {
+    if (!r->visible) return false;
+    if (!r->child) return true;
+  }
+  return false;
+}
+bool WindowSystem::IsMinimised(WinId win) const {
+  Rec* r = R(win);
+  return r && r->minimised;
+}
+bool WindowSystem::IsMaximised(WinId win) const {
+  Rec* r = R(win);
+  return r && r->maximised;
+}
+
+void WindowSystem::ShowWindow(WinId win, Show how) {
+  Rec* r = R(win);
+  if (!r) return;
+  bool was_visible = r->visible;
+  auto send_shown = [&](bool shown) {
+    if (was_visible == shown || !IsWindow(win)) return;
+    Msg m;
+    m.kind = MsgKind::kShown;
+    m.win = win;
+    m.flag = shown;
+    Send(m);
+  };
+  auto reveal = [&] {
+    r->visible = true;
+    Rec* root = Root(r);
+    EnsureStore(root);
+    gfx::Pt sp = StorePos(r);
+    InvalidateDeep(r, gfx::Box::Xywh(sp.x, sp.y, r->Width(), r->Height()));
+    r->nc_dirty = true;
+    frames_dirty_ = true;
+    if (ShownDeep(r)) DamageWindow(r);
+  };
+  switch (how) {
+    case Show::kHide: {
+      if (!r->visible) return;
+      if (ShownDeep(r)) DamageWindow(r);
+      if (r->child && ShownDeep(R(r->parent))) {
+        gfx::Pt sp = StorePos(r);
+        InvalidateDeep(R(r->parent), gfx::Box::Xywh(sp.x, sp.y, r->Width(), r->Height()));
+      }
+      r->visible = false;
+      auto inside = [&](WinId w) {
+        for (Rec* x = R(w); x; x = x->child ? R(x->parent) : nullptr)
+          if (x == r) return true;
+        return false;
+      };
+      if (capture_ && inside(capture_)) SetCapture(kNoWindow);
+      // Hiding the focused window gives the focus to its parent.
+      if (focus_ && inside(focus_)) SetFocus(r->child ? r->parent : kNoWindow);
+      if (!r->child && active_ == win) ActivateNext(r->parent);
+      send_shown(false);
+      break;
+    }
+    case Show::kShow:
+    case Show::kShowNoActivate:
+      reveal();
+      send_shown(true);
+      if (how == Show::kShow && !r->child && IsWindow(win)) Activate(win);
+      break;
+    case Show::kMinimise:
+      if (r->child) return;
+      if (ShownDeep(r)) DamageWindow(r);
+      r->visible = true;
+      if (!r->minimised) {
+        r->minimised = true;
+        if (active_ == win) ActivateNext(r->parent);
+        if (win == primary_) backend_->Minimise();
+        Msg m;
+        m.kind = MsgKind::kSized;
+        m.win = win;
+        m.id = kSizeMinimised;
+        Send(m);
+      }
+      send_shown(true);
+      break;
+    case Show::kMaximise:
+      if (r->child) return;
+      if (!r->maximised) r->restore = r->rect;
+      r->minimised = false;
+      r->maximised = true;
+      reveal();
+      send_shown(true);
+      SetRect(win, screen_->Bounds());
+      if (IsWindow(win)) Activate(win);
+      break;
+    case Show::kRestore:
+      if (r->minimised) {
+        r->minimised = false;
+        reveal();
+        Msg m;
+        m.kind = MsgKind::kSized;
+        m.win = win;
+        gfx::Box c = ClientRect(win);
+        m.x = c.Width();
+        m.y = c.Height();
+        m.id = r->maximised ? kSizeMaximised : kSizeRestored;
+        Send(m);
+      } else if (r->maximised) {
+        r->maximised = false;
+        r->nc_dirty = true;
+        reveal();
+        SetRect(win, r->restore);
+      } else {
+        reveal();
+      }
+      send_shown(true);
+      if (!r->child && IsWindow(win)) Activate(win);
+      break;
+  }
+}
+
+void WindowSystem::Restack() {
+  auto band = [&](WinId w) {
+    Rec* r = R(w);
+    return r && (r->style & kStyleTopmost) ? 1 : 0;
+  };
+  std::vector<WinId> out;
+  out.reserve(tops_.size());
+  std::function<void(WinId, int)> add = [&](WinId w, int b) {
+    out.push_back(w);
+    for (WinId x : tops_) {
+      Rec* xr = R(x);
+      if (xr && xr->parent == w && band(x) == b) add(x, b);
+    }
+  };
+  for (int b = 0; b < 2; b++) {
+    for (WinId w : tops_) {
+      Rec* r = R(w);
+      if (!r || band(w) != b) continue;
+      if (r->parent && R(r->parent) && band(r->parent) == b) continue;  // follows its owner
+      add(w, b);
+    }
+  }
+  // An owner chain that loops cannot happen, but never lose a window to one.
+  for (WinId w : tops_)
+    if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
+  tops_ = std::move(out);
+}
+
+void WindowSystem::BringToTop(WinId win) {
+  Rec* r = Root(R(win));
+  if (!r) return;
+  auto it = std::find(tops_.begin(), tops_.end(), r->id);
+  if (it == tops_.end()) return;
+  std::vector<WinId> before = tops_;
+  tops_.erase(it);
+  tops_.push_back(r->id);
+  Restack();
+  if (tops_ != before) {
+    for (WinId w : tops_) {
+      Rec* x = R(w);
+      if (x && ShownDeep(x)) DamageWindow(x);
+    }
+  }
+}
+
+void WindowSystem::EnableWindow(WinId win, bool enable) {
+  Rec* r = R(win);
+  if (!r || r->enabled == enable) return;
+  r->enabled = enable;
+  if (!enable) {
+    auto inside = [&](WinId w) {
+      for (Rec* x = R(w); x; x = x->child ? R(x->parent) : nullptr)
+        if (x == r) return true;
+      return false;
+    };
+    if (capture_ && inside(capture_)) SetCapture(kNoWindow);
+    if (focus_ && inside(focus_)) SetFocus(kNoWindow);
+  }
+  Msg m;
+  m.kind = MsgKind::kEnable;
+  m.win = win;
+  m.flag = enable;
+  Send(m);
+}
+
+bool WindowSystem::IsEnabled(WinId win) const {
+  for (Rec* r = R(win); r; r = r->child ? R(r->parent) : nullptr) {
+    if (!r->enabled) return false;
+    if (!r->child) return true;
+  }
+  return false;
+}
+
+// --- Activation and focus
+
+bool WindowSystem::CaptionActive(WinId win) const {
+  Rec* a = R(active_);
+  Rec* r = Root(R(win));
+  for (; a; a = R(a->parent))
+    if (a == r) return true;
+  return false;
+}
+
+bool WindowSystem::Activate(WinId win) {
+  Rec* r = Root(R(win));
+  if (!r) return false;
+  if (r->id == active_) {
+    BringToTop(r->id);
+    return true;
+  }
+  WinId old = active_;
+  if (old && IsWindow(old)) {
+    Msg d;
+    d.kind = MsgKind::kActivate;
+    d.win = old;
+    d.other = r->id;
+    d.flag = false;
+    Send(d);
+    if (d.result == 1 && IsWindow(old)) return false;
+  }
+  if (!IsWindow(r->id)) return false;
+  // Captions of the old and the new active chain change their look.
+  for (auto& [id, x] : recs_)
+    if (!x->child) x->nc_dirty = true;
+  frames_dirty_ = true;
+  active_ = r->id;
+  BringToTop(r->id);
+  Msg a;
+  a.kind = MsgKind::kActivate;
+  a.win = r->id;
+  a.other = old;
+  a.flag = true;
+  Send(a);
+  if (active_ == r->id && (focus_ == kNoWindow || TopLevelOf(focus_) != r->id)) SetFocus(r->id);
+  return active_ == r->id;
+}
+
+void WindowSystem::ActivateNext(WinId preferred) {
+  auto usable = [&](WinId w) {
+    Rec* r = R(w);
+    return r && !r->child && r->visible && !r->minimised && r->enabled && !r->destroying &&
+           !(r->style & kStyleNoActivate);
+  };
+  WinId next = kNoWindow;
+  for (WinId p = preferred; p && !next; p = Parent(p))
+    if (usable(p)) next = p;
+  for (auto it = tops_.rbegin(); it != tops_.rend() && !next; ++it)
+    if (*it != active_ && usable(*it)) next = *it;
+  if (next && next != active_) {
+    Activate(next);
+    return;
+  }
+  if (!next && active_) {
+    WinId old = active_;
+    active_ = kNoWindow;
+    for (auto& [id, x] : recs_) x->nc_dirty = true;
+    frames_dirty_ = true;
+    if (IsWindow(old)) {
+      Msg d;
+      d.kind = MsgKind::kActivate;
+      d.win = old;
+      d.flag = false;
+      Send(d);
+    }
+    SetFocus(kNoWindow);
+  }
+}
+
+bool WindowSystem::SetFocus(WinId win) {
+  if (win == focus_) return true;
+  if (win) {
+    Rec* r = R(win);
+    if (!r || r->destroying || !IsEnabled(win)) return false;
+    Rec* root = Root(r);
+    if (root->id != active_ && !Activate(root->id)) return false;
+    if (win == focus_) return true;
+    if (!IsWindow(win)) return false;
+  }
+  WinId old = focus_;
+  focus_ = win;
+  if (old && IsWindow(old)) {
+    Msg m;
+    m.kind = MsgKind::kFocus;
+    m.win = old;
+    m.other = win;
+    m.flag = false;
+    Send(m);
+  }
+  if (win && focus_ == win && IsWindow(win)) {
+    Msg m;
+    m.kind = MsgKind::kFocus;
+    m.win = win;
+    m.other = old;
+    m.flag = true;
+    Send(m);
+  }
+  return true;
+}
+
+void WindowSystem::SetCapture(WinId win) {
+  if (win && !IsWindow(win)) return;
+  WinId old = capture_;
+  capture_ = win;
+  if (old && old != win && IsWindow(old)) {
+    Msg m;
+    m.kind = MsgKind::kCaptureLost;
+    m.win = old;
+    m.other = win;
+    Send(m);
+  }
+}
+
+// --- Destruction
+
+void WindowSystem::Destroy(WinId win) {
+  Rec* r = R(win);
+  if (!r || r->destroying) return;
+  r->destroying = true;
+  // Owned windows go first.
+  std::vector<WinId> owned;
+  for (WinId t : tops_)
+    if (Rec* x = R(t); x && x->parent == win) owned.push_back(t);
+  for (WinId t : owned) Destroy(t);
+  if (!IsWindow(win)) return;
+
+  std::vector<WinId> subtree;
+  std::function<void(WinId)> collect = [&](WinId w) {
+    subtree.push_back(w);
+    if (Rec* x = R(w))
+      for (WinId c : x->children) collect(c);
+  };
+  collect(win);
+  auto in_subtree = [&](WinId w) {
+    return std::find(subtree.begin(), subtree.end(), w) != subtree.end();
+  };
+  bool was_active = active_ == win;
+  WinId owner = r->child ? kNoWindow : r->parent;
+  WinId parent = r->child ? r->parent : kNoWindow;
+  if (ShownDeep(r)) DamageWindow(r);
+  if (r->child && ShownDeep(R(r->parent))) {
+    gfx::Pt sp = StorePos(r);
+    InvalidateDeep(R(r->parent), gfx::Box::Xywh(sp.x, sp.y, r->Width(), r->Height()));
+  }
+  r->visible = false;
+  if (capture_ && in_subtree(capture_)) SetCapture(kNoWindow);
+  if (was_active) {
+    active_ = kNoWindow;
+    Msg m;
+    m.kind = MsgKind::kActivate;
+    m.win = win;
+    m.flag = false;
+    Send(m);
+  }
+  if (focus_ && in_subtree(focus_)) {
+    WinId old = focus_;
+    focus_ = kNoWindow;
+    if (IsWindow(old)) {
+      Msg m;
+      m.kind = MsgKind::kFocus;
+      m.win = old;
+      m.flag = false;
+      Send(m);
+    }
+  }
+  for (WinId w : subtree) {
+    if (Rec* x = R(w)) x->destroying = true;
+    if (!IsWindow(w)) continue;
+    Msg m;
+    m.kind = MsgKind::kDestroyed;
+    m.win = w;
+    Send(m);
+  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) DestroyOne(*it);
+  if (was_active) ActivateNext(owner);
+  // The parent of a child that had the focus takes it back.
+  if (parent && focus_ == kNoWindow && IsWindow(parent) && TopLevelOf(parent) == active_)
+    SetFocus(parent);
+}
+
+void WindowSystem::DestroyOne(WinId win) {
+  Rec* r = R(win);
+  if (!r) return;
+  if (r->canvas) {
+    std::lock_guard<std::mutex> lock(r->canvas->mutex_);
+    r->canvas->alive_ = false;
+    r->canvas->store_.reset();
+  }
+  if (r->store) {
+    std::lock_guard<std::recursive_mutex> lock(r->store->mutex);
+    r->store->surface.reset();
+  }
+  std::erase_if(timers_, [&](const Timer& t) { return t.win == win; });
+  std::erase(clip_listeners_, win);
+  for (auto& [id, s] : sprites_)
+    if (s.clip == win) s.clip = kNoWindow;
+  if (mouse_win_ == win) mouse_win_ = kNoWindow;
+  if (track_.win == win) track_ = Track{};
+  if (primary_ == win) primary_ = kNoWindow;
+  if (inactive_app_active_ == win) inactive_app_active_ = kNoWindow;
+  if (focus_ == win) focus_ = kNoWindow;
+  if (capture_ == win) capture_ = kNoWindow;
+  if (active_ == win) active_ = kNoWindow;
+  if (r->child) {
+    if (Rec* p = R(r->parent)) std::erase(p->children, win);
+  } else {
+    std::erase(tops_, win);
+  }
+  recs_.erase(win);
+}
+
+// --- Timers
+
+void WindowSystem::SetTimer(WinId win, int id, uint32_t ms) {
+  if (!IsWindow(win)) return;
+  KillTimer(win, id);
+  if (ms == 0) ms = 1;
+  timers_.push_back({win, id, ms, Ticks() + ms});
+}
+
+void WindowSystem::KillTimer(WinId win, int id) {
+  std::erase_if(timers_, [&](const Timer& t) { return t.win == win && t.id == id; });
+}
+
+std::optional<uint32_t> WindowSystem::NextTimerDue() {
+  std::optional<uint32_t> best;
+  uint32_t now = Ticks();
+  for (const Timer& t : timers_) {
+    uint32_t left = Due(t.due, now) ? 0 : t.due - now;
+    if (!best || left < *best) best = left;
+  }
+  return best;
+}
+
+// --- Messages
+
+bool WindowSystem::Send(Msg& m) {
+  Rec* r = R(m.win);
+  if (!r) return false;
+  if (m.kind == MsgKind::kPaint && !m.dc) {
+    PaintOne(r);
+    return true;
+  }
+  WindowProc proc = r->proc;  // the procedure may replace itself or destroy the window
+  bool handled = proc && proc(m);
+  if (!handled && IsWindow(m.win)) DefaultProc(m);
+  return handled;
+}
+
+void WindowSystem::PostMessage(const Msg& m) {
+  {
+    std::lock_guard<std::mutex> lock(post_mutex_);
+    posted_.push_back(m);
+  }
+  backend_->Wake();
+}
+
+void WindowSystem::PostQuit(int code) {
+  Msg m;
+  m.kind = MsgKind::kQuit;
+  m.id = code;
+  PostMessage(m);
+}
+
+bool WindowSystem::PeekMessage(Msg* out) {
+  for (;;) {
+    Msg m;
+    bool have = false;
+    {
+      std::lock_guard<std::mutex> lock(post_mutex_);
+      if (!posted_.empty()) {
+        m = std::move(posted_.front());
+        posted_.pop_front();
+        have = true;
+      }
+    }
+    if (!have) break;
+    if (m.kind != MsgKind::kQuit && m.win && !IsWindow(m.win)) continue;
+    *out = std::move(m);
+    return true;
+  }
+  for (;;) {
+    RawInput in;
+    if (!pending_input_.empty()) {
+      in = std::move(pending_input_.front());
+      pending_input_.pop_front();
+    } else if (!backend_->PollInput(&in)) {
+      break;
+    }
+    if (Translate(in, out)) return true;
+  }
+  uint32_t now = Ticks();
+  for (Timer& t : timers_) {
+    if (!Due(t.due, now)) continue;
+    t.due = now + t.period;
+    *out = Msg{};
+    out->kind = MsgKind::kTimer;
+    out->win = t.win;
+    out->id = t.id;
+    out->time = now;
+    return true;
+  }
+  std::function<WinId(WinId)> find_invalid = [&](WinId w) -> WinId {
+    Rec* r = R(w);
+    if (!r || !r->visible || r->minimised) return kNoWindow;
+    if (!r->invalid.Empty()) return w;
+    for (WinId c : r->children)
+      if (WinId f = find_invalid(c)) return f;
+    return kNoWindow;
+  };
+  for (auto it = tops_.rbegin(); it != tops_.rend(); ++it) {
+    if (WinId w = find_invalid(*it)) {
+      *out = Msg{};
+      out->kind = MsgKind::kPaint;
+      out->win = w;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WindowSystem::HasInput() {
+  {
+    std::lock_guard<std::mutex> lock(post_mutex_);
+    if (!posted_.empty()) return true;
+  }
+  if (!pending_input_.empty()) return true;
+  RawInput in;
+  if (backend_->PollInput(&in)) {
+    pending_input_.push_back(std::move(in));
+    return true;
+  }
+  return false;
+}
+
+void WindowSystem::WaitMessage(uint32_t ms) {
+  Flush();
+  if (HasInput()) return;
+  if (std::optional<uint32_t> t = NextTimerDue(); t && *t < ms) ms = *t;
+  if (ms == 0) return;
+  backend_->WaitInput(ms);
+}
+
+}  // namespace wm

@@ -1,0 +1,320 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/dc.h"
+#include "platform/gfx/region.h"
+#include "platform/gfx/surface.h"
+#include "platform/wm/backend.h"
+#include "platform/wm/wmtypes.h"
+
+namespace wm {
+
+// A window's handler of messages: true when it handled the message, so that the window
+// system's default processing is skipped.
+using WindowProc = std::function<bool(Msg&)>;
+
+struct CreateParams {
+  WinId parent = kNoWindow;  // the parent of a child window, the owner of a top-level one
+  unsigned style = 0;
+  Frame frame = Frame::kNone;
+  gfx::Box rect;  // the whole window, in the parent's client coordinates or on the screen
+  std::string title;
+  gfx::Colour background = 0xFFFFFF;
+  int cursor = kCursorArrow;
+  WindowProc proc;
+};
+
+// Drawing on a window from another thread. Each drawing runs under the lock of the window's
+// backing store; once the window is gone (or hidden) it draws nothing and says so.
+class WindowCanvas {
+ public:
+  bool Draw(const std::function<void(gfx::Dc&)>& draw);
+  bool Alive();
+
+ private:
+  friend class WindowSystem;
+  struct Store;
+  std::mutex mutex_;
+  bool alive_ = true;
+  std::shared_ptr<Store> store_;
+  gfx::Pt origin_;    // the client origin in the store
+  gfx::Region clip_;  // the visible client area, in store coordinates
+  gfx::Pt screen_;    // the store's top-left corner on the screen
+  class WindowSystem* system_ = nullptr;
+};
+
+// The window system: one virtual screen holding every window of the program. Top-level windows
+// keep their pixels in backing stores, child windows draw into their top-level's store, and a
+// compositor puts the stores, a sprite layer and an overlay together on the damaged parts of
+// the screen only. Everything but the canvases, the overlay, PostMessage and Wake belongs to
+// the user-interface thread.
+class WindowSystem {
+ public:
+  explicit WindowSystem(std::unique_ptr<Backend> backend);
+  ~WindowSystem();
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+
+  // The instance the program runs on (set by its creator), or nullptr.
+  static WindowSystem* Current();
+  static void SetCurrent(WindowSystem* ws);
+
+  Backend& GetBackend() { return *backend_; }
+  int ScreenWidth() const { return screen_->Width(); }
+  int ScreenHeight() const { return screen_->Height(); }
+  uint32_t Ticks() { return backend_->Ticks(); }
+
+  // --- Windows
+  WinId Create(const CreateParams& params);
+  // Destroys the window, the windows it owns and its children; each gets kDestroyed first.
+  void Destroy(WinId win);
+  bool IsWindow(WinId win) const { return recs_.count(win) != 0; }
+  void SetProc(WinId win, WindowProc proc);
+  void SetUserData(WinId win, void* data);
+  void* UserData(WinId win) const;
+  WinId Parent(WinId win) const;  // the parent of a child, the owner of a top-level window
+  bool IsChild(WinId win) const;
+  WinId TopLevelOf(WinId win) const;
+  std::vector<WinId> Children(WinId win) const;  // bottom to top
+  // Top-level windows, bottom to top.
+  const std::vector<WinId>& ZOrder() const { return tops_; }
+  unsigned GetStyle(WinId win) const;
+  void SetTitle(WinId win, const std::string& title);
+  std::string Title(WinId win) const;
+  // The window whose title the OS window shows, whose close request it receives and whose
+  // minimising minimises the OS window.
+  void SetPrimary(WinId win);
+  WinId Primary() const { return primary_; }
+
+  // --- Geometry. Window rectangles are in the parent's client coordinates (the screen for a
+  // top-level window); client rectangles start at 0, 0.
+  gfx::Box WindowRect(WinId win) const;
+  gfx::Box WindowRectOnScreen(WinId win) const;
+  gfx::Box ClientRect(WinId win) const;
+  gfx::Box ClientRectOnScreen(WinId win) const;
+  gfx::Pt ClientToScreen(WinId win, gfx::Pt p) const;
+  gfx::Pt ScreenToClient(WinId win, gfx::Pt p) const;
+  // Moves and sizes without activating or changing the stacking order.
+  void SetRect(WinId win, const gfx::Box& rect);
+  // The window size that gives a client area of w x h.
+  gfx::Pt WindowSizeFor(WinId win, int w, int h) const;
+  static int FrameWidth(Frame f);
+  static constexpr int kCaptionHeight = 20;
+  void SetShape(WinId win, std::optional<gfx::Region> shape);  // window coordinates
+  // The deepest visible window at a screen point, and where on it the point lies.
+  WinId WindowAt(gfx::Pt screen, int* hit = nullptr) const;
+
+  // --- Show, z-order, enable
+  void ShowWindow(WinId win, Show how);
+  bool IsVisible(WinId win) const;  // the window and every parent shown
+  bool IsMinimised(WinId win) const;
+  bool IsMaximised(WinId win) const;
+  void BringToTop(WinId win);
+  void EnableWindow(WinId win, bool enable);
+  bool IsEnabled(WinId win) const;
+
+  // --- Activation, focus, capture
+  // Activates the top-level window of win; false when the active window refused to let go.
+  bool Activate(WinId win);
+  WinId Active() const { return active_; }
+  bool AppActive() const { return app_active_; }
+  bool SetFocus(WinId win);  // kNoWindow takes the focus away
+  WinId Focus() const { return focus_; }
+  void SetCapture(WinId win);
+  void ReleaseCapture() { SetCapture(kNoWindow); }
+  WinId Capture() const { return capture_; }
+
+  // --- Painting
+  void Invalidate(WinId win, const gfx::Box* client_box = nullptr);
+  // Paints at once what is invalid in the window and its children.
+  void Update(WinId win);
+  void UpdateAll();
+  // Composes and presents the damaged parts of the screen.
+  void Flush();
+  // Frames and captions are drawn active for the active window and its owners.
+  bool CaptionActive(WinId win) const;
+
+  // --- Timers
+  void SetTimer(WinId win, int id, uint32_t ms);
+  void KillTimer(WinId win, int id);
+
+  // --- Messages
+  // Sends a message to its window's procedure, then default processing when not handled.
+  bool Send(Msg& m);
+  void DefaultProc(Msg& m);
+  // Queues a message; callable from any thread.
+  void PostMessage(const Msg& m);
+  void PostQuit(int code);
+  // Takes the next message: posted ones, then input, timers and paints. False when none.
+  bool PeekMessage(Msg* out);
+  // Waits for input at most ms milliseconds, and less when a timer falls due earlier.
+  void WaitMessage(uint32_t ms);
+  bool HasInput();
+  void Wake() { backend_->Wake(); }
+  uint32_t LastInputTime() const { return last_input_; }
+
+  // --- Cursor
+  int RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt hot);
+  void SetCursor(int id);
+  int CursorShown() const { return cursor_; }
+  // The busy cursor overrides every other one while set.
+  void SetBusy(bool busy);
+  gfx::Pt CursorPos() const { return cursor_pos_; }
+  void SetCursorPos(gfx::Pt screen);
+
+  // --- Keys and buttons held now
+  bool KeyHeld(int key) const { return key >= 0 && key < 256 && keys_[key]; }
+  void ResetKey(int key);
+  int ButtonsHeld() const { return buttons_; }
+  unsigned Modifiers() const;
+  uint32_t DoubleClickTime() const { return 500; }
+  int DoubleClickDistance() const { return 4; }
+
+  // --- Clipboard. Text is Windows-1252 with CR LF line ends; pictures stay inside the program.
+  void SetClipboardText(const std::string& text);
+  std::string ClipboardText();
+  void SetClipboardPicture(std::unique_ptr<gfx::Surface> picture);
+  const gfx::Surface* ClipboardPicture() const { return clip_picture_.get(); }
+  void EmptyClipboard();
+  void AddClipboardListener(WinId win);
+  void RemoveClipboardListener(WinId win);
+  void Beep() { backend_->Beep(); }
+
+  // --- Threads
+  // The canvas of a window for drawing from another thread; nullptr for an unknown window.
+  std::shared_ptr<WindowCanvas> CanvasOf(WinId win);
+
+  // --- Sprites and overlay
+  // An image above every window, ANDed through its mask and XORed on (without a mask it is
+  // copied). A sprite clipped to a window shows only over that window's client area.
+  int CreateSprite(std::unique_ptr<gfx::Surface> image, std::unique_ptr<gfx::Surface> mask,
+                   gfx::Pt pos, WinId clip = kNoWindow);
+  void MoveSprite(int id, gfx::Pt pos);
+  void SetSpriteClip(int id, WinId clip);
+  void DestroySprite(int id);
+  std::vector<int> Sprites() const;
+  // Draws on the overlay, which is XORed over everything; black leaves the screen as it is.
+  // Callable from any thread; damaged is the box touched, in screen coordinates.
+  void DrawOverlay(const gfx::Box& damaged, const std::function<void(gfx::Dc&)>& draw);
+  void ClearOverlay();
+
+  // --- Reading the screen
+  // The composed screen in box (without sprite skip_sprite), as the player would see it.
+  std::unique_ptr<gfx::Surface> Grab(const gfx::Box& box, int skip_sprite = 0);
+  std::unique_ptr<gfx::Surface> GrabWindow(WinId win);
+  // The presented screen (what the back end last showed).
+  const gfx::Surface& Screen() const { return *screen_; }
+
+ private:
+  friend class WindowCanvas;
+  struct Timer {
+    WinId win;
+    int id;
+    uint32_t period;
+    uint32_t due;
+  };
+  struct Sprite {
+    std::unique_ptr<gfx::Surface> image, mask;
+    gfx::Pt pos;
+    WinId clip = kNoWindow;
+  };
+  struct Rec;
+  struct Track {
+    WinId win = kNoWindow;
+    int hit = 0;
+    gfx::Pt start;
+    gfx::Box rect;
+    bool button_inside = false;
+  };
+
+  Rec* R(WinId win) const;
+  Rec* Root(Rec* r) const;
+  gfx::Pt StorePos(const Rec* r) const;  // window origin in the top-level's store
+  gfx::Box Insets(const Rec* r) const;   // frame and caption widths: l, t, r, b
+  gfx::Box ClientInStore(const Rec* r) const;
+  gfx::Pt ScreenOrigin(const Rec* r) const;
+  bool ShownDeep(const Rec* r) const;
+  gfx::Region VisibleInStore(const Rec* r, bool client_only) const;
+  void DamageWindow(const Rec* r);
+  void DamageScreen(const gfx::Box& b);
+  void EnsureStore(Rec* r);
+  void RefreshCanvases();
+  void InvalidateDeep(Rec* r, const gfx::Box& store_box);
+  void PaintOne(Rec* r);
+  void PaintNonClient(Rec* r);
+  void DrawFrames();
+  void ComposeInto(gfx::Surface* target, const gfx::Box& box, int skip_sprite);
+  void Restack();
+  void ActivateNext(WinId preferred);
+  void DestroyOne(WinId win);
+  int HitTest(const Rec* r, gfx::Pt screen) const;
+  WinId ChildAt(Rec* r, gfx::Pt screen) const;
+  bool Translate(const RawInput& in, Msg* out);
+  bool TranslateMouse(const RawInput& in, Msg* out);
+  void UpdateCursorFor(WinId win, int hit, gfx::Pt screen);
+  void ApplyCursor();
+  void DefaultNcDown(Msg& m);
+  void DefaultNcMove(Msg& m);
+  void DefaultNcUp(Msg& m);
+  std::optional<uint32_t> NextTimerDue();
+
+  std::unique_ptr<Backend> backend_;
+  std::unique_ptr<gfx::Surface> screen_;
+  std::unordered_map<WinId, std::unique_ptr<Rec>> recs_;
+  std::vector<WinId> tops_;
+  WinId next_id_ = 1;
+  WinId primary_ = kNoWindow;
+  WinId active_ = kNoWindow;
+  WinId focus_ = kNoWindow;
+  WinId capture_ = kNoWindow;
+  WinId mouse_win_ = kNoWindow;
+  bool app_active_ = true;
+  WinId inactive_app_active_ = kNoWindow;  // the active window when the program lost the foreground
+  Track track_;
+
+  std::vector<Timer> timers_;
+  std::mutex post_mutex_;
+  std::deque<Msg> posted_;
+  std::deque<RawInput> pending_input_;
+
+  std::mutex damage_mutex_;
+  gfx::Region damage_;
+  bool frames_dirty_ = false;
+
+  std::map<int, Sprite> sprites_;
+  int next_sprite_ = 1;
+  std::mutex overlay_mutex_;
+  std::unique_ptr<gfx::Surface> overlay_;
+
+  std::map<int, std::pair<std::unique_ptr<gfx::Surface>, gfx::Pt>> cursors_;
+  int next_cursor_ = kCursorFirstCustom;
+  int cursor_ = -1;
+  int wanted_cursor_ = kCursorArrow;
+  bool busy_ = false;
+  gfx::Pt cursor_pos_;
+
+  bool keys_[256] = {};
+  int buttons_ = 0;
+  uint32_t last_input_ = 0;
+  struct Click {
+    WinId win = kNoWindow;
+    int button = 0;
+    uint32_t time = 0;
+    gfx::Pt at;
+  } last_click_;
+
+  std::unique_ptr<gfx::Surface> clip_picture_;
+  std::vector<WinId> clip_listeners_;
+};
+
+}  // namespace wm

@@ -1,0 +1,472 @@
+// Input: raw input turned into window messages (hit testing, capture, mouse activation, double
+// clicks, keys to the focus), default processing (moving and sizing by the frame, caption
+// buttons, system commands, closing), cursors, held keys and the clipboard.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/wm/windowsystem.h"
+#include "platform/wm/windowsystem_rec.h"
+
+namespace wm {
+
+unsigned WindowSystem::Modifiers() const {
+  unsigned m = 0;
+  if (keys_[kKeyCtrl]) m |= kModCtrl;
+  if (keys_[kKeyShift]) m |= kModShift;
+  if (keys_[kKeyAlt]) m |= kModAlt;
+  return m;
+}
+
+void WindowSystem::ResetKey(int key) {
+  if (key >= 0 && key < 256) keys_[key] = false;
+}
+
+bool WindowSystem::Translate(const RawInput& in, Msg* out) {
+  last_input_ = in.time;
+  *out = Msg{};
+  out->time = in.time;
+  switch (in.kind) {
+    case RawInput::Kind::kMouseMove:
+    case RawInput::Kind::kButtonDown:
+    case RawInput::Kind::kButtonUp:
+    case RawInput::Kind::kWheel:
+      return TranslateMouse(in, out);
+    case RawInput::Kind::kKeyDown:
+    case RawInput::Kind::kKeyUp: {
+      bool down = in.kind == RawInput::Kind::kKeyDown;
+      if (in.key > 0 && in.key < 256) keys_[in.key] = down;
+      WinId target = focus_ ? focus_ : active_;
+      if (!target || !IsEnabled(target)) return false;
+      out->kind = down ? MsgKind::kKeyDown : MsgKind::kKeyUp;
+      out->win = target;
+      out->key = in.key;
+      out->mods = Modifiers() | (in.bits & (kKeyRepeat | kKeyKeypad));
+      // Alt going up is still a key of the menu's, like every key while Alt is held.
+      if (keys_[kKeyAlt] || in.key == kKeyF10 || in.key == kKeyAlt) out->mods |= kKeySystem;
+      return true;
+    }
+    case RawInput::Kind::kText: {
+      if (in.text.empty()) return false;
+      if (in.text.size() > 1) {
+        RawInput rest = in;
+        rest.text = in.text.substr(1);
+        pending_input_.push_front(std::move(rest));
+      }
+      WinId target = focus_ ? focus_ : active_;
+      if (!target || !IsEnabled(target)) return false;
+      out->kind = MsgKind::kChar;
+      out->win = target;
+      out->ch = static_cast<unsigned char>(in.text[0]);
+      out->mods = Modifiers() | (in.bits & kKeyRepeat);
+      if (keys_[kKeyAlt]) out->mods |= kKeySystem;
+      return true;
+    }
+    case RawInput::Kind::kAppActive: {
+      if (in.flag == app_active_) {
+        if (in.flag && primary_ && IsMinimised(primary_)) ShowWindow(primary_, Show::kRestore);
+        return false;
+      }
+      app_active_ = in.flag;
+      std::vector<WinId> tops = tops_;
+      for (WinId w : tops) {
+        if (!IsWindow(w)) continue;
+        Msg m;
+        m.kind = MsgKind::kAppActivate;
+        m.win = w;
+        m.flag = in.flag;
+        m.time = in.time;
+        Send(m);
+      }
+      if (!in.flag) {
+        inactive_app_active_ = active_;
+        // Held keys and buttons are not seen going up while another program has the input.
+        std::fill(std::begin(keys_), std::end(keys_), false);
+        buttons_ = 0;
+        SetCapture(kNoWindow);
+        if (active_) {
+          WinId old = active_;
+          SetFocus(kNoWindow);
+          active_ = kNoWindow;
+          for (auto& [id, x] : recs_) x->nc_dirty = true;
+          frames_dirty_ = true;
+          Msg d;
+          d.kind = MsgKind::kActivate;
+          d.win = old;
+          d.flag = false;
+          Send(d);
+        }
+      } else {
+        if (primary_ && IsMinimised(primary_)) ShowWindow(primary_, Show::kRestore);
+        WinId again = inactive_app_active_ ? inactive_app_active_ : primary_;
+        inactive_app_active_ = kNoWindow;
+        if (again && IsWindow(again) && IsEnabled(again) && IsVisible(again))
+          Activate(again);
+        else
+          ActivateNext(primary_);
+      }
+      return false;
+    }
+    case RawInput::Kind::kClose: {
+      WinId target = primary_ ? primary_ : active_;
+      if (!target) return false;
+      out->kind = MsgKind::kSysCommand;
+      out->win = target;
+      out->id = kSysClose;
+      return true;
+    }
+    case RawInput::Kind::kDrop: {
+      WinId w = WindowAt({in.x, in.y});
+      while (w && !(GetStyle(w) & kStyleAcceptFiles)) w = IsChild(w) ? Parent(w) : kNoWindow;
+      if (!w || !IsEnabled(w)) return false;
+      out->kind = MsgKind::kDropFiles;
+      out->win = w;
+      out->paths = in.paths;
+      gfx::Pt c = ScreenToClient(w, {in.x, in.y});
+      out->x = c.x;
+      out->y = c.y;
+      out->sx = in.x;
+      out->sy = in.y;
+      return true;
+    }
+    case RawInput::Kind::kClipboard: {
+      std::vector<WinId> listeners = clip_listeners_;
+      for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
+        if (!IsWindow(*it)) continue;
+        Msg m;
+        m.kind = MsgKind::kClipboard;
+        m.win = *it;
+        m.time = in.time;
+        Send(m);
+      }
+      return false;
+    }
+    case RawInput::Kind::kResize:
+      return false;
+  }
+  return false;
+}
+
+bool WindowSystem::TranslateMouse(const RawInput& in, Msg* out) {
+  gfx::Pt p{in.x, in.y};
+  int button = in.button;
+  if (backend_->ButtonsSwapped() && (button == kButtonLeft || button == kButtonRight))
+    button = button == kButtonLeft ? kButtonRight : kButtonLeft;
+  if (in.kind != RawInput::Kind::kWheel) cursor_pos_ = p;
+  if (in.kind == RawInput::Kind::kButtonDown) buttons_ |= button;
+  if (in.kind == RawInput::Kind::kButtonUp) buttons_ &= ~button;
+
+  out->sx = p.x;
+  out->sy = p.y;
+  out->button = button;
+  out->buttons = buttons_;
+  out->mods = Modifiers();
+
+  if (in.kind == RawInput::Kind::kWheel) {
+    WinId target = focus_ ? focus_ : active_;
+    if (!target || !IsEnabled(target)) return false;
+    out->kind = MsgKind::kWheel;
+    out->win = target;
+    out->wheel = in.wheel;
+    gfx::Pt c = ScreenToClient(target, p);
+    out->x = c.x;
+    out->y = c.y;
+    return true;
+  }
+
+  WinId target;
+  int hit = kHitClient;
+  bool client;
+  if (track_.win) {
+    target = track_.win;
+    hit = track_.hit;
+    client = false;
+  } else if (capture_) {
+    target = capture_;
+    client = true;
+  } else {
+    target = WindowAt(p, &hit);
+    client = hit == kHitClient;
+  }
+  if (!target) {
+    if (in.kind == RawInput::Kind::kMouseMove) SetCursor(kCursorArrow);
+    return false;
+  }
+  if (!IsEnabled(target)) {
+    // A window disabled by a modal one takes no input.
+    if (in.kind == RawInput::Kind::kMouseMove) SetCursor(kCursorArrow);
+    return false;
+  }
+  gfx::Pt c = ScreenToClient(target, p);
+  out->win = target;
+  out->x = c.x;
+  out->y = c.y;
+  out->hit = hit;
+
+  switch (in.kind) {
+    case RawInput::Kind::kMouseMove:
+      if (!capture_ && !track_.win) UpdateCursorFor(target, hit, p);
+      if (!IsWindow(target)) return false;
+      mouse_win_ = target;
+      out->kind = client ? MsgKind::kMouseMove : MsgKind::kNcMouseMove;
+      return true;
+    case RawInput::Kind::kButtonDown: {
+      Rec* root = Root(R(target));
+      if (!capture_ && !track_.win && root && root->id != active_) {
+        Msg ma;
+        ma.kind = MsgKind::kMouseActivate;
+        ma.win = target;
+        ma.hit = hit;
+        ma.time = in.time;
+        Send(ma);
+        int res = ma.result ? static_cast<int>(ma.result) : kMaActivate;
+        if (root->style & kStyleNoActivate)
+          res = res == kMaActivateAndEat ? kMaNoActivateAndEat : kMaNoActivate;
+        if ((res == kMaActivate || res == kMaActivateAndEat) && IsWindow(root->id))
+          Activate(root->id);
+        if (res == kMaActivateAndEat || res == kMaNoActivateAndEat) return false;
+        if (!IsWindow(target)) return false;
+      }
+      out->kind = client ? MsgKind::kButtonDown : MsgKind::kNcButtonDown;
+      if (client && (GetStyle(target) & kStyleDoubleClicks) && last_click_.win == target &&
+          last_click_.button == button && in.time - last_click_.time <= DoubleClickTime() &&
+          std::abs(p.x - last_click_.at.x) <= DoubleClickDistance() &&
+          std::abs(p.y - last_click_.at.y) <= DoubleClickDistance()) {
+        out->kind = MsgKind::kDoubleClick;
+        last_click_ = Click{};
+      } else {
+        last_click_ = {target, button, in.time, p};
+      }
+      return true;
+    }
+    case RawInput::Kind::kButtonUp:
+      out->kind = client ? MsgKind::kButtonUp : MsgKind::kNcButtonUp;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void WindowSystem::UpdateCursorFor(WinId win, int hit, gfx::Pt screen) {
+  Msg m;
+  m.kind = MsgKind::kSetCursor;
+  m.win = win;
+  m.hit = hit;
+  gfx::Pt c = ScreenToClient(win, screen);
+  m.x = c.x;
+  m.y = c.y;
+  Send(m);
+}
+
+void WindowSystem::DefaultProc(Msg& m) {
+  switch (m.kind) {
+    case MsgKind::kClose:
+      Destroy(m.win);
+      break;
+    case MsgKind::kSysCommand:
+      switch (m.id) {
+        case kSysMinimise:
+          ShowWindow(m.win, Show::kMinimise);
+          break;
+        case kSysMaximise:
+          ShowWindow(m.win, Show::kMaximise);
+          break;
+        case kSysRestore:
+          ShowWindow(m.win, Show::kRestore);
+          break;
+        case kSysClose: {
+          Msg c;
+          c.kind = MsgKind::kClose;
+          c.win = m.win;
+          Send(c);
+          break;
+        }
+      }
+      break;
+    case MsgKind::kSetCursor: {
+      Rec* r = R(m.win);
+      int id = kCursorArrow;
+      switch (m.hit) {
+        case kHitClient:
+          id = r ? r->cursor : kCursorArrow;
+          break;
+        case kHitLeft:
+        case kHitRight:
+          id = kCursorSizeWE;
+          break;
+        case kHitTop:
+        case kHitBottom:
+          id = kCursorSizeNS;
+          break;
+        case kHitTopLeft:
+        case kHitBottomRight:
+          id = kCursorSizeNWSE;
+          break;
+        case kHitTopRight:
+        case kHitBottomLeft:
+          id = kCursorSizeNESW;
+          break;
+      }
+      SetCursor(id);
+      break;
+    }
+    case MsgKind::kNcButtonDown:
+      if (m.button == kButtonLeft) DefaultNcDown(m);
+      break;
+    case MsgKind::kNcMouseMove:
+      DefaultNcMove(m);
+      break;
+    case MsgKind::kNcButtonUp:
+      if (m.button == kButtonLeft) DefaultNcUp(m);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowSystem::DefaultNcDown(Msg& m) {
+  Rec* r = Root(R(m.win));
+  if (!r || R(m.win)->child) return;
+  switch (m.hit) {
+    case kHitCaption:
+      if (r->maximised) return;
+      [[fallthrough]];
+    case kHitLeft:
+    case kHitRight:
+    case kHitTop:
+    case kHitBottom:
+    case kHitTopLeft:
+    case kHitTopRight:
+    case kHitBottomLeft:
+    case kHitBottomRight:
+    case kHitClose:
+    case kHitMinButton:
+    case kHitMaxButton:
+      track_ = Track{r->id, m.hit, {m.sx, m.sy}, r->rect, true};
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowSystem::DefaultNcMove(Msg& m) {
+  if (track_.win != m.win || !(buttons_ & kButtonLeft)) return;
+  int dx = m.sx - track_.start.x, dy = m.sy - track_.start.y;
+  gfx::Box b = track_.rect;
+  constexpr int kMin = 40;
+  switch (track_.hit) {
+    case kHitCaption:
+      SetRect(m.win, b.Offset(dx, dy));
+      return;
+    case kHitClose:
+    case kHitMinButton:
+    case kHitMaxButton: {
+      int h = HitTest(R(m.win), {m.sx, m.sy});
+      track_.button_inside = h == track_.hit;
+      return;
+    }
+    default:
+      break;
+  }
+  int hit = track_.hit;
+  if (hit == kHitLeft || hit == kHitTopLeft || hit == kHitBottomLeft)
+    b.l = std::min(b.l + dx, b.r - kMin);
+  if (hit == kHitRight || hit == kHitTopRight || hit == kHitBottomRight)
+    b.r = std::max(b.r + dx, b.l + kMin);
+  if (hit == kHitTop || hit == kHitTopLeft || hit == kHitTopRight)
+    b.t = std::min(b.t + dy, b.b - kMin);
+  if (hit == kHitBottom || hit == kHitBottomLeft || hit == kHitBottomRight)
+    b.b = std::max(b.b + dy, b.t + kMin);
+  SetRect(m.win, b);
+}
+
+void WindowSystem::DefaultNcUp(Msg& m) {
+  if (track_.win != m.win) return;
+  Track t = track_;
+  track_ = Track{};
+  int cmd = 0;
+  if (t.button_inside && HitTest(R(m.win), {m.sx, m.sy}) == t.hit) {
+    if (t.hit == kHitClose) cmd = kSysClose;
+    if (t.hit == kHitMinButton) cmd = kSysMinimise;
+    if (t.hit == kHitMaxButton) cmd = IsMaximised(m.win) ? kSysRestore : kSysMaximise;
+  }
+  if (cmd) {
+    Msg s;
+    s.kind = MsgKind::kSysCommand;
+    s.win = m.win;
+    s.id = cmd;
+    s.time = m.time;
+    Send(s);
+  }
+}
+
+// --- Cursors
+
+int WindowSystem::RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt hot) {
+  if (!image) return kCursorArrow;
+  int id = next_cursor_++;
+  cursors_[id] = {std::move(image), hot};
+  return id;
+}
+
+void WindowSystem::SetCursor(int id) {
+  wanted_cursor_ = id;
+  ApplyCursor();
+}
+
+void WindowSystem::SetBusy(bool busy) {
+  busy_ = busy;
+  ApplyCursor();
+}
+
+void WindowSystem::ApplyCursor() {
+  int id = busy_ ? kCursorWait : wanted_cursor_;
+  if (id == cursor_) return;
+  cursor_ = id;
+  auto it = cursors_.find(id);
+  if (it != cursors_.end())
+    backend_->SetCursor(id, it->second.first.get(), it->second.second);
+  else
+    backend_->SetCursor(id >= kCursorFirstCustom ? kCursorArrow : id, nullptr, {});
+}
+
+void WindowSystem::SetCursorPos(gfx::Pt screen) {
+  cursor_pos_ = screen;
+  backend_->WarpCursor(screen.x, screen.y);
+}
+
+// --- Clipboard
+
+void WindowSystem::SetClipboardText(const std::string& text) {
+  clip_picture_.reset();
+  backend_->SetClipboardText(text);
+}
+
+std::string WindowSystem::ClipboardText() {
+  return backend_->ClipboardText();
+}
+
+void WindowSystem::SetClipboardPicture(std::unique_ptr<gfx::Surface> picture) {
+  backend_->SetClipboardText(std::string());
+  clip_picture_ = std::move(picture);
+  RawInput notice;
+  notice.kind = RawInput::Kind::kClipboard;
+  notice.time = Ticks();
+  pending_input_.push_back(notice);
+}
+
+void WindowSystem::EmptyClipboard() {
+  clip_picture_.reset();
+  backend_->SetClipboardText(std::string());
+}
+
+void WindowSystem::AddClipboardListener(WinId win) {
+  if (IsWindow(win) &&
+      std::find(clip_listeners_.begin(), clip_listeners_.end(), win) == clip_listeners_.end())
+    clip_listeners_.push_back(win);
+}
+
+void WindowSystem::RemoveClipboardListener(WinId win) {
+  std::erase(clip_listeners_, win);
+}
+
+}  // namespace wm

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/region.h"
+#include "platform/gfx/surface.h"
+#include "platform/wm/windowsystem.h"
+
+// The window system's record of one window, shared by its source files.
+namespace wm {
+
+struct WindowCanvas::Store {
+  std::recursive_mutex mutex;
+  std::unique_ptr<gfx::Surface> surface;
+};
+
+struct WindowSystem::Rec {
+  WinId id = kNoWindow;
+  WinId parent = kNoWindow;
+  bool child = false;
+  unsigned style = 0;
+  Frame frame = Frame::kNone;
+  gfx::Box rect;
+  gfx::Box restore;  // the rectangle before maximising
+  std::string title;
+  gfx::Colour background = 0xFFFFFF;
+  int cursor = kCursorArrow;
+  WindowProc proc;
+  void* user = nullptr;
+  bool visible = false;
+  bool enabled = true;
+  bool minimised = false;
+  bool maximised = false;
+  bool destroying = false;
+  bool nc_dirty = true;
+  std::vector<WinId> children;  // bottom to top
+  std::optional<gfx::Region> shape;
+  gfx::Region invalid;                         // client coordinates
+  std::shared_ptr<WindowCanvas::Store> store;  // top-level windows only
+  std::shared_ptr<WindowCanvas> canvas;
+
+  int Width() const { return rect.Width(); }
+  int Height() const { return rect.Height(); }
+};
+
+}  // namespace wm
