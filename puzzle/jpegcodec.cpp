@@ -273,7 +273,8 @@ int RunDecode(jpeg_decompress_struct* cinfo, ErrorMgr* err, DecodeState* st) {
     jpeg_destroy_decompress(cinfo);
     return kRunBadColourSpace;
   }
-  cinfo->out_color_space = JCS_RGB;
+  // Full-colour rows go straight into the bitmap in its own byte order (blue, green, red, spare).
+  cinfo->out_color_space = st->rows_to_surface ? JCS_EXT_BGRX : JCS_RGB;
   if (st->box) {
     cinfo->scale_num = 1;
     cinfo->scale_denom = static_cast<unsigned>(JpegCodec::ScaleFor(
@@ -294,13 +295,11 @@ int RunDecode(jpeg_decompress_struct* cinfo, ErrorMgr* err, DecodeState* st) {
   st->width = static_cast<int>(cinfo->output_width);
   st->height = static_cast<int>(cinfo->output_height);
   size_t stride = static_cast<size_t>(st->width) * 3;
-  // One spare line for the rows that go straight into the surface.
   bool allocated = true;
   try {
     if (st->rows_to_surface) {
       st->surface = gfx::Surface::Create(st->width, st->height, 32);
       allocated = st->surface != nullptr;
-      if (allocated) st->rgb.resize(stride);
     } else {
       st->rgb.resize(stride * static_cast<size_t>(st->height));
     }
@@ -313,12 +312,13 @@ int RunDecode(jpeg_decompress_struct* cinfo, ErrorMgr* err, DecodeState* st) {
   }
   while (cinfo->output_scanline < cinfo->output_height) {
     int y = static_cast<int>(cinfo->output_scanline);
-    JSAMPROW row = st->rows_to_surface ? st->rgb.data() : st->rgb.data() + stride * y;
+    JSAMPROW row = st->rows_to_surface ? reinterpret_cast<JSAMPROW>(st->surface->Row32(y))
+                                       : st->rgb.data() + stride * y;
     jpeg_read_scanlines(cinfo, &row, 1);
     if (st->rows_to_surface) {
+      // The library sets the spare byte; our pixels keep it zero.
       uint32_t* p = st->surface->Row32(y);
-      for (int x = 0; x < st->width; x++)
-        p[x] = gfx::MakePixel(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+      for (int x = 0; x < st->width; x++) p[x] &= 0xFFFFFF;
     }
     st->throttle->Step(y + 1, st->height, st->share);
   }
