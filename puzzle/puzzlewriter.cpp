@@ -108,6 +108,13 @@ Status BuildPuzzleFile(const PuzzleDescription& d, const BmpMem& picture, const 
   const PuzzleItems& it = d.items;
   int levels = 0;
   while (levels < kFileLevels && it.first[levels] != 0) levels++;
+  // The checksum covers the level table as readers will see it: the levels written as items
+  // (none without the making flags), and no custom level.
+  int16_t first[kLevelSlots] = {}, second[kLevelSlots] = {};
+  if (d.gsflags & (kGsMakingFlag | kGsLevelItemsFlag)) {
+    std::copy(it.first, it.first + levels, first);
+    std::copy(it.second, it.second + levels, second);
+  }
 
   b.clear();
   Put16(b, 302);
@@ -160,7 +167,7 @@ Status BuildPuzzleFile(const PuzzleDescription& d, const BmpMem& picture, const 
   const size_t picture_length = b.size() - picture_at;
   if (b.size() > UINT32_MAX) return Status(kErrSystem, "puzzle file too large");
 
-  uint32_t checksum = PuzzleChecksum(b.data() + picture_at, picture_length, it.first, it.second,
+  uint32_t checksum = PuzzleChecksum(b.data() + picture_at, picture_length, first, second,
                                      (d.flags & kPuzCutStyleSealed) != 0, d.cut_style);
   Patch32(b, parameters + 1, checksum);
   Patch32(b, directory, thumbnail);

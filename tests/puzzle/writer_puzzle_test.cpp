@@ -195,6 +195,35 @@ TEST(PuzzleWriter, RoundTrip) {
   }
 }
 
+// The checksum a reader computes from the file is the one stored, whatever the level table of the
+// description held beyond what the file keeps.
+TEST(PuzzleWriter, ChecksumCoversTheLevelsAsRead) {
+  auto picture = Picture(24, 16);
+  struct Case {
+    const char* name;
+    int16_t first[kLevelSlots];
+    uint32_t gsflags;
+    int levels;  // as read
+  } cases[] = {
+      {"a gap after level 0", {4, 0, 8, 0, 0, 0}, kGsMakingFlag, 1},
+      {"a custom level", {4, 6, 0, 0, 0, 30}, kGsLevelItemsFlag, 2},
+      {"no level items", {4, 6, 8, 0, 0, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PuzzleDescription d = Description("unused");
+    for (int i = 0; i < kLevelSlots; i++) d.items.first[i] = c.first[i], d.items.second[i] = 5;
+    d.gsflags = c.gsflags;
+    Bytes file;
+    ASSERT_TRUE(BuildPuzzleFile(d, *picture, nullptr, nullptr, 1.0, file).Ok()) << c.name;
+    PuzzleHeader h;
+    ASSERT_TRUE(ParsePuzzleHeader(file.data(), file.size(), c.name, h).Ok()) << c.name;
+    uint32_t computed = 0;
+    ASSERT_TRUE(ComputePuzzleChecksum(file.data(), file.size(), h, computed).Ok());
+    EXPECT_EQ(h.checksum, computed) << c.name;
+    EXPECT_EQ(h.DefinedLevels(), c.levels) << c.name;
+  }
+}
+
 TEST(PuzzleWriter, ReplacesSafelyAndLeavesNothingBehind) {
   std::string dir = testenv::NewDir("writer-replace");
   std::string path = dir + "/p.puz";
