@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -773,10 +774,51 @@ Status JpegPalette(std::span<const uint8_t> jpeg, std::vector<Pixel>* palette,
   return Status();
 }
 
+namespace {
+
+// A BMP file's header may claim any size while its pixels are run-length coded in a few bytes:
+// the size is checked before the bitmap is made. Anything that is not a BMP passes.
+Status CheckBmpSize(File& file, long offset) {
+  OpenForCall open(file, kOpenReadOnly);
+  Status st = open.Result();
+  if (st.Failed()) return st;
+  uint8_t h[26] = {};
+  st = file.Seek(offset);
+  if (st.Failed()) return st;
+  long got = file.RawRead(h, sizeof h);
+  if (got < 26 || h[0] != 'B' || h[1] != 'M') return open.Close();
+  auto u32 = [&h](int at) {
+    return static_cast<uint32_t>(h[at] | h[at + 1] << 8 | h[at + 2] << 16) |
+           static_cast<uint32_t>(h[at + 3]) << 24;
+  };
+  int64_t width = 0, height = 0;
+  if (u32(14) == 12) {  // the old header: 16-bit sizes
+    width = h[18] | h[19] << 8;
+    height = h[20] | h[21] << 8;
+  } else {
+    width = std::abs(static_cast<int64_t>(static_cast<int32_t>(u32(18))));
+    height = std::abs(static_cast<int64_t>(static_cast<int32_t>(u32(22))));
+  }
+  if (width * height > kMaxPicturePixels) {
+    (void)open.Close().Take();
+    return Status::Format(kErrNoMemory, "picture too large: %lld x %lld",
+                          static_cast<long long>(width), static_cast<long long>(height));
+  }
+  return open.Close();
+}
+
+}  // namespace
+
 int ReadPicture(std::unique_ptr<BmpMem>* bitmap, File& file, long offset, int kind,
                 CodecProgress* progress, Status* failure) {
   Status st;
   if (kind == kReadAny || kind == kReadBmp) {
+    st = CheckBmpSize(file, offset);
+    if (st.Failed()) {
+      if (failure) *failure = std::move(st);
+      st.Take();
+      return 0;
+    }
     auto bmp = std::make_unique<BmpMem>();
     st = bmp->ReadBmp(file, offset);
     if (st.Ok()) {

@@ -149,6 +149,23 @@ Bytes TiffClaimingHuge() {
   return b;
 }
 
+// A BMP of 20000 x 20000 pixels run-length coded in a few bytes: one end-of-bitmap code.
+Bytes BmpRle(int32_t w, int32_t h) {
+  Bytes b(14 + 40 + 1024 + 2, 0);
+  auto put32 = [&b](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, static_cast<uint32_t>(b.size()));
+  put32(10, 14 + 40 + 1024);
+  put32(14, 40), put32(18, static_cast<uint32_t>(w)), put32(22, static_cast<uint32_t>(h));
+  b[26] = 1, b[28] = 8;
+  put32(30, 1);  // run-length coded, 8 bits
+  put32(34, 2);
+  b[14 + 40 + 1024 + 1] = 1;
+  return b;
+}
+
 // A BMP header claiming 60000 x 60000 pixels of 24 bits.
 Bytes BmpClaimingHuge() {
   Bytes b = Load(Shared("twowings.bmp"));
@@ -198,6 +215,9 @@ TEST(PictureBridge, RefusedAndOversizedPictures) {
   EXPECT_EQ(BridgeLoad(Shared("LadyBird.jpg").c_str(), &out).Take(), kErrNotRecognised);
   EXPECT_EQ(BridgeLoad(Shared("twowings.bmp").c_str(), &out).Take(), kErrNotRecognised);
   EXPECT_TRUE(ReadBytes(BmpClaimingHuge(), dir, "huge.bmp").Failed());
+  EXPECT_EQ(ReadBytes(BmpRle(20000, -20000), dir, "rle.bmp").Take(), kErrNoMemory);
+  EXPECT_EQ(ReadBytes(BmpRle(20000, 20000), dir, "rle.bmp").Take(), kErrNoMemory);
+  EXPECT_EQ(ReadBytes(BmpRle(200, 200), dir, "rle.bmp").Take(), kOk) << "a small one reads";
   testenv::ClearErrorBoxes();
 }
 
