@@ -1,7 +1,9 @@
 #include "cutting/piecesheets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "cutting/random.h"
@@ -102,6 +104,15 @@ int DirectionOf(const Rect& cell, int x, int y) {
 void DrawBevels(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int directions,
                 BevelMode mode) {
   if (mode == kBevelNone) return;
+  // Levels by outward normal (each component -3 ... 3): walked with the piece on the right, the
+  // border runs along (-ny, nx).
+  static const auto levels = [] {
+    std::array<int, 49> t{};
+    for (int ny = -3; ny <= 3; ny++) {
+      for (int nx = -3; nx <= 3; nx++) t[(ny + 3) * 7 + nx + 3] = SegmentLevel(0, 0, -ny, nx, 0);
+    }
+    return t;
+  }();
   const Rect& box = piece.outline;
   const int x0 = std::max<int>(box.x, 0), x1 = std::min(box.Right(), mask.Width());
   const int y0 = std::max<int>(box.y, 0), y1 = std::min(box.Bottom(), mask.Height());
@@ -120,8 +131,7 @@ void DrawBevels(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int 
         }
       }
       if (nx == 0 && ny == 0) continue;
-      // Walked with the piece on the right, the border runs along (-ny, nx).
-      const int level = SegmentLevel(0, 0, -ny, nx, 0);
+      const int level = levels[(ny + 3) * 7 + nx + 3];
       uint32_t& px = image.Row32(y)[x];
       px = BevelPixel(px, level, mode);
     }
@@ -364,8 +374,11 @@ Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_r
     mask_.reset();
     return Status::Format(kErrSheetMemory, "sheets of %d x %d pixels", width_, height_);
   }
-  FillRect(*image_, MakeRect(0, 0, width_, height_), 0);
-  FillRect(*mask_, MakeRect(0, 0, width_, height_), kMaskOutside);
+  // A new bitmap is black already; the mask turns white in one pass over its bytes (the byte
+  // above the colour is not part of it).
+  for (int y = 0; y < height_; y++) {
+    std::memset(mask_->Row32(y), 0xFF, static_cast<size_t>(width_) * 4);
+  }
   Rand(10);  // the draw that has always gone with choosing the bevel
 
   pieces_.assign(static_cast<size_t>(n), PieceShape());
