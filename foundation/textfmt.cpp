@@ -47,8 +47,9 @@ uint32_t ReadHex(const char* text) {
 }  // namespace
 
 VString FormatV(const char* fmt, va_list ap) {
+  if (!fmt) return VString();
   char buf[kFormatLimit + 1];
-  int n = std::vsnprintf(buf, sizeof buf, fmt ? fmt : "", ap);
+  int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
   if (n < 0) return VString();
   if (n > kFormatLimit) ErrorBox("VString owflw");
   return VString(buf);
