@@ -19,7 +19,9 @@ struct Rect {
   int Right() const { return x + w; }
   int Bottom() const { return y + h; }
   bool IsEmpty() const { return w <= 0 || h <= 0; }
-  bool Contains(int px, int py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
+  bool Contains(int px, int py) const {
+    return px >= x && py >= y && px < Right() && py < Bottom();
+  }
   bool Intersects(const Rect& o) const {
     return !IsEmpty() && !o.IsEmpty() && x < o.Right() && o.x < Right() && y < o.Bottom() &&
            o.y < Bottom();

@@ -30,7 +30,10 @@ std::unique_ptr<Backend> CreateBackend(std::string* error) {
   auto it = Registry().find(name);
   if (it == Registry().end() && name == "headless") {
     gfx::Pt size = HeadlessBackend::SizeFromEnvironment();
-    return std::make_unique<HeadlessBackend>(size.x, size.y);
+    auto headless = std::make_unique<HeadlessBackend>(size.x, size.y);
+    // Started as a program (a script, a test of the whole program), nobody will close it.
+    headless->CloseWhenIdle(1000);
+    return headless;
   }
   if (it == Registry().end()) {
     if (error) *error = "no back end named \"" + name + "\"";

@@ -193,6 +193,7 @@ enum Style : unsigned {
   kStyleVisible = 0x0200,        // shown on creation (without activation)
   kStyleNoBackground = 0x0400,   // the window paints all of its client area itself
   kStyleNoActivate = 0x0800,     // presses never activate it (tips, menus)
+  kStyleTabStop = 0x1000,        // Tab and Shift+Tab stop on it
 };
 
 enum class Frame : uint8_t { kNone, kThin, kDialog, kSizable };

@@ -60,6 +60,7 @@ void HeadlessBackend::WaitInput(uint32_t ms) {
   if (PendingInput()) return;
   now_ += ms;
   waited_ += ms;
+  if (close_when_idle_ && now_ - last_input_ >= close_when_idle_) CloseRequest();
 }
 
 void HeadlessBackend::SetCursor(int id, const gfx::Surface*, gfx::Pt) {
@@ -98,6 +99,7 @@ gfx::GfxStatus HeadlessBackend::SaveScreen(const std::string& png_path) const {
 
 void HeadlessBackend::Inject(RawInput in) {
   in.time = now_.load();
+  last_input_ = in.time;
   {
     std::lock_guard<std::mutex> lock(input_mutex_);
     input_.push_back(std::move(in));

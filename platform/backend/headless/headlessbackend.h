@@ -62,6 +62,9 @@ class HeadlessBackend : public Backend {
   // Another program puts text on the clipboard.
   void ExternalClipboard(const std::string& text_1252);
   void SetButtonsSwapped(bool swapped) { swapped_ = swapped; }
+  // A program run with nobody at the keyboard: once ms milliseconds pass without input, the
+  // back end asks the program to close (again after every further ms). 0 turns it off.
+  void CloseWhenIdle(uint32_t ms) { close_when_idle_ = ms; }
 
   // --- Virtual clock
   void Advance(uint32_t ms) { now_ += ms; }
@@ -89,6 +92,8 @@ class HeadlessBackend : public Backend {
   std::deque<RawInput> input_;
   std::atomic<bool> woken_{false};
   std::atomic<uint32_t> now_{1000};
+  uint32_t close_when_idle_ = 0;
+  uint32_t last_input_ = 1000;
   uint64_t waited_ = 0;
   int presents_ = 0;
   std::vector<gfx::Box> last_present_;

@@ -1,0 +1,213 @@
+#include "framework/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/errorbox.h"
+#include "framework/app.h"
+
+namespace {
+
+Rect ToRect(const gfx::Box& b) {
+  return {static_cast<int16_t>(b.l), static_cast<int16_t>(b.t), static_cast<int16_t>(b.Width()),
+          static_cast<int16_t>(b.Height())};
+}
+
+}  // namespace
+
+Window::Window(Window* parent, unsigned flags) : parent_(parent), flags_(flags) {
+  if (!(flags_ & WF_FOREIGN)) App::Get()->Register(this);
+}
+
+Window::~Window() {
+  App* app = App::Get();
+  app->Unregister(this);
+  if (handle_ && !(flags_ & WF_FOREIGN)) {
+    wm::WindowSystem& ws = app->Wm();
+    wm::WinId h = handle_;
+    Detach();
+    ws.Destroy(h);
+  }
+}
+
+bool Window::Create(wm::CreateParams p) {
+  App* app = App::Get();
+  if (parent_ && parent_->handle_) p.parent = parent_->handle_;
+  p.proc = [this](wm::Msg& m) { return App::Get()->WindowProc(this, m); };
+  handle_ = app->Wm().Create(p);
+  if (!handle_) return false;
+  app->Wm().SetUserData(handle_, this);
+  app->Post(this, new Event(EV_CREATE, EVF_OWNED));
+  return true;
+}
+
+void Window::Attach(wm::WinId handle) {
+  handle_ = handle;
+  App::Get()->Wm().SetUserData(handle_, this);
+}
+
+void Window::Detach() {
+  if (!handle_) return;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  if (!(flags_ & WF_FOREIGN)) {
+    ws.SetProc(handle_, nullptr);
+    ws.SetUserData(handle_, nullptr);
+  }
+  handle_ = wm::kNoWindow;
+}
+
+Window* Window::FromHandle(wm::WinId handle) {
+  App* app = App::Get();
+  return app ? static_cast<Window*>(app->Wm().UserData(handle)) : nullptr;
+}
+
+bool Window::IsA(const char* name, bool exact) const {
+  if (!std::strcmp(name, "Window")) return true;
+  return !exact && EventHandler::IsA(name, false);
+}
+
+Rect Window::GetRect(int kind) const {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  switch (kind) {
+    case 0:
+    case 1:
+      return ToRect(ws.WindowRect(handle_));
+    case 2:
+      return ToRect(ws.WindowRectOnScreen(handle_));
+    case 3:
+      return ToRect(ws.ClientRect(handle_));
+    case 4:
+      return ToRect(ws.ClientRectOnScreen(handle_));
+    case 5: {
+      gfx::Box c = ws.ClientRectOnScreen(handle_);
+      wm::WinId parent = ws.Parent(handle_);
+      if (parent && ws.IsChild(handle_)) {
+        gfx::Pt o = ws.ScreenToClient(parent, {c.l, c.t});
+        c = c.Offset(o.x - c.l, o.y - c.t);
+      }
+      return ToRect(c);
+    }
+  }
+  return {};
+}
+
+intptr_t Window::HandleEvent(Event& ev) {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  switch (ev.code) {
+    case EV_SHOW: {
+      int kind = static_cast<ShowEvent&>(ev).kind;
+      wm::Show how = kind == 0   ? wm::Show::kShow
+                     : kind == 2 ? wm::Show::kMinimise
+                     : kind == 3 ? wm::Show::kMaximise
+                     : kind == 4 ? wm::Show::kRestore
+                                 : wm::Show::kHide;
+      ws.ShowWindow(handle_, how);
+      return ev.Handle();
+    }
+    case EV_MOVE: {
+      auto& m = static_cast<PointEvent&>(ev);
+      gfx::Box b = ws.WindowRect(handle_);
+      ws.SetRect(handle_, gfx::Box::Xywh(m.x, m.y, b.Width(), b.Height()));
+      return ev.Handle();
+    }
+    case EV_RESIZE: {
+      auto& s = static_cast<SizeEvent&>(ev);
+      gfx::Box b = ws.WindowRect(handle_);
+      ws.SetRect(handle_, gfx::Box::Xywh(b.l, b.t, s.width, s.height));
+      return ev.Handle();
+    }
+    case EV_GETRECT: {
+      auto& g = static_cast<GetRectEvent&>(ev);
+      g.rect = GetRect(g.kind);
+      g.flags |= EVF_RESULT;
+      return ev.Handle();
+    }
+    case EV_COMMAND:
+      if (static_cast<CommandEvent&>(ev).id == 13) {
+        ev.Handle();
+        Destroy(0);
+        return 0;
+      }
+      break;
+  }
+  return EventHandler::HandleEvent(ev);
+}
+
+void Window::SetRect(const Rect& r) {
+  App::Get()->Wm().SetRect(handle_, gfx::Box::Xywh(r.x, r.y, r.w, r.h));
+}
+
+void Window::PaintBackground(gfx::Dc&) {}
+
+void Window::FocusNext(int direction) {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  std::vector<wm::WinId> stops;
+  for (wm::WinId c : ws.Children(handle_))
+    if ((ws.GetStyle(c) & wm::kStyleTabStop) && ws.IsVisible(c) && ws.IsEnabled(c))
+      stops.push_back(c);
+  if (stops.empty()) return;
+  auto it = std::find(stops.begin(), stops.end(), focus_memory_);
+  size_t n = stops.size();
+  size_t next;
+  if (it == stops.end())
+    next = direction >= 0 ? 0 : n - 1;
+  else
+    next = (static_cast<size_t>(it - stops.begin()) + (direction >= 0 ? 1 : n - 1)) % n;
+  ws.SetFocus(stops[next]);
+}
+
+void Window::Destroy(int result) {
+  App* app = App::Get();
+  if (!(flags_ & WF_FOREIGN) && !app->IsAlive(this)) {
+    ErrorBox("Destroy !IsWindow");
+    return;
+  }
+  // Every window this one owns or contains may refuse; a round starts again whenever a window
+  // went away meanwhile, since the list it walked changed under it.
+  for (bool again = true; again;) {
+    again = false;
+    std::vector<Window*> owned;
+    for (Window* w : app->Windows())
+      if (w->parent_ == this) owned.push_back(w);
+    for (Window* w : owned) {
+      if (!app->IsAlive(w)) {
+        again = true;
+        break;
+      }
+      Event ask(EV_OWNERCLOSING);
+      app->Send(ask, w);
+      if (ask.Refused()) return;
+      if (!app->IsAlive(this)) return;
+      if (!app->IsAlive(w)) {
+        again = true;
+        break;
+      }
+    }
+  }
+  app->LeaveModal(this);
+  if (parent_ && parent_->focus_memory_) {
+    for (wm::WinId f = parent_->focus_memory_; f;
+         f = app->Wm().IsChild(f) ? app->Wm().Parent(f) : wm::kNoWindow) {
+      if (f == handle_) {
+        parent_->focus_memory_ = wm::kNoWindow;
+        break;
+      }
+    }
+  }
+  if (!(flags_ & WF_DESTROYINGSENT)) {
+    flags_ |= WF_DESTROYINGSENT;
+    Event ev(EV_DESTROYING);
+    app->Send(ev, this);
+  }
+  bool was_active = handle_ && app->Wm().Active() == handle_;
+  Window* parent = parent_;
+  app->SetModalResult(result);
+  delete this;
+  if (was_active && parent && app->IsAlive(parent) && parent->handle_) {
+    // Unless the focus already came back inside the parent (to the child it remembers).
+    wm::WindowSystem& ws = app->Wm();
+    wm::WinId f = ws.Focus();
+    while (f && f != parent->handle_) f = ws.IsChild(f) ? ws.Parent(f) : wm::kNoWindow;
+    if (!f) ws.SetFocus(parent->handle_);
+  }
+}
