@@ -138,6 +138,42 @@ void DrawBevels(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int 
   }
 }
 
+bool Covers(const std::vector<PixelSpan>& spans, int x, int y) {
+  for (const PixelSpan& s : spans) {
+    if (s.x == x && s.y0 <= y && y <= s.y1) return true;
+  }
+  return false;
+}
+
+// Two blanks of one piece, on a side across a row and one along it, can both reach the cell's
+// corner pixel (pointed tabs leaning into the corner do); the two neighbours whose tabs fill
+// them would both take it. The corner stays with the blank along the row: the one across
+// leaves it out, on both pieces that share it.
+void ShareCorners(const CutResult& cut, std::vector<PieceShape>* shapes) {
+  std::vector<PixelSpan> a, b;
+  for (size_t n = 0; n < shapes->size(); n++) {
+    PieceShape& p = (*shapes)[n];
+    for (int v : {0, 2}) {
+      if (p.side[v].sense >= 0) continue;
+      for (int h : {1, 3}) {
+        if (p.side[h].sense >= 0) continue;
+        const int x = v == 0 ? p.cell.x : p.cell.Right() - 1;
+        const int y = h == 1 ? p.cell.y : p.cell.Bottom() - 1;
+        bool rows;
+        p.SidePixels(v, v, &a, &rows);
+        p.SidePixels(h, h, &b, &rows);
+        if (!Covers(a, x, y) || !Covers(b, x, y)) continue;
+        const Point corner{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+        p.side[v].has_drop = true;
+        p.side[v].drop = corner;
+        PieceShape& nb = (*shapes)[cut.pieces[n].neighbour[v]];
+        nb.side[v ^ 2].has_drop = true;
+        nb.side[v ^ 2].drop = corner;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 PieceShape PieceShape::Turned(int quarter_turns) const {
@@ -156,6 +192,8 @@ PieceShape PieceShape::Turned(int quarter_turns) const {
       turn(s.rect);
       s.anchor = Point{static_cast<int16_t>(ox + h - 1 - (s.anchor.y - oy)),
                        static_cast<int16_t>(oy + (s.anchor.x - ox))};
+      s.drop = Point{static_cast<int16_t>(ox + h - 1 - (s.drop.y - oy)),
+                     static_cast<int16_t>(oy + (s.drop.x - ox))};
     }
   }
   p.rotation = static_cast<uint8_t>((rotation + quarter_turns) & 3);
@@ -178,6 +216,32 @@ PieceShape PieceShape::FromCut(const CutResult& cut, int n) {
   return p;
 }
 
+void PieceShape::SidePixels(int own_side, int direction, std::vector<PixelSpan>* out,
+                            bool* rows) const {
+  const Side& s = side[own_side];
+  *rows = false;
+  switch (s.style) {
+    case kEdgeKnob:
+      *rows = (rotation & 1) != 0;
+      KnobPixels(s.rect, *rows, out);
+      break;
+    case kEdgeTab:
+      TabPixels(s.rect, out);
+      break;
+    default:
+      PointPixels(s.rect, s.anchor, direction == 0 || direction == 2, out);
+      break;
+  }
+  if (!s.has_drop) return;
+  // The dropped pixel lies at a corner of the shape's rectangle, so at the end of its run.
+  const int along = *rows ? s.drop.y : s.drop.x, across = *rows ? s.drop.x : s.drop.y;
+  for (PixelSpan& span : *out) {
+    if (span.x != along) continue;
+    if (span.y0 == across) span.y0++;
+    if (span.y1 == across) span.y1--;
+  }
+}
+
 void PieceShape::Move(int dx, int dy) {
   auto move = [&](Rect& r) {
     r.x = static_cast<int16_t>(r.x + dx);
@@ -190,6 +254,8 @@ void PieceShape::Move(int dx, int dy) {
     move(s.rect);
     s.anchor.x = static_cast<int16_t>(s.anchor.x + dx);
     s.anchor.y = static_cast<int16_t>(s.anchor.y + dy);
+    s.drop.x = static_cast<int16_t>(s.drop.x + dx);
+    s.drop.y = static_cast<int16_t>(s.drop.y + dy);
   }
 }
 
@@ -285,31 +351,12 @@ void DrawMask(BmpMem& mask, const PieceShape& piece, bool clear_first) {
   if (clear_first) FillRect(mask, piece.outline, kMaskOutside);
   FillRect(mask, piece.cell, kMaskInside);
   std::vector<PixelSpan> spans;
-  const bool odd = (piece.rotation & 1) != 0;
   for (int i = 0; i < 4; i++) {
-    const PieceShape::Side& side = piece.side[(i - piece.rotation) & 3];
+    const int own = (i - piece.rotation) & 3;
+    const PieceShape::Side& side = piece.side[own];
     if (side.sense == 0) continue;
     bool rows = false;
-    switch (side.style) {
-      case kEdgeKnob:
-        KnobPixels(side.rect, odd, &spans);
-        rows = odd;
-        break;
-      case kEdgeTab:
-        TabPixels(side.rect, &spans);
-        break;
-      default:
-        PointPixels(side.rect, side.anchor, i == 0 || i == 2, &spans);
-        if ((i == 0 || i == 2) && !spans.empty()) {
-          // A triangle whose base runs along a whole side meets, at the cell's corner pixel, the
-          // one on the next side; two neighbours' tabs would then claim that pixel. The corner
-          // goes with the side across the row.
-          PixelSpan& base = spans.front();
-          if (base.y0 == piece.cell.y) base.y0++;
-          if (base.y1 == piece.cell.Bottom() - 1) base.y1--;
-        }
-        break;
-    }
+    piece.SidePixels(own, i, &spans, &rows);
     const bool out = side.sense > 0;
     const Clip clip = SideClip(piece.cell, i, out, mask.Width(), mask.Height());
     PaintSpans(mask, spans, rows, clip, out ? kMaskInside : kMaskOutside);
@@ -388,8 +435,11 @@ Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_r
   picture_w_ = cut.width;
   picture_h_ = cut.height;
   bevel_ = bevel;
+  std::vector<PieceShape> shapes(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) shapes[i] = PieceShape::FromCut(cut, i);
+  ShareCorners(cut, &shapes);
   for (int i = 0; i < n; i++) {
-    PieceShape p = PieceShape::FromCut(cut, i);
+    PieceShape p = shapes[i];
     p.rotation = 0;
     const int dx = slot_x[i % cut.columns] - p.outline.x;
     const int dy = slot_y[i / cut.columns] - p.outline.y;

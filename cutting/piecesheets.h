@@ -13,6 +13,12 @@
 constexpr uint32_t kMaskInside = 0x000000;
 constexpr uint32_t kMaskOutside = 0xFFFFFF;
 
+// A run of pixels of a shape: column x, rows y0 ... y1 (or, for a transposed knob, row x,
+// columns y0 ... y1).
+struct PixelSpan {
+  int x, y0, y1;
+};
+
 // One piece's outline as the sheets draw it: its cell, its outline box, its rotation and the
 // shape of each of its own sides, all in one coordinate system (picture or sheet).
 struct PieceShape {
@@ -21,6 +27,10 @@ struct PieceShape {
     uint8_t style = 0;  // EdgeStyle
     Rect rect;
     Point anchor;
+    // A pixel left out of the shape: where two blanks of one piece both reach the corner of its
+    // cell, the corner goes with only one of them, so that only one neighbour takes it.
+    bool has_drop = false;
+    Point drop;
   };
   Rect cell;
   Rect outline;
@@ -28,17 +38,14 @@ struct PieceShape {
   Side side[4];
 
   static PieceShape FromCut(const CutResult& cut, int piece);
+  // The shape's pixel set, as column runs (rows for a knob of a piece turned an odd number of
+  // times, then *rows is set), for the side facing a board direction.
+  void SidePixels(int own_side, int direction, std::vector<PixelSpan>* out, bool* rows) const;
   // The same shape moved by (dx, dy).
   void Move(int dx, int dy);
   // Turned clockwise by quarter turns about the outline box's corner, which stays in place
   // while the box's width and height are exchanged by each turn.
   PieceShape Turned(int quarter_turns) const;
-};
-
-// A run of pixels of a shape: column x, rows y0 ... y1 (or, for a transposed knob, row x,
-// columns y0 ... y1).
-struct PixelSpan {
-  int x, y0, y1;
 };
 
 // Pixel sets of the three shape kinds, as column runs (see PixelSpan).

@@ -148,7 +148,7 @@ TEST(Sheets, MasksAtHomeCoverThePictureExactlyOnce) {
         PieceSheets sheets;
         ASSERT_TRUE(sheets.Build(cut, nullptr, false, kBevelTinted).Ok()) << label;
         std::vector<uint8_t> count(static_cast<size_t>(g.w) * g.h, 0);
-        int stray = 0;
+        int stray = 0, specks = 0;
         for (int n = 0; n < sheets.Count(); n++) {
           const Rect& o = sheets.Piece(n).outline;
           const Point off = sheets.Offset(n);
@@ -163,8 +163,21 @@ TEST(Sheets, MasksAtHomeCoverThePictureExactlyOnce) {
               count[static_cast<size_t>(py) * g.w + px]++;
             }
           }
+          // A cell's corner pixel kept by a piece whose blanks took everything around it.
+          const Rect& c = sheets.Piece(n).cell;
+          for (int k = 0; k < 4; k++) {
+            const Point at = Corner(c, k);
+            auto in = [&](int x, int y) {
+              return o.Contains(x, y) && sheets.MaskPixel(x, y) == kMaskInside;
+            };
+            if (in(at.x, at.y) && c.w > 1 && c.h > 1 && !in(at.x - 1, at.y) &&
+                !in(at.x + 1, at.y) && !in(at.x, at.y - 1) && !in(at.x, at.y + 1)) {
+              specks++;
+            }
+          }
         }
         EXPECT_EQ(stray, 0) << label << ": pixels outside the picture";
+        EXPECT_EQ(specks, 0) << label << ": lone corner pixels";
         int gaps = 0, doubles = 0, first = -1;
         for (size_t i = 0; i < count.size(); i++) {
           if (count[i] == 1) continue;
@@ -258,9 +271,9 @@ TEST(Sheets, TabsAndBlanksMeetingInACornerGiveItToOnePiece) {
   PieceShape p;
   p.cell = Rect{10, 10, 20, 20};
   p.outline = Rect{10, 5, 20, 25};
-  p.side[0] = {-1, kEdgeTab, Rect{10, 10, 6, 8}, {}};
-  p.side[1] = {+1, kEdgeTab, Rect{10, 5, 20, 6}, {}};
-  p.side[2] = {-1, kEdgeTab, Rect{24, 10, 6, 8}, {}};
+  p.side[0] = {-1, kEdgeTab, Rect{10, 10, 6, 8}, {}, false, {}};
+  p.side[1] = {+1, kEdgeTab, Rect{10, 5, 20, 6}, {}, false, {}};
+  p.side[2] = {-1, kEdgeTab, Rect{24, 10, 6, 8}, {}, false, {}};
   for (int y = 0; y < 40; y++) std::fill(mask.Row32(y), mask.Row32(y) + 40, kMaskOutside);
   DrawMask(mask, p, true);
   auto at = [&](int x, int y) { return mask.Row32(y)[x] & 0xFFFFFF; };
@@ -286,8 +299,8 @@ TEST(Sheets, TabsAndBlanksMeetingInACornerGiveItToOnePiece) {
   turned.rotation = 1;
   turned.cell = Rect{10, 10, 20, 20};
   turned.outline = Rect{10, 10, 25, 20};
-  turned.side[0] = {-1, kEdgeTab, Rect{10, 10, 20, 6}, {}};
-  turned.side[1] = {+1, kEdgeTab, Rect{29, 10, 6, 20}, {}};
+  turned.side[0] = {-1, kEdgeTab, Rect{10, 10, 20, 6}, {}, false, {}};
+  turned.side[1] = {+1, kEdgeTab, Rect{29, 10, 6, 20}, {}, false, {}};
   DrawMask(mask, turned, true);
   EXPECT_EQ(at(31, 20), kMaskInside);
   EXPECT_EQ(at(20, 12), kMaskOutside);
