@@ -80,13 +80,12 @@ void BM_CutAndSheets(benchmark::State& state) {
   for (auto _ : state) {
     Status st = CutPieces(p, &cut);
     PieceSheets sheets;
-    if (st.Ok()) st = sheets.Build(cut, picture, false, kBevelTinted);
+    if (st.Ok()) st = sheets.Build(cut, picture, false, kBevelTinted, true);
     if (st.Failed()) {
       state.SkipWithError(st.Detail());
       st.Take();
       break;
     }
-    sheets.TurnAsCut(cut);
     sheet_pixels = static_cast<long>(sheets.Width()) * sheets.Height();
     benchmark::DoNotOptimize(sheets.Image().Row32(0));
   }

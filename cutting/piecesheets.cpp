@@ -390,7 +390,7 @@ void DrawBevel(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int d
 }
 
 Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_rotate,
-                          BevelMode bevel) {
+                          BevelMode bevel, bool as_cut) {
   const int n = static_cast<int>(cut.pieces.size());
   std::vector<int> column_w(static_cast<size_t>(cut.columns), 0);
   std::vector<int> row_h(static_cast<size_t>(cut.rows), 0);
@@ -445,6 +445,7 @@ Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_r
     const int dy = slot_y[i / cut.columns] - p.outline.y;
     p.Move(dx, dy);
     home_[i] = pieces_[i] = p;
+    if (as_cut && cut.pieces[i].rotation != 0) pieces_[i] = p.Turned(cut.pieces[i].rotation);
     offsets_[i] = Point{static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
     DrawPiece(i);
   }

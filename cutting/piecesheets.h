@@ -92,8 +92,10 @@ class PieceSheets {
   // picture must outlive the sheets, which turn pieces from it. One value is drawn from the
   // program's generator, as choosing the bevel always has. Fails with code 2 when a sheet
   // cannot be made.
+  // With as_cut, every piece is drawn at once at the rotation the cut gave it (what a game
+  // starts with); otherwise all lie at home.
   [[nodiscard]] Status Build(const CutResult& cut, const BmpMem* picture, bool no_rotate,
-                             BevelMode bevel);
+                             BevelMode bevel, bool as_cut = false);
 
   BmpMem& Image() { return *image_; }
   BmpMem& Mask() { return *mask_; }

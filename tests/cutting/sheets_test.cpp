@@ -396,4 +396,22 @@ TEST(Sheets, TurnedPiecesShowThePictureExactlyWhereTheirMaskIs) {
   }
 }
 
+TEST(Sheets, DrawnAsCutEqualsTurnedAfterwards) {
+  CutResult cut = Cut(400, 300, 6, 5, kCutClassic, 23);
+  PieceSheets direct, turned;
+  ASSERT_TRUE(direct.Build(cut, nullptr, false, kBevelTinted, true).Ok());
+  ASSERT_TRUE(turned.Build(cut, nullptr, false, kBevelTinted).Ok());
+  turned.TurnAsCut(cut);
+  ASSERT_EQ(direct.Width(), turned.Width());
+  ASSERT_EQ(direct.Height(), turned.Height());
+  for (int y = 0; y < direct.Height(); y++) {
+    for (int x = 0; x < direct.Width(); x++) {
+      ASSERT_EQ(direct.MaskPixel(x, y), turned.MaskPixel(x, y)) << x << ", " << y;
+      ASSERT_EQ(direct.Image().Row32(y)[x], turned.Image().Row32(y)[x]) << x << ", " << y;
+    }
+  }
+  for (int n = 0; n < direct.Count(); n++)
+    EXPECT_EQ(direct.Piece(n).rotation, cut.pieces[n].rotation);
+}
+
 }  // namespace

@@ -415,8 +415,7 @@ TEST(Board, PiecesInTheSheetsAreHitOnTheirMask) {
   CutResult cut;
   ASSERT_TRUE(CutPieces(params, &cut).Ok());
   PieceSheets sheets;
-  ASSERT_TRUE(sheets.Build(cut, nullptr, false, kBevelNone).Ok());
-  sheets.TurnAsCut(cut);
+  ASSERT_TRUE(sheets.Build(cut, nullptr, false, kBevelNone, true).Ok());
   Puz puz;
   puz.board.client = R(0, 0, 1000, 800);
   puz.LoadCut(cut, false);
