@@ -167,7 +167,8 @@ void Puz::CreateBoxes() {
 }
 
 void Puz::GroupOf(SPuz& piece, PieceList* list) {
-  std::fill(visited_.begin(), visited_.end(), 0);
+  // The visited marks are all clear between calls: each call clears its own at the end, so a
+  // walk costs the size of the group, not of the puzzle.
   const int start = list->Count();
   list->Add(&piece);
   visited_[piece.number] = 1;
@@ -183,6 +184,7 @@ void Puz::GroupOf(SPuz& piece, PieceList* list) {
       list->Add(nb);
     }
   }
+  for (int i = start; i < list->Count(); i++) visited_[(*list)[i]->number] = 0;
 }
 
 int Puz::GroupSize(SPuz& piece) {
