@@ -12,6 +12,7 @@
 #include "foundation/inifile.h"
 #include "foundation/path.h"
 #include "foundation/textfmt.h"
+#include "framework/mainwindow.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/environment.h"
 #include "platform/sys/workdir.h"
@@ -185,8 +186,10 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   }
   ChooseFirstPuzzle(cmdline, report);
 
+  // The message loop runs until the player closes the main window.
+  int code = RunMainWindow(kProductName);
   settings.Set("AbEnd", "0");
-  return 0;
+  return code;
 }
 
 int QuorvandilMain(int argc, char** argv) {

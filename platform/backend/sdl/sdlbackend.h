@@ -1,0 +1,60 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/wm/backend.h"
+
+namespace wm {
+
+// The program's default back end: the virtual screen shown in one SDL window through a
+// streaming texture that the damaged boxes update; keyboard, text, mouse, wheel, focus, close
+// requests, dropped files and clipboard changes come in as raw input.
+class SdlBackend : public Backend {
+ public:
+  // nullptr when SDL cannot open a window (no display).
+  static std::unique_ptr<SdlBackend> Create();
+  ~SdlBackend() override;
+
+  const char* Name() const override { return "sdl"; }
+  gfx::Pt ScreenSize() const override { return {width_, height_}; }
+  void Present(const gfx::Surface& screen, const std::vector<gfx::Box>& boxes) override;
+  bool PollInput(RawInput* out) override;
+  void WaitInput(uint32_t ms) override;
+  void Wake() override;
+  uint32_t Ticks() override { return SDL_GetTicks(); }
+  void SetCursor(int id, const gfx::Surface* image, gfx::Pt hot) override;
+  void WarpCursor(int x, int y) override;
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+  void SetTitle(const std::string& title) override;
+  void Minimise() override;
+  void Beep() override {}
+  void Alert(const char* title, const char* text) override;
+
+  // The key code of an SDL scancode (0 for keys the program does not know), and whether the
+  // key sits on the keypad.
+  static int KeyOf(SDL_Scancode sc, bool* keypad);
+
+ private:
+  SdlBackend() = default;
+  bool Translate(const SDL_Event& e, RawInput* out);
+  void Redraw();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0, height_ = 0;
+  uint32_t wake_event_ = 0;
+  bool have_pending_ = false;
+  SDL_Event pending_{};
+  int mouse_x_ = 0, mouse_y_ = 0;
+  std::map<int, SDL_Cursor*> cursors_;
+  bool full_screen_ = false;
+};
+
+}  // namespace wm
