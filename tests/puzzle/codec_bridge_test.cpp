@@ -11,8 +11,8 @@
 #include "foundation/file.h"
 #include "graphics/bmpmem.h"
 #include "platform/gfx/stretch.h"
-#include "puzzle/bridge.h"
 #include "puzzle/jpegcodec.h"
+#include "puzzle/picturebridge.h"
 #include "support/testenv.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "puzzle/bridge.h"
+#include "puzzle/picturebridge.h"
 
 #include <gif_lib.h>
 #include <png.h>
