@@ -180,7 +180,8 @@ class Throttle {
   int64_t last_time_;
 };
 
-Status LibraryError(int run, int msg_code, int error_code) {
+// The status of a failed run: one of the kRun codes above, or the library's message code.
+Status LibraryError(int run, int error_code) {
   switch (run) {
     case kRunTooBig:
       return Status(kErrNoMemory, "picture too large");
@@ -191,8 +192,8 @@ Status LibraryError(int run, int msg_code, int error_code) {
     default:
       break;
   }
-  if (msg_code == JERR_OUT_OF_MEMORY) return Status(kErrNoMemory);
-  return Status::Format(error_code, "%d", msg_code);
+  if (run == JERR_OUT_OF_MEMORY) return Status(kErrNoMemory);
+  return Status::Format(error_code, "%d", run);
 }
 
 // ---- Decoding ----
@@ -356,7 +357,7 @@ Status Decode(KXIO& stream, int colours, unsigned flags, const std::vector<Pixel
   InitErrors(err);
   cinfo.err = &err.pub;
   int run = RunDecode(&cinfo, &err, &st);
-  if (run != kRunOk) return LibraryError(run, run, kErrJpegDecode);
+  if (run != kRunOk) return LibraryError(run, kErrJpegDecode);
 
   out.width = st.width;
   out.height = st.height;
@@ -527,7 +528,7 @@ Status Encode(KXIO& stream, int width, int height, const RowSource& rows, int qu
   InitErrors(err);
   cinfo.err = &err.pub;
   int run = RunEncode(&cinfo, &err, &st);
-  if (run != kRunOk) return LibraryError(run, run, kErrJpegEncode);
+  if (run != kRunOk) return LibraryError(run, kErrJpegEncode);
   throttle.Final(100);
   return Status();
 }
