@@ -141,6 +141,8 @@ class WindowSystem {
   void UpdateAll();
   // Composes and presents the damaged parts of the screen.
   void Flush();
+  // Marks a part of the screen for composing again (screen coordinates); any thread.
+  void Damage(const gfx::Box& screen_box) { DamageScreen(screen_box); }
   // Frames and captions are drawn active for the active window and its owners.
   bool CaptionActive(WinId win) const;
 
