@@ -38,6 +38,13 @@ class EngineSignals {
   virtual void AutoSave(bool /*now*/) {}
   // The pointer shape should be computed again (after pieces moved under it).
   virtual void CursorChanged() {}
+  // Opens or collapses a box (to show a partner piece).
+  virtual void OpenBox(int /*box*/) {}
+  virtual void CollapseBox(int /*box*/) {}
+  // A rectangle flies from a piece's side to its partner, which is then flashed in the colour
+  // (screen rectangles).
+  virtual void ShowPartnerAnimation(const Rect& /*from*/, const Rect& /*partner*/,
+                                    uint32_t /*colour*/) {}
 };
 
 // Box flag of a maximised box window (the collapsed bit is Box::kCollapsed).
@@ -51,6 +58,7 @@ class Moves {
   Moves(Puz& puz, GameStats& stats);
 
   void SetSignals(EngineSignals* signals) { signals_ = signals ? signals : &quiet_; }
+  EngineSignals& Signals() { return *signals_; }
   // The sheets the pieces are drawn from; turning a piece draws it again there. Without sheets
   // only the boxes and shapes turn.
   void SetSheets(PieceSheets* sheets) { sheets_ = sheets; }
