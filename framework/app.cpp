@@ -89,6 +89,14 @@ void App::Repost(EventHandler* new_target, int64_t due) {
   if (due != kAsap) e->due = due == 0 ? int64_t{Ticks()} : due;
 }
 
+void App::PostFocus(wm::WinId win) {
+  wm::Msg m;
+  m.kind = wm::MsgKind::kPosted;
+  m.id = kPostedSetFocus;
+  m.data = static_cast<intptr_t>(win);
+  ws_->PostMessage(m);
+}
+
 void App::DropLiveRecord(EventHandler* h) {
   auto it = live_.find(h);
   if (it != live_.end()) live_.erase(it);

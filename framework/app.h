@@ -42,6 +42,9 @@ class App {
   // Called by a handler on the posted event it is handling: keeps it queued, for new_target when
   // given and due at due unless that is kAsap (a due of 0 means now).
   void Repost(EventHandler* new_target, int64_t due);
+  // Gives a window the focus once the current message is done (a focus change from inside a
+  // focus or activation handler must wait).
+  void PostFocus(wm::WinId win);
   // Sends to every registered window but except, skipping windows that ignore broadcasts and
   // embedded windows whose parent is except.
   void Broadcast(Event& ev, Window* except);
@@ -107,6 +110,8 @@ class App {
   bool TranslateMouse(Window* w, wm::Msg& m);
   bool TranslateActivate(Window* w, wm::Msg& m);
   bool InActiveChain(Window* w) const;
+
+  static constexpr int kPostedSetFocus = 1;  // a posted message: give data's window the focus
 
   static App* instance_;
   std::unique_ptr<wm::WindowSystem> ws_;

@@ -8,8 +8,6 @@ namespace {
 
 using wm::MsgKind;
 
-constexpr int kIdPosted_SetFocus = 1;  // a posted message: give data's window the focus
-
 bool IsDescendant(wm::WindowSystem& ws, wm::WinId w, wm::WinId of) {
   for (; w; w = ws.IsChild(w) ? ws.Parent(w) : wm::kNoWindow)
     if (w == of) return true;
@@ -29,7 +27,7 @@ unsigned KeyFlagsOf(unsigned mods) {
 }  // namespace
 
 void App::ProcessMessage(wm::Msg& m) {
-  if (m.kind == MsgKind::kPosted && m.id == kIdPosted_SetFocus) {
+  if (m.kind == MsgKind::kPosted && m.id == kPostedSetFocus) {
     ws_->SetFocus(static_cast<wm::WinId>(m.data));
     return;
   }

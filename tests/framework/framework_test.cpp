@@ -366,4 +366,43 @@ TEST_F(FrameworkTest, ModalPopUpTakesActivationAndFocusAndGivesThemBack) {
             "result7 edit:ownerclosing owner:destroying edit:unfocus edit:destroying ");
 }
 
+TEST_F(FrameworkTest, TheWindowThePointerLeavesHearsOfItFirst) {
+  auto* a = new Probe("a");
+  ASSERT_TRUE(a->Open({0, 0, 100, 100}, 0, wm::Frame::kNone));
+  auto* b = new Probe("b");
+  ASSERT_TRUE(b->Open({200, 0, 300, 100}, 0, wm::Frame::kNone));
+  app->Wm().ShowWindow(a->Handle(), wm::Show::kShow);
+  app->Wm().ShowWindow(b->Handle(), wm::Show::kShowNoActivate);
+  hb->MouseMove(50, 50);
+  RunFor(10);
+  g_log.clear();
+  hb->MouseMove(250, 40);
+  RunFor(10);
+  EXPECT_EQ(Log(), "a:mouse1 b:mouse1 ");
+  EXPECT_EQ(app->MouseWindow(), b);
+  EXPECT_EQ(a->last_mouse.x, 250);  // in a's own coordinates
+  EXPECT_EQ(b->last_mouse.x, 50);
+  a->Destroy(0);
+  b->Destroy(0);
+}
+
+TEST_F(FrameworkTest, BroadcastsSkipTheExcludedAndThoseThatOptOut) {
+  auto* a = new Probe("a");
+  auto* quiet = new Probe("quiet", nullptr, WF_NOBROADCAST);
+  auto* inner = new Probe("inner", a, WF_EMBEDDED);
+  auto* other = new Probe("other", a);
+  CommandEvent ev(900);
+  app->Broadcast(ev, a);
+  EXPECT_EQ(Log(), "other:command900 ");
+  app->Broadcast(ev, nullptr);
+  EXPECT_EQ(Log(), "a:command900 inner:command900 other:command900 ");
+  app->SuspendBroadcasts(true);
+  app->Broadcast(ev, nullptr);
+  EXPECT_EQ(Log(), "");
+  app->SuspendBroadcasts(false);
+  for (Window* w : {static_cast<Window*>(other), static_cast<Window*>(inner),
+                    static_cast<Window*>(quiet), static_cast<Window*>(a)})
+    w->Destroy(0);
+}
+
 }  // namespace

@@ -89,6 +89,8 @@ std::string HeadlessBackend::ClipboardText() {
 }
 
 void HeadlessBackend::Alert(const char* title, const char* text) {
+  // Without a screen to show it on, whoever started the program still reads it.
+  std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
   std::lock_guard<std::mutex> lock(alert_mutex_);
   alerts_.emplace_back(title ? title : "", text ? text : "");
 }
