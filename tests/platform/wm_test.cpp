@@ -387,4 +387,52 @@ TEST_F(WmTest, DropsClipboardAndCloseRequests) {
   EXPECT_EQ(ws->ClipboardText(), "text\r\n");
 }
 
+TEST_F(WmTest, TheOverlayIsXoredOverEverythingFromAnyThread) {
+  Make("w", {0, 0, 100, 100}, wm::kStyleVisible, 0, wm::Frame::kNone, gfx::Rgb(255, 255, 255));
+  Pump();
+  gfx::Box box{10, 10, 20, 20};
+  auto invert = [&] {
+    ws->DrawOverlay(box, [&](gfx::Dc& dc) {
+      dc.SetDrawMode(gfx::DrawMode::kXor);
+      dc.FillBox(box, gfx::Rgb(255, 255, 255));
+    });
+  };
+  std::thread t(invert);
+  t.join();
+  Pump();
+  EXPECT_EQ(hb->Screen().Get(15, 15), gfx::MakePixel(0, 0, 0));
+  EXPECT_EQ(hb->Screen().Get(25, 15), gfx::kWhitePixel);
+  invert();  // drawn twice, it is gone
+  Pump();
+  EXPECT_EQ(hb->Screen().Get(15, 15), gfx::kWhitePixel);
+}
+
+TEST_F(WmTest, CursorsFollowTheWindowTheFrameAndTheBusyState) {
+  wm::CreateParams p;
+  p.rect = {20, 20, 220, 220};
+  p.style = wm::kStyleVisible | wm::kStyleCaption;
+  p.frame = wm::Frame::kSizable;
+  p.cursor = wm::kCursorHand;
+  WinId w = ws->Create(p);
+  ws->Activate(w);
+  struct Case {
+    int x, y, cursor;
+  } cases[] = {
+      {100, 100, wm::kCursorHand},   {21, 100, wm::kCursorSizeWE},   {100, 218, wm::kCursorSizeNS},
+      {21, 21, wm::kCursorSizeNWSE}, {218, 21, wm::kCursorSizeNESW}, {100, 30, wm::kCursorArrow},
+      {300, 300, wm::kCursorArrow},
+  };
+  for (const Case& c : cases) {
+    hb->MouseMove(c.x, c.y);
+    Pump();
+    EXPECT_EQ(hb->Cursor(), c.cursor) << c.x << "," << c.y;
+  }
+  ws->SetBusy(true);
+  hb->MouseMove(100, 100);
+  Pump();
+  EXPECT_EQ(hb->Cursor(), wm::kCursorWait);
+  ws->SetBusy(false);
+  EXPECT_EQ(hb->Cursor(), wm::kCursorHand);
+}
+
 }  // namespace
