@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "cutting/cut.h"
+#include "cutting/piecesheets.h"
+#include "engine/gamestats.h"
+#include "engine/helps.h"
+#include "engine/moves.h"
+#include "engine/puz.h"
+#include "foundation/status.h"
+#include "foundation/vstring.h"
+#include "graphics/bmpmem.h"
+#include "puzzle/puzzlefile.h"
+#include "puzzle/puzzleitems.h"
+#include "puzzle/savedgame.h"
+
+// Open options: puzzle flags in the low 16 bits (kOpenNoRotation is the puzzle's "NoRotable"
+// bit), the cut style in the next byte.
+constexpr uint32_t kOpenNoRotation = 0x20;
+inline uint32_t OpenOptions(int style, bool no_rotation) {
+  return (no_rotation ? kOpenNoRotation : 0) | (static_cast<uint32_t>(style & 0xFF) << 16);
+}
+
+struct OpenRequest {
+  VString path;
+  int level = 0;  // 0 ... 4; -1 (or a level the puzzle does not define) takes the custom size
+  uint32_t options = 0;
+  VString custom;  // the custom size: a piece count, or rows "x" columns
+  double zoom = 1.0;
+};
+
+// A grid for a custom size.
+struct GridChoice {
+  int rows = 0, columns = 0;
+  int piece_width = 0, piece_height = 0;
+};
+// Turns a custom size text into a grid on a w x h picture; pieces below the minimum size are
+// error 1003.
+[[nodiscard]] Status CustomGrid(const char* text, int w, int h, GridChoice* grid);
+constexpr int kErrPiecesTooSmall = 1003;
+constexpr int kMinPieceSize = 12;
+
+// Fitting a decoded picture to the board window.
+struct FitInput {
+  int picture_w = 0, picture_h = 0;  // decoded picture
+  double scale = 1.0;                // the puzzle's scale; -s fits to the fraction s
+  int client_w = 0, client_h = 0;    // the board window
+  double zoom = 1.0;
+  bool img_full = false;
+  bool restoring = false;
+  double saved_fit = 1.0;  // restoring: the fitting factor the game was built with
+  double resize = 1.0;     // the player's piece-size factor
+};
+struct FitResult {
+  double fit = 1.0;
+  int width = 0, height = 0;  // the play size
+};
+FitResult FitPicture(const FitInput& in);
+
+// Colours a game's frame takes when its puzzle gives none, drawn from the generator.
+inline constexpr uint32_t kFrameColours[5] = {16760754, 3652863, 6790243, 11909956, 9270015};
+
+// The game being played: the board, its statistics and operations, and what it was built from
+// (the puzzle's header and items, the picture at play size, the cut and its sheets). Opening a
+// puzzle, saving and restoring games and resizing the pieces go through here; the dialogs that
+// ask the player for names, passwords and levels sit on top.
+class GameSession {
+ public:
+  GameSession();
+
+  // Opens a puzzle file (a saved game goes to LoadGame) and builds a fresh game.
+  [[nodiscard]] Status OpenPuzzle(const OpenRequest& request);
+  // Writes the game to a saved-game file; the game becomes that saved game.
+  [[nodiscard]] Status SaveGame(const char* path);
+  // Opens a saved game: the puzzle is looked for beside it and cut again with the saved seed
+  // and maker version, then the saved board is laid over the cut. On failure no game is open
+  // and the file is left as it was.
+  [[nodiscard]] Status LoadGame(const char* path);
+  // Changes the piece-size factor of the running game (pieces keep their state; positions are
+  // scaled with the picture). force rebuilds even when the factor stays.
+  [[nodiscard]] Status ResizePieces(double factor, bool force);
+  // Builds the running game again in place (new sheets after display options changed).
+  [[nodiscard]] Status RebuildGame();
+  void CloseGame();
+
+  // The game as a saved game holds it, and back.
+  SavedGame Capture() const;
+  // name is the saved game's file, for the details of errors.
+  [[nodiscard]] Status Restore(const SavedGame& saved, const char* puzzle_path,
+                               const char* name = "");
+
+  bool HasGame() const { return puz.Count() > 0; }
+  const VString& Title() const { return window_title_; }
+
+  Puz puz;
+  GameStats stats;
+  Moves moves{puz, stats};
+  Helps helps{puz, stats, moves};
+
+  // Where the game is shown.
+  int screen_width = 1024, screen_height = 768;
+  int client_width = 1000, client_height = 700;
+  bool picture_cache = false;  // write decoded pictures back into puzzle files
+  BevelMode bevel = kBevelTinted;
+
+  // What the game was built from.
+  VString puzzle_path;
+  PuzzleHeader header;
+  PuzzleItems items;
+  int level = 0;  // 0 ... 4, or 5 custom
+  int rows = 0, columns = 0;
+  int style = 0;
+  uint32_t seed = 0;
+  double zoom = 1.0;
+  double fit_factor = 1.0;
+  double resize_factor = 1.0;
+  uint32_t frame_colour = 0;
+  CutResult cut;
+  std::unique_ptr<BmpMem> picture;  // at play size
+  std::unique_ptr<BmpMem> preview;  // half the play size
+  std::unique_ptr<PieceSheets> sheets;
+
+  // The saved-game side.
+  VString game_name, player;
+  BYTES password;
+  VString saved_path;  // empty until saved
+  uint32_t game_options = 0;
+  int32_t date_start = 0;
+
+ private:
+  // Builds the game; with saved, restores that board instead of scattering.
+  [[nodiscard]] Status Build(const OpenRequest& request, const SavedGame* saved,
+                             const SavedItems* saved_items);
+  [[nodiscard]] Status LoadPicture(const SavedItems* saved_items);
+  void ApplySaved(const SavedGame& saved, const SavedItems& items);
+  void StartGameStats();
+
+  VString window_title_;
+  VString restoring_name_;
+};

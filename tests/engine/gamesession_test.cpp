@@ -1,0 +1,258 @@
+#include "engine/gamesession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/file.h"
+#include "support/testenv.h"
+
+namespace {
+
+const std::string kSample = std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz";
+
+// A copy of the sample puzzle in a fresh folder, where saved games can lie beside it.
+std::string CopySample(const char* folder) {
+  const std::string dir = testenv::NewDir(folder);
+  const std::string path = dir + "/ladybird.puz";
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(ReadWholeFile(kSample.c_str(), bytes).Ok());
+  EXPECT_TRUE(WriteFileAtomic(path.c_str(), bytes.data(), static_cast<long>(bytes.size())).Ok());
+  return path;
+}
+
+void ExpectSameBoard(const GameSession& a, const GameSession& b) {
+  ASSERT_EQ(a.puz.Count(), b.puz.Count());
+  EXPECT_EQ(a.seed, b.seed);
+  EXPECT_EQ(a.rows, b.rows);
+  EXPECT_EQ(a.columns, b.columns);
+  EXPECT_EQ(a.style, b.style);
+  for (int i = 0; i < a.puz.Count(); i++) {
+    const SPuz& p = a.puz.Piece(i);
+    const SPuz& q = b.puz.Piece(i);
+    ASSERT_EQ(p.board_cell, q.board_cell) << "piece " << i;
+    ASSERT_EQ(p.board_outline, q.board_outline) << "piece " << i;
+    ASSERT_EQ(p.outline_box, q.outline_box) << "piece " << i;
+    ASSERT_EQ(p.rotation, q.rotation) << "piece " << i;
+    ASSERT_EQ(p.joined, q.joined) << "piece " << i;
+    ASSERT_EQ(p.window, q.window) << "piece " << i;
+    ASSERT_EQ(p.flags & 0xFF, q.flags & 0xFF) << "piece " << i;
+    for (int s = 0; s < 4; s++) {
+      ASSERT_EQ(p.edge_sense[s], q.edge_sense[s]) << "piece " << i << " side " << s;
+      if (p.edge[s] >= 0) {
+        ASSERT_EQ(a.puz.edges[p.edge[s]], b.puz.edges[q.edge[s]]) << "piece " << i;
+      }
+    }
+  }
+  EXPECT_EQ(a.puz.order, b.puz.order);
+  for (int i = 0; i < kBoxCount; i++) {
+    EXPECT_EQ(a.puz.boxes[i]->open_rect, b.puz.boxes[i]->open_rect) << "box " << i;
+    EXPECT_EQ(a.puz.boxes[i]->flags, b.puz.boxes[i]->flags) << "box " << i;
+    EXPECT_EQ(a.puz.boxes[i]->piece_count, b.puz.boxes[i]->piece_count) << "box " << i;
+  }
+  EXPECT_EQ(a.stats.join_points, b.stats.join_points);
+  EXPECT_EQ(a.stats.moves, b.stats.moves);
+  EXPECT_EQ(a.stats.helps, b.stats.helps);
+  EXPECT_EQ(a.stats.help_join_points, b.stats.help_join_points);
+}
+
+TEST(CustomGridRule, Cases) {
+  struct Case {
+    const char* text;
+    int w, h;
+    int rows, columns;
+    int code;
+  } cases[] = {
+      {"100", 640, 480, 9, 12, 0},  // cells of 53 x 53
+      {"7x5", 640, 480, 7, 5, 0},   // rows x columns as written
+      {"2", 640, 480, 2, 2, 0},     // at least 4 pieces
+      {"5000", 640, 480, 0, 0, kErrPiecesTooSmall},
+      {"10x60", 640, 480, 0, 0, kErrPiecesTooSmall},
+  };
+  for (const Case& c : cases) {
+    GridChoice grid;
+    Status st = CustomGrid(c.text, c.w, c.h, &grid);
+    EXPECT_EQ(st.Take(), c.code) << c.text;
+    if (c.code != 0) continue;
+    EXPECT_EQ(grid.rows, c.rows) << c.text;
+    EXPECT_EQ(grid.columns, c.columns) << c.text;
+  }
+}
+
+TEST(FitPictureRule, HalfTheWindowOrAllOfIt) {
+  FitInput in;
+  in.picture_w = 2000;
+  in.picture_h = 1500;
+  in.client_w = 1000;
+  in.client_h = 700;
+  FitResult half = FitPicture(in);
+  const double covered = static_cast<double>(half.width) * half.height / (1000.0 * 700.0);
+  EXPECT_NEAR(covered, 0.5, 0.02);
+  in.img_full = true;
+  FitResult full = FitPicture(in);
+  EXPECT_EQ(full.height, 695) << "the full height less 5";
+  in.img_full = false;
+  in.zoom = 10;
+  EXPECT_LE(FitPicture(in).width, 1000) << "never wider than the window";
+}
+
+TEST(GameSession, OpensTheSampleAtEveryLevelAndStyle) {
+  GameSession game;
+  for (int level = 0; level < 5; level++) {
+    for (int style = 0; style < kCutStyleCount; style++) {
+      OpenRequest r;
+      r.path = kSample.c_str();
+      r.level = level;
+      r.options = OpenOptions(style, style == kCutSteps);
+      Status st = game.OpenPuzzle(r);
+      if (level >= game.header.DefinedLevels()) {
+        // An undefined level asks for the custom size, and none was given.
+        EXPECT_EQ(st.Take(), kErrPiecesTooSmall) << "level " << level;
+        continue;
+      }
+      ASSERT_TRUE(st.Ok()) << "level " << level << " style " << style << ": " << st.Detail();
+      EXPECT_EQ(game.puz.Count(), game.rows * game.columns);
+      EXPECT_EQ(game.rows, game.header.first[level]);
+      EXPECT_EQ(game.puz.no_rotable, style == kCutSteps);
+      EXPECT_LE(game.picture->Width(), game.client_width);
+      EXPECT_LE(game.picture->Height(), game.client_height - 5);
+      EXPECT_EQ(game.preview->Width(), game.picture->Width() / 2);
+      EXPECT_FALSE(game.puz.HasFlag(GS_NOJOIN | GS_NOUPDATE));
+      EXPECT_EQ(game.stats.piece_count, game.puz.Count());
+      for (const SPuz& p : game.puz.pieces) {
+        ASSERT_TRUE(p.board_cell.x >= 0 && p.board_cell.Right() <= game.client_width)
+            << "piece " << p.number << " scattered outside the board";
+      }
+    }
+  }
+  OpenRequest custom;
+  custom.path = kSample.c_str();
+  custom.level = -1;
+  custom.custom = "30";
+  ASSERT_TRUE(game.OpenPuzzle(custom).Ok());
+  EXPECT_EQ(game.level, kCustomLevel);
+  EXPECT_NEAR(game.puz.Count(), 30, 6);
+}
+
+TEST(GameSession, SavedGameRestoresTheBoardAndTheNextJoinScoresAlike) {
+  const std::string puzzle = CopySample("session_round");
+  const std::string save = puzzle.substr(0, puzzle.rfind('/')) + "/game.QvdlSave";
+  GameSession game;
+  uint32_t now = 1000;
+  game.stats.SetTickSource([&] { return now; });
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = -1;
+  r.custom = "4x5";
+  r.options = OpenOptions(kCutSquares, false);
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  game.stats.ResumeAll();
+  // Play: a help, a turn, a piece into a box, a join by hand.
+  ASSERT_TRUE(game.helps.HelpJoin());
+  Puz& puz = game.puz;
+  SPuz& a = puz.Piece(6);
+  SPuz& b = puz.Piece(7);
+  if (a.rotation != b.rotation) {
+    game.moves.Rotate(a, (b.rotation - a.rotation) & 3, nullptr, nullptr);
+  }
+  const Point at = game.moves.PlaceBeside(a, b);
+  puz.MovePiece(a, at.x + 2, at.y - 1, 0);
+  ASSERT_NE(game.moves.TryJoin(a, false), nullptr);
+  puz.boxes[1]->window.client = puz.board.client;
+  puz.MoveToWindow(puz.Piece(19), 1, false);
+  game.moves.SetPinned(puz.Piece(12), true, false);
+  now += 4321;
+  game.game_name = "first";
+  game.player = "Ann";
+  ASSERT_TRUE(game.SaveGame(save.c_str()).Ok());
+  EXPECT_FALSE(puz.HasFlag(GS_CHANGED));
+  std::vector<uint8_t> saved_bytes;
+  ASSERT_TRUE(ReadWholeFile(save.c_str(), saved_bytes).Ok());
+
+  GameSession back;
+  back.stats.SetTickSource([&] { return now; });
+  ASSERT_TRUE(back.LoadGame(save.c_str()).Ok());
+  ExpectSameBoard(game, back);
+  EXPECT_STREQ(back.game_name, "first");
+  EXPECT_STREQ(back.saved_path, save.c_str());
+  EXPECT_EQ(back.stats.Elapsed(), game.stats.Elapsed());
+  back.stats.ResumeAll();
+  game.stats.Recompute();
+  EXPECT_EQ(back.stats.score, game.stats.score);
+
+  // The same join on both boards gives the same score.
+  for (GameSession* g : {&game, &back}) {
+    SPuz& c = g->puz.Piece(0);
+    SPuz& d = g->puz.Piece(1);
+    if (c.rotation != d.rotation)
+      g->moves.Rotate(d, (c.rotation - d.rotation) & 3, nullptr, nullptr);
+    const Point to = g->moves.PlaceBeside(d, c);
+    g->puz.MovePiece(d, to.x, to.y, 0);
+    g->moves.TryJoin(d, false);
+  }
+  EXPECT_EQ(back.stats.join_points, game.stats.join_points);
+  EXPECT_EQ(back.stats.score, game.stats.score);
+
+  // Resizing keeps every piece's state and scales the pieces.
+  const int width = back.picture->Width();
+  Status resized = back.ResizePieces(0.8, false);
+  ASSERT_TRUE(resized.Ok()) << resized.Code() << " " << resized.Detail();
+  EXPECT_NEAR(back.picture->Width(), width * 0.8, 2);
+  for (int i = 0; i < back.puz.Count(); i++) {
+    EXPECT_EQ(back.puz.Piece(i).joined, game.puz.Piece(i).joined) << i;
+    EXPECT_EQ(back.puz.Piece(i).rotation, game.puz.Piece(i).rotation) << i;
+  }
+  ASSERT_TRUE(back.RebuildGame().Ok());
+  EXPECT_TRUE(back.puz.HasFlag(GS_CHANGED));
+
+  // Nothing else was written beside the game.
+  std::vector<uint8_t> again;
+  ASSERT_TRUE(ReadWholeFile(save.c_str(), again).Ok());
+  EXPECT_EQ(again, saved_bytes);
+}
+
+TEST(GameSession, BrokenSavedGamesAreRefusedAndLeftAlone) {
+  const std::string puzzle = CopySample("session_broken");
+  const std::string dir = puzzle.substr(0, puzzle.rfind('/'));
+  const std::string save = dir + "/good.sav";
+  GameSession game;
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = 0;
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  ASSERT_TRUE(game.SaveGame(save.c_str()).Ok());
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(ReadWholeFile(save.c_str(), good).Ok());
+
+  struct Case {
+    const char* name;
+    size_t keep;  // bytes kept of the good file
+    int code;
+  } cases[] = {
+      {"cut in the header", 30, kErrBadFile},
+      {"cut in the pieces", good.size() - game.puz.Count() * 2 - 9, kErrNotRecognised},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/" + c.name + ".sav";
+    ASSERT_TRUE(WriteFileAtomic(path.c_str(), good.data(), static_cast<long>(c.keep)).Ok());
+    GameSession other;
+    Status st = other.LoadGame(path.c_str());
+    EXPECT_EQ(st.Take(), c.code) << c.name;
+    EXPECT_FALSE(other.HasGame()) << c.name;
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadWholeFile(path.c_str(), after).Ok());
+    EXPECT_EQ(after.size(), c.keep) << c.name;
+  }
+
+  // The puzzle is missing from the saved game's folder.
+  const std::string lonely_dir = testenv::NewDir("session_lonely");
+  const std::string lonely = lonely_dir + "/good.sav";
+  ASSERT_TRUE(WriteFileAtomic(lonely.c_str(), good.data(), static_cast<long>(good.size())).Ok());
+  GameSession other;
+  Status st = other.LoadGame(lonely.c_str());
+  EXPECT_EQ(st.Take(), kErrFileNotFound);
+  EXPECT_FALSE(other.HasGame());
+}
+
+}  // namespace
