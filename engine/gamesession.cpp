@@ -9,6 +9,7 @@
 #include "cutting/random.h"
 #include "engine/scatter.h"
 #include "foundation/file.h"
+#include "foundation/inifile.h"
 #include "graphics/dc.h"
 #include "puzzle/picturecache.h"
 
@@ -127,7 +128,51 @@ FitResult FitPicture(const FitInput& in) {
   return r;
 }
 
+LoadChoice ReadLoadChoice(int defined_levels) {
+  LoadChoice c;
+  c.level = Settings().GetInt("load", "level");
+  if (c.level < 0 || c.level >= defined_levels) c.level = defined_levels > 0 ? 0 : -1;
+  c.style = Settings().GetInt("load", "shape");
+  if (c.style < 0 || c.style >= kCutStyleCount) c.style = kCutClassic;
+  c.no_rotation = ReadNoRotation(c.style);
+  return c;
+}
+
+bool ReadNoRotation(int style) {
+  char key[16];
+  snprintf(key, sizeof key, "NonRotate%d", style);
+  const VString value = Settings().Get("load", key);
+  if (value.Length() > 0) return atoi(value) != 0;
+  return style == kCutSteps || style == kCutDebris || style == kCutMosaic;
+}
+
+void WriteLoadChoice(const LoadChoice& c) {
+  Settings().SetInt("load", "level", c.level);
+  Settings().SetInt("load", "shape", c.style);
+  char key[16];
+  snprintf(key, sizeof key, "NonRotate%d", c.style);
+  Settings().Set("load", key, c.no_rotation ? "1" : "0");
+}
+
+bool DontAskNoRotation() {
+  return strcmp(Settings().Get("DontAsk", "LoadNR"), "1") == 0;
+}
+
+void SetDontAskNoRotation(bool dont_ask) {
+  Settings().Set("DontAsk", "LoadNR", dont_ask ? "1" : "0");
+}
+
 GameSession::GameSession() = default;
+
+Status GameSession::AutoSaveGame(bool not_before_a_minute) {
+  if ((game_options & kGameAutoSave) == 0 || !puz.HasFlag(GS_CHANGED)) return Status();
+  if (saved_path.Length() == 0) return Status();
+  if (not_before_a_minute && puz.picked == nullptr &&
+      stats.Now() - last_save_tick < kAutoSaveInterval) {
+    return Status();
+  }
+  return SaveGame(saved_path);
+}
 
 void GameSession::CloseGame() {
   puz.Close();
@@ -443,6 +488,7 @@ Status GameSession::SaveGame(const char* path) {
   if (st.Failed()) return st;
   saved_path = path;
   puz.gs_flags &= ~GS_CHANGED;
+  last_save_tick = stats.Now();
   return Status();
 }
 
@@ -477,6 +523,7 @@ Status GameSession::LoadGame(const char* path) {
     return st;
   }
   saved_path = path;
+  last_save_tick = stats.Now();
   return Status();
 }
 

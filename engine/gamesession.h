@@ -59,6 +59,23 @@ struct FitResult {
 };
 FitResult FitPicture(const FitInput& in);
 
+// The choices of the load dialog kept in the settings: the last level and cut style, and per
+// style whether rotation was switched off.
+struct LoadChoice {
+  int level = 0;
+  int style = 0;
+  bool no_rotation = false;
+};
+// Reads the last choices; level is clamped to the levels defined (custom when none is). A style
+// never chosen has rotation off for Steps, Debris and Mosaic.
+LoadChoice ReadLoadChoice(int defined_levels);
+// Whether rotation is off for a style (also when the style changes in the dialog).
+bool ReadNoRotation(int style);
+void WriteLoadChoice(const LoadChoice& choice);
+// The "do not ask again" answer of the question shown when rotation is switched off.
+bool DontAskNoRotation();
+void SetDontAskNoRotation(bool dont_ask);
+
 // Colours a game's frame takes when its puzzle gives none, drawn from the generator.
 inline constexpr uint32_t kFrameColours[5] = {16760754, 3652863, 6790243, 11909956, 9270015};
 
@@ -84,6 +101,12 @@ class GameSession {
   // Builds the running game again in place (new sheets after display options changed).
   [[nodiscard]] Status RebuildGame();
   void CloseGame();
+  // Saves a changed game that has auto-saving on: at once, or (not_before_a_minute) only when
+  // a minute has passed since the last save. A game never saved needs its name from the save
+  // dialog first, so nothing happens for it here.
+  [[nodiscard]] Status AutoSaveGame(bool not_before_a_minute);
+  static constexpr uint32_t kAutoSaveInterval = 60000;
+  uint32_t last_save_tick = 0;
 
   // The game as a saved game holds it, and back.
   SavedGame Capture() const;

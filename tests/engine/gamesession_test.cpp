@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/file.h"
+#include "foundation/inifile.h"
 #include "support/testenv.h"
 
 namespace {
@@ -253,6 +254,31 @@ TEST(GameSession, BrokenSavedGamesAreRefusedAndLeftAlone) {
   Status st = other.LoadGame(lonely.c_str());
   EXPECT_EQ(st.Take(), kErrFileNotFound);
   EXPECT_FALSE(other.HasGame());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadSettings, LastChoicesAndRotationPerStyle) {
+  Settings().Open("Qvdl", false);
+  // Nothing chosen yet: rotation is off for Steps, Debris and Mosaic only.
+  const bool expected[kCutStyleCount] = {false, false, true, true, true, false};
+  for (int style = 0; style < kCutStyleCount; style++) {
+    EXPECT_EQ(ReadNoRotation(style), expected[style]) << style;
+  }
+  WriteLoadChoice(LoadChoice{3, kCutDebris, false});
+  WriteLoadChoice(LoadChoice{2, kCutClassic, true});
+  const LoadChoice c = ReadLoadChoice(5);
+  EXPECT_EQ(c.level, 2);
+  EXPECT_EQ(c.style, kCutClassic);
+  EXPECT_TRUE(c.no_rotation);
+  EXPECT_FALSE(ReadNoRotation(kCutDebris)) << "kept per style";
+  EXPECT_EQ(ReadLoadChoice(2).level, 0) << "clamped to the levels defined";
+  EXPECT_FALSE(DontAskNoRotation());
+  SetDontAskNoRotation(true);
+  EXPECT_TRUE(DontAskNoRotation());
+  EXPECT_STREQ(Settings().Get("DontAsk", "LoadNR"), "1");
 }
 
 }  // namespace
