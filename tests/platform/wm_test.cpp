@@ -435,4 +435,17 @@ TEST_F(WmTest, CursorsFollowTheWindowTheFrameAndTheBusyState) {
   EXPECT_EQ(hb->Cursor(), wm::kCursorHand);
 }
 
+TEST_F(WmTest, AShapedWindowShowsAndTakesPressesOnlyInsideItsShape) {
+  WinId under =
+      Make("under", {0, 0, 200, 200}, wm::kStyleVisible, 0, wm::Frame::kNone, gfx::Rgb(0, 0, 255));
+  WinId tip = Make("tip", {20, 20, 60, 60}, wm::kStyleVisible | wm::kStyleTopmost, 0,
+                   wm::Frame::kNone, gfx::Rgb(255, 255, 0));
+  ws->SetShape(tip, gfx::Region::Ellipse({0, 0, 40, 40}));
+  Pump();
+  EXPECT_EQ(hb->Screen().Get(40, 40), gfx::MakePixel(255, 255, 0));
+  EXPECT_EQ(hb->Screen().Get(21, 21), gfx::MakePixel(0, 0, 255));
+  EXPECT_EQ(ws->WindowAt({40, 40}), tip);
+  EXPECT_EQ(ws->WindowAt({21, 21}), under);
+}
+
 }  // namespace
