@@ -282,3 +282,43 @@ TEST(LoadSettings, LastChoicesAndRotationPerStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameSession, OlderMakerVersionRestoresItsOwnCut) {
+  const std::string puzzle = CopySample("session_maker");
+  const std::string save = puzzle.substr(0, puzzle.rfind('/')) + "/old.sav";
+  GameSession game;
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = 1;
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  SavedGame saved = game.Capture();
+  SavedItems items;
+  VString rest;
+  ParseSavedItems(saved.header_text, items, &rest);
+  items.maker_version = kMakerOldKnobs;
+  saved.header_text = SavedHeaderText(rest, items);
+  ASSERT_TRUE(WriteSavedGame(save.c_str(), saved).Ok());
+
+  GameSession back;
+  ASSERT_TRUE(back.LoadGame(save.c_str()).Ok());
+  EXPECT_EQ(back.cut.maker_version, kMakerOldKnobs);
+  CutParams p;
+  p.width = back.picture->Width();
+  p.height = back.picture->Height();
+  p.columns = back.columns;
+  p.rows = back.rows;
+  p.style = back.style;
+  p.seed = game.seed;
+  p.restoring = true;
+  p.maker_version = kMakerOldKnobs;
+  CutResult expected;
+  ASSERT_TRUE(CutPieces(p, &expected).Ok());
+  ASSERT_EQ(expected.edges.size(), back.cut.edges.size());
+  for (size_t i = 0; i < expected.edges.size(); i++) {
+    ASSERT_EQ(expected.edges[i], back.cut.edges[i]) << "shape " << i;
+  }
+}
+
+}  // namespace
