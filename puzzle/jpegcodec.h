@@ -11,6 +11,7 @@
 #include "framework/rect.h"
 #include "graphics/bmpmem.h"
 #include "platform/gfx/gfxtypes.h"
+#include "platform/gfx/surface.h"
 
 // Codes of the codecs' failures.
 constexpr int kErrNoMemory = 2;     // the library ran out of memory, or the picture is too big
@@ -19,7 +20,7 @@ constexpr int kErrJpegDecode = 31;  // the same for decoding
 constexpr int kJpegBadColourSpace = 1005;  // detail of a decoding error: neither RGB nor grey
 
 // Largest picture the decoders make: a bigger one is refused before anything is allocated.
-constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;
+constexpr int64_t kMaxPicturePixels = gfx::Surface::kMaxPixels;
 
 enum JpegDecodeFlags : unsigned {
   kJpegFastDct = 0x01,

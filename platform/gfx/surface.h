@@ -15,7 +15,9 @@ class Surface {
  public:
   // Largest width or height, and largest pixel count, a surface may have.
   static constexpr int kMaxSide = 65535;
-  static constexpr int64_t kMaxPixels = int64_t{1} << 29;
+  // 2^28 pixels is a gigabyte at 32 bits: any bitmap header asking for more is refused before
+  // anything is allocated, whatever the file claims to compress.
+  static constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
   // A surface cleared to zero (black), or nullptr when the size is out of range or memory runs
   // out; callers can free memory and try again.
