@@ -23,6 +23,85 @@ void FillRect(BmpMem& bmp, const Rect& r, uint32_t colour) {
   for (int y = y0; y < y1; y++) std::fill(bmp.Row32(y) + x0, bmp.Row32(y) + x1, colour);
 }
 
+// Sets (white) or clears (black) the bits x0 ... x1 - 1 of a 1-bit row.
+void FillBits(uint8_t* row, int x0, int x1, bool white) {
+  if (x0 >= x1) return;
+  const int b0 = x0 >> 3, b1 = (x1 - 1) >> 3;
+  const auto first = static_cast<uint8_t>(0xFF >> (x0 & 7));
+  const auto last = static_cast<uint8_t>(0xFF << (7 - ((x1 - 1) & 7)));
+  auto apply = [&](uint8_t& byte, uint8_t bits) {
+    byte = white ? static_cast<uint8_t>(byte | bits) : static_cast<uint8_t>(byte & ~bits);
+  };
+  if (b0 == b1) {
+    apply(row[b0], first & last);
+    return;
+  }
+  apply(row[b0], first);
+  if (b1 > b0 + 1) std::memset(row + b0 + 1, white ? 0xFF : 0, static_cast<size_t>(b1 - b0 - 1));
+  apply(row[b1], last);
+}
+
+// A run of a mask bitmap of either form, clipped to it: black inside a piece, white outside.
+void MaskRun(BmpMem& mask, int y, int x0, int x1, bool inside) {
+  if (y < 0 || y >= mask.Height()) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, mask.Width());
+  if (x0 >= x1) return;
+  if (mask.IsMono()) {
+    FillBits(mask.Surface()->Row1(y), x0, x1, !inside);
+  } else {
+    std::fill(mask.Row32(y) + x0, mask.Row32(y) + x1, inside ? kMaskInside : kMaskOutside);
+  }
+}
+
+bool MaskInside(const BmpMem& mask, int x, int y) {
+  if (x < 0 || y < 0 || x >= mask.Width() || y >= mask.Height()) return false;
+  if (mask.IsMono()) return (mask.Surface()->Row1(y)[x >> 3] & (0x80 >> (x & 7))) == 0;
+  return (mask.Row32(y)[x] & 0xFFFFFF) == kMaskInside;
+}
+
+// A piece's mask in its outline box, one byte per pixel, framed by one untouched pixel on every
+// side so that neighbour tests need no bounds checks. A pixel is untouched, inside or painted
+// outside (a blank). The bytes live in a buffer that is reused from piece to piece.
+class MaskGrid {
+ public:
+  enum : uint8_t { kUntouched = 0, kIn = 1, kOut = 2 };
+
+  MaskGrid(std::vector<uint8_t>* bytes, const Rect& box, uint8_t fill)
+      : box_(box), w_(std::max<int>(box.w, 0)), h_(std::max<int>(box.h, 0)), stride_(w_ + 2) {
+    bytes->assign(static_cast<size_t>(stride_) * (h_ + 2), kUntouched);
+    data_ = bytes->data();
+    if (fill != kUntouched) {
+      for (int y = 0; y < h_; y++) std::memset(Row(box_.y + y), fill, static_cast<size_t>(w_));
+    }
+  }
+
+  const Rect& Box() const { return box_; }
+  int W() const { return w_; }
+  // The row at sheet row y (box.y ... bottom - 1), indexed by x - box.x.
+  uint8_t* Row(int y) { return data_ + static_cast<size_t>(y - box_.y + 1) * stride_ + 1; }
+  const uint8_t* Row(int y) const {
+    return data_ + static_cast<size_t>(y - box_.y + 1) * stride_ + 1;
+  }
+  // Inside the piece; also answers (false) on the frame around the box.
+  bool In(int x, int y) const {
+    return data_[static_cast<size_t>(y - box_.y + 1) * stride_ + (x - box_.x + 1)] == kIn;
+  }
+  void Set(int x, int y, uint8_t v) { Row(y)[x - box_.x] = v; }
+  // Fills x0 ... x1, y0 ... y1 (inclusive), clipped to the box.
+  void Fill(int x0, int y0, int x1, int y1, uint8_t v) {
+    x0 = std::max<int>(x0, box_.x), x1 = std::min(x1, box_.Right() - 1);
+    y0 = std::max<int>(y0, box_.y), y1 = std::min(y1, box_.Bottom() - 1);
+    if (x0 > x1) return;
+    for (int y = y0; y <= y1; y++) std::memset(Row(y) + (x0 - box_.x), v, size_t(x1 - x0 + 1));
+  }
+
+ private:
+  Rect box_;
+  int w_, h_, stride_;
+  uint8_t* data_ = nullptr;
+};
+
 // The part of a shape that a side may paint, as an inclusive box.
 struct Clip {
   int x0, y0, x1, y1;
@@ -31,62 +110,89 @@ struct Clip {
 // A shape sticking out paints only beyond the cell; one cutting in paints only inside it. The
 // cell's own border row is left to the blanks: where a blank of another side cuts into the
 // corner, the neighbour owns those pixels, and a tab painting the row again would give them to
-// two pieces.
-Clip SideClip(const Rect& cell, int direction, bool out, int width, int height) {
-  Clip c{0, 0, width - 1, height - 1};
+// two pieces. Nothing is painted outside the box.
+Clip SideClip(const Rect& cell, int direction, bool out, const Rect& box) {
+  Clip c{box.x, box.y, box.Right() - 1, box.Bottom() - 1};
   const int right = cell.Right() - 1, bottom = cell.Bottom() - 1;
   switch (direction) {
     case 0:
       if (out) {
-        c.x1 = cell.x - 1;
+        c.x1 = std::min(c.x1, cell.x - 1);
       } else {
-        c.x0 = cell.x;
+        c.x0 = std::max<int>(c.x0, cell.x);
       }
       break;
     case 1:
       if (out) {
-        c.y1 = cell.y - 1;
+        c.y1 = std::min(c.y1, cell.y - 1);
       } else {
-        c.y0 = cell.y;
+        c.y0 = std::max<int>(c.y0, cell.y);
       }
       break;
     case 2:
       if (out) {
-        c.x0 = right + 1;
+        c.x0 = std::max(c.x0, right + 1);
       } else {
-        c.x1 = right;
+        c.x1 = std::min(c.x1, right);
       }
       break;
     default:
       if (out) {
-        c.y0 = bottom + 1;
+        c.y0 = std::max(c.y0, bottom + 1);
       } else {
-        c.y1 = bottom;
+        c.y1 = std::min(c.y1, bottom);
       }
       break;
   }
   return c;
 }
 
-void PaintSpans(BmpMem& bmp, const std::vector<PixelSpan>& spans, bool rows, const Clip& clip,
-                uint32_t colour) {
+void PaintSpans(MaskGrid& grid, const std::vector<PixelSpan>& spans, bool rows, const Clip& clip,
+                uint8_t value) {
   for (const PixelSpan& s : spans) {
     if (rows) {
       // x is the row, y0 ... y1 the columns.
       if (s.x < clip.y0 || s.x > clip.y1) continue;
-      const int a = std::max(s.y0, clip.x0), b = std::min(s.y1, clip.x1);
-      if (a <= b) std::fill(bmp.Row32(s.x) + a, bmp.Row32(s.x) + b + 1, colour);
+      grid.Fill(std::max(s.y0, clip.x0), s.x, std::min(s.y1, clip.x1), s.x, value);
       continue;
     }
     if (s.x < clip.x0 || s.x > clip.x1) continue;
     const int a = std::max(s.y0, clip.y0), b = std::min(s.y1, clip.y1);
-    for (int y = a; y <= b; y++) bmp.Row32(y)[s.x] = colour;
+    for (int y = a; y <= b; y++) grid.Set(s.x, y, value);
   }
 }
 
-bool Inside(const BmpMem& mask, const Rect& box, int x, int y) {
-  if (!box.Contains(x, y)) return false;
-  return (mask.Row32(y)[x] & 0xFFFFFF) == kMaskInside;
+// The cell inside, then for each board direction the shape of the side facing it: inside where
+// it sticks out beyond the cell, outside where it cuts into it. Later directions paint over
+// earlier ones.
+void RenderMask(MaskGrid& grid, const PieceShape& piece, std::vector<PixelSpan>* spans) {
+  const Rect& cell = piece.cell;
+  grid.Fill(cell.x, cell.y, cell.Right() - 1, cell.Bottom() - 1, MaskGrid::kIn);
+  for (int i = 0; i < 4; i++) {
+    const int own = (i - piece.rotation) & 3;
+    const PieceShape::Side& side = piece.side[own];
+    if (side.sense == 0) continue;
+    bool rows = false;
+    piece.SidePixels(own, i, spans, &rows);
+    const bool out = side.sense > 0;
+    PaintSpans(grid, *spans, rows, SideClip(cell, i, out, grid.Box()),
+               out ? MaskGrid::kIn : MaskGrid::kOut);
+  }
+}
+
+// Writes the painted pixels of a grid into a mask bitmap; untouched ones keep what they were.
+void WriteGrid(BmpMem& mask, const MaskGrid& grid) {
+  const Rect& box = grid.Box();
+  for (int y = box.y; y < box.Bottom(); y++) {
+    const uint8_t* m = grid.Row(y);
+    for (int x = 0; x < grid.W();) {
+      const uint8_t v = m[x];
+      int e = x + 1;
+      while (e < grid.W() && m[e] == v) e++;
+      if (v != MaskGrid::kUntouched) MaskRun(mask, y, box.x + x, box.x + e, v == MaskGrid::kIn);
+      x = e;
+    }
+  }
 }
 
 // The board direction a border pixel of the piece belongs to: the tab it lies in, else the
@@ -101,7 +207,7 @@ int DirectionOf(const Rect& cell, int x, int y) {
 }
 
 // Shades the border pixels of the directions in the bit set.
-void DrawBevels(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int directions,
+void DrawBevels(BmpMem& image, const MaskGrid& grid, const PieceShape& piece, int directions,
                 BevelMode mode) {
   if (mode == kBevelNone) return;
   // Levels by outward normal (each component -3 ... 3): walked with the piece on the right, the
@@ -113,23 +219,27 @@ void DrawBevels(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int 
     }
     return t;
   }();
-  const Rect& box = piece.outline;
-  const int x0 = std::max<int>(box.x, 0), x1 = std::min(box.Right(), mask.Width());
-  const int y0 = std::max<int>(box.y, 0), y1 = std::min(box.Bottom(), mask.Height());
+  const Rect& box = grid.Box();
+  const int x0 = std::max<int>(box.x, 0), x1 = std::min(box.Right(), image.Width());
+  const int y0 = std::max<int>(box.y, 0), y1 = std::min(box.Bottom(), image.Height());
   for (int y = y0; y < y1; y++) {
+    // Indexed by x - box.x; the frame around the box reads as outside.
+    const uint8_t* up = grid.Row(y - 1);
+    const uint8_t* row = grid.Row(y);
+    const uint8_t* down = grid.Row(y + 1);
     for (int x = x0; x < x1; x++) {
-      if (!Inside(mask, box, x, y)) continue;
-      const bool l = !Inside(mask, box, x - 1, y), r = !Inside(mask, box, x + 1, y);
-      const bool u = !Inside(mask, box, x, y - 1), d = !Inside(mask, box, x, y + 1);
+      const int i = x - box.x;
+      if (row[i] != MaskGrid::kIn) continue;
+      const bool l = row[i - 1] != MaskGrid::kIn, r = row[i + 1] != MaskGrid::kIn;
+      const bool u = up[i] != MaskGrid::kIn, d = down[i] != MaskGrid::kIn;
       if (!(l || r || u || d)) continue;
       if (!(directions & (1 << DirectionOf(piece.cell, x, y)))) continue;
       // The outward normal from the outside neighbours, diagonals included for smooth curves.
       int nx = r - l, ny = d - u;
-      for (int dy = -1; dy <= 1; dy += 2) {
-        for (int dx = -1; dx <= 1; dx += 2) {
-          if (!Inside(mask, box, x + dx, y + dy)) nx += dx, ny += dy;
-        }
-      }
+      if (up[i - 1] != MaskGrid::kIn) nx--, ny--;
+      if (up[i + 1] != MaskGrid::kIn) nx++, ny--;
+      if (down[i - 1] != MaskGrid::kIn) nx--, ny++;
+      if (down[i + 1] != MaskGrid::kIn) nx++, ny++;
       if (nx == 0 && ny == 0) continue;
       const int level = levels[(ny + 3) * 7 + nx + 3];
       uint32_t& px = image.Row32(y)[x];
@@ -265,7 +375,8 @@ void KnobPixels(const Rect& r, bool transposed, std::vector<PixelSpan>* out) {
   const int w = transposed ? r.h : r.w, h = transposed ? r.w : r.h;
   if (w <= 0 || h <= 0) return;
   const double a = (w - 1) / 2.0, b = (h - 1) / 2.0;
-  const int cx = static_cast<int>(x0 + a), cy = static_cast<int>(y0 + b);
+  // The centre by whole steps from the corner, so that the knob is the same wherever it lies.
+  const int cx = x0 + static_cast<int>(a), cy = y0 + static_cast<int>(b);
   const int columns = cx - x0 + 1;  // from the left edge to the middle
   const int full = static_cast<int>(b);
   auto half = [&](int x, double round) {
@@ -305,13 +416,19 @@ void TabPixels(const Rect& r, std::vector<PixelSpan>* out) {
 int LineRow(int x0, int y0, int x1, int y1, int x) {
   const int dx = x1 - x0, dy = y1 - y0;
   if (dx == 0) return y1;
-  double s;
+  int64_t num = dy, den = dx;
   if (dy % 2 != 0) {
-    s = static_cast<double>(dy + (dy > 0 ? 1 : -1)) / (dx + (dx > 0 ? 1 : -1));
-  } else {
-    s = static_cast<double>(dy) / dx;
+    num = dy + (dy > 0 ? 1 : -1);
+    den = dx + (dx > 0 ? 1 : -1);
   }
-  return static_cast<int>(std::round((x - x0) * s + y0));
+  // y0 + (x - x0) * num / den rounded, halves upwards, in whole numbers: a shape gives the same
+  // pixels wherever it lies (a piece's blank in its slot and the neighbour's tab in another
+  // slot must match exactly, even where a slot's shape reaches past the sheet's edge).
+  int64_t p = 2 * (x - x0) * num, q = 2 * den;
+  if (q < 0) p = -p, q = -q;
+  p += q / 2;
+  const int64_t rise = p >= 0 ? p / q : -((-p + q - 1) / q);
+  return y0 + static_cast<int>(rise);
 }
 
 void PointPixels(const Rect& r, Point anchor, bool vertical_border, std::vector<PixelSpan>* out) {
@@ -348,19 +465,11 @@ void PointPixels(const Rect& r, Point anchor, bool vertical_border, std::vector<
 }
 
 void DrawMask(BmpMem& mask, const PieceShape& piece, bool clear_first) {
-  if (clear_first) FillRect(mask, piece.outline, kMaskOutside);
-  FillRect(mask, piece.cell, kMaskInside);
+  std::vector<uint8_t> bytes;
   std::vector<PixelSpan> spans;
-  for (int i = 0; i < 4; i++) {
-    const int own = (i - piece.rotation) & 3;
-    const PieceShape::Side& side = piece.side[own];
-    if (side.sense == 0) continue;
-    bool rows = false;
-    piece.SidePixels(own, i, &spans, &rows);
-    const bool out = side.sense > 0;
-    const Clip clip = SideClip(piece.cell, i, out, mask.Width(), mask.Height());
-    PaintSpans(mask, spans, rows, clip, out ? kMaskInside : kMaskOutside);
-  }
+  MaskGrid grid(&bytes, piece.outline, clear_first ? MaskGrid::kOut : MaskGrid::kUntouched);
+  RenderMask(grid, piece, &spans);
+  WriteGrid(mask, grid);
 }
 
 int SegmentLevel(int x0, int y0, int x1, int y1, int base) {
@@ -386,46 +495,90 @@ uint32_t BevelPixel(uint32_t pixel, int level, BevelMode mode) {
 
 void DrawBevel(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int direction,
                BevelMode mode) {
-  DrawBevels(image, mask, piece, 1 << (direction & 3), mode);
+  std::vector<uint8_t> bytes;
+  MaskGrid grid(&bytes, piece.outline, MaskGrid::kUntouched);
+  const Rect& box = piece.outline;
+  for (int y = box.y; y < box.Bottom(); y++) {
+    for (int x = box.x; x < box.Right(); x++) {
+      if (MaskInside(mask, x, y)) grid.Set(x, y, MaskGrid::kIn);
+    }
+  }
+  DrawBevels(image, grid, piece, 1 << (direction & 3), mode);
 }
+
+namespace {
+
+// Lays slots out in shelves: tallest first, left to right, each shelf as tall as its first
+// slot, in a sheet of the given width. Answers the sheet's height.
+int PackShelves(const std::vector<int>& order, const std::vector<Point>& sizes, int width,
+                std::vector<Point>* at) {
+  int x = 0, y = 0, shelf = 0;
+  for (int i : order) {
+    const Point s = sizes[i];
+    if (x > 0 && x + s.x > width) {
+      y += shelf;
+      x = 0;
+      shelf = 0;
+    }
+    if (at != nullptr) (*at)[i] = Point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    x += s.x;
+    shelf = std::max<int>(shelf, s.y);
+  }
+  return y + shelf;
+}
+
+}  // namespace
 
 Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_rotate,
                           BevelMode bevel, bool as_cut) {
   const int n = static_cast<int>(cut.pieces.size());
-  std::vector<int> column_w(static_cast<size_t>(cut.columns), 0);
-  std::vector<int> row_h(static_cast<size_t>(cut.rows), 0);
+  // Each piece gets a slot of its own outline's size; a piece that may turn gets the square
+  // that holds it in every rotation.
+  std::vector<Point> sizes(static_cast<size_t>(n));
   max_outline_ = 0;
+  int64_t area = 0;
+  int widest = 1;
   for (int i = 0; i < n; i++) {
     const Rect& o = cut.pieces[i].outline;
     const int side = std::max(o.w, o.h);
     max_outline_ = std::max(max_outline_, side);
-    int& cw = column_w[i % cut.columns];
-    int& rh = row_h[i / cut.columns];
-    cw = std::max<int>(cw, no_rotate ? o.w : side);
-    rh = std::max<int>(rh, no_rotate ? o.h : side);
+    sizes[i] =
+        no_rotate ? Point{o.w, o.h} : Point{static_cast<int16_t>(side), static_cast<int16_t>(side)};
+    area += int64_t{sizes[i].x} * sizes[i].y;
+    widest = std::max<int>(widest, sizes[i].x);
   }
-  std::vector<int> slot_x(column_w.size() + 1, 0), slot_y(row_h.size() + 1, 0);
-  for (size_t c = 0; c < column_w.size(); c++) slot_x[c + 1] = slot_x[c] + column_w[c];
-  for (size_t r = 0; r < row_h.size(); r++) slot_y[r + 1] = slot_y[r] + row_h[r];
-  width_ = slot_x.back();
-  height_ = slot_y.back();
+  std::vector<int> order(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return sizes[a].y > sizes[b].y; });
+  // A near-square sheet; a few widths around it are tried and the smallest sheet is kept.
+  const int base = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area))));
+  width_ = height_ = 0;
+  int64_t best = -1;
+  for (int percent : {100, 105, 110, 120, 135}) {
+    const int w = std::max(widest, static_cast<int>(int64_t{base} * percent / 100));
+    const int h = PackShelves(order, sizes, w, nullptr);
+    if (best < 0 || int64_t{w} * h < best) best = int64_t{w} * h, width_ = w, height_ = h;
+  }
+  std::vector<Point> slots(static_cast<size_t>(n));
+  height_ = PackShelves(order, sizes, width_, &slots);
   image_.reset();
   mask_.reset();
   if (width_ > 32767 || height_ > 32767) {
     return Status::Format(kErrSheetMemory, "sheets of %d x %d pixels", width_, height_);
   }
+  // The image is a colour bitmap, black when new. The mask needs one bit per pixel (the drawing
+  // layer ANDs a 1-bit bitmap onto colour ones as black and white); when that form cannot be
+  // made, the colour form is tried once.
   image_ = std::make_unique<BmpMem>(nullptr, width_, height_);
-  mask_ = std::make_unique<BmpMem>(nullptr, width_, height_);
-  if (!image_->Ok() || !mask_->Ok() || image_->IsMono() || mask_->IsMono()) {
+  mask_ = std::make_unique<BmpMem>(nullptr, width_, height_, true);
+  if (!mask_->Ok()) mask_ = std::make_unique<BmpMem>(nullptr, width_, height_);
+  if (!image_->Ok() || !mask_->Ok() || image_->IsMono()) {
     image_.reset();
     mask_.reset();
     return Status::Format(kErrSheetMemory, "sheets of %d x %d pixels", width_, height_);
   }
-  // A new bitmap is black already; the mask turns white in one pass over its bytes (the byte
-  // above the colour is not part of it).
-  for (int y = 0; y < height_; y++) {
-    std::memset(mask_->Row32(y), 0xFF, static_cast<size_t>(width_) * 4);
-  }
+  mask_->Surface()->Fill(kMaskOutside);
   Rand(10);  // the draw that has always gone with choosing the bevel
 
   pieces_.assign(static_cast<size_t>(n), PieceShape());
@@ -441,8 +594,8 @@ Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_r
   for (int i = 0; i < n; i++) {
     PieceShape p = shapes[i];
     p.rotation = 0;
-    const int dx = slot_x[i % cut.columns] - p.outline.x;
-    const int dy = slot_y[i / cut.columns] - p.outline.y;
+    const int dx = slots[i].x - p.outline.x;
+    const int dy = slots[i].y - p.outline.y;
     p.Move(dx, dy);
     home_[i] = pieces_[i] = p;
     if (as_cut && cut.pieces[i].rotation != 0) pieces_[i] = p.Turned(cut.pieces[i].rotation);
@@ -465,43 +618,82 @@ void PieceSheets::Turn(int n, int quarter_turns) {
   if (k == 0) return;
   const PieceShape before = pieces_[n];
   FillRect(*image_, before.outline, 0);
-  FillRect(*mask_, before.outline, kMaskOutside);
+  for (int y = before.outline.y; y < before.outline.Bottom(); y++) {
+    MaskRun(*mask_, y, before.outline.x, before.outline.Right(), false);
+  }
   pieces_[n] = home_[n].Turned((before.rotation + k) & 3);
   DrawPiece(n);
 }
 
-void PieceSheets::DrawPiece(int n) {
-  const PieceShape& p = pieces_[n];
-  DrawMask(*mask_, p, false);
-  const Point off = offsets_[n];
-  const int ox = p.outline.x, oy = p.outline.y;
-  for (int y = oy; y < p.outline.Bottom(); y++) {
-    const uint32_t* m = mask_->Row32(y);
-    uint32_t* dst = image_->Row32(y);
-    for (int x = ox; x < p.outline.Right(); x++) {
-      if ((m[x] & 0xFFFFFF) != kMaskInside) continue;
-      // Back through the turns to the home position, then to the picture.
-      int hx = x, hy = y, w = p.outline.w;
-      for (int t = 0; t < p.rotation; t++) {
-        const int px = ox + (hy - oy), py = oy + w - 1 - (hx - ox);
-        w = w == p.outline.w ? p.outline.h : p.outline.w;
-        hx = px, hy = py;
-      }
-      const int px = hx - off.x, py = hy - off.y;
-      if (picture_ != nullptr && px >= 0 && py >= 0 && px < picture_->Width() &&
-          py < picture_->Height()) {
-        dst[x] = picture_->Row32(py)[px] & 0xFFFFFF;
+void PieceSheets::CopyRun(uint32_t* dst, int count, int px, int py, int sx, int sy) const {
+  const int lx = px + (count - 1) * sx, ly = py + (count - 1) * sy;
+  if (picture_ != nullptr && std::min(px, lx) >= 0 && std::min(py, ly) >= 0 &&
+      std::max(px, lx) < picture_->Width() && std::max(py, ly) < picture_->Height()) {
+    if (sy == 0) {
+      const uint32_t* src = picture_->Row32(py);
+      if (sx == 1) {
+        for (int i = 0; i < count; i++) dst[i] = src[px + i] & 0xFFFFFF;
       } else {
-        // No picture: a gradient, so that every piece's place still shows.
-        dst[x] = gfx::MakePixel(px * 255 / std::max(1, picture_w_),
-                                py * 255 / std::max(1, picture_h_), 160);
+        for (int i = 0; i < count; i++) dst[i] = src[px - i] & 0xFFFFFF;
       }
+    } else {
+      for (int i = 0; i < count; i++) dst[i] = picture_->Row32(py + i * sy)[px] & 0xFFFFFF;
+    }
+    return;
+  }
+  for (int i = 0; i < count; i++, px += sx, py += sy) {
+    if (picture_ != nullptr && px >= 0 && py >= 0 && px < picture_->Width() &&
+        py < picture_->Height()) {
+      dst[i] = picture_->Row32(py)[px] & 0xFFFFFF;
+    } else {
+      // No picture: a gradient, so that every piece's place still shows.
+      dst[i] = gfx::MakePixel(px * 255 / std::max(1, picture_w_),
+                              py * 255 / std::max(1, picture_h_), 160);
     }
   }
-  DrawBevels(*image_, *mask_, p, 0x0F, bevel_);
+}
+
+void PieceSheets::DrawPiece(int n) {
+  const PieceShape& p = pieces_[n];
+  MaskGrid grid(&grid_bytes_, p.outline, MaskGrid::kUntouched);
+  RenderMask(grid, p, &spans_);
+  WriteGrid(*mask_, grid);
+
+  // Sheet to picture: back through the turns to the home position, then by the slot's offset.
+  // The map is a rotation and a move, so three points give it.
+  const Point off = offsets_[n];
+  const int ox = p.outline.x, oy = p.outline.y;
+  auto home = [&](int x, int y) {
+    int hx = x, hy = y, w = p.outline.w;
+    for (int t = 0; t < p.rotation; t++) {
+      const int px = ox + (hy - oy), py = oy + w - 1 - (hx - ox);
+      w = w == p.outline.w ? p.outline.h : p.outline.w;
+      hx = px, hy = py;
+    }
+    return Point{static_cast<int16_t>(hx - off.x), static_cast<int16_t>(hy - off.y)};
+  };
+  const Point at = home(ox, oy), right = home(ox + 1, oy), down = home(ox, oy + 1);
+  const int xdx = right.x - at.x, xdy = right.y - at.y;
+  const int ydx = down.x - at.x, ydy = down.y - at.y;
+  for (int y = oy; y < p.outline.Bottom(); y++) {
+    const uint8_t* m = grid.Row(y);
+    uint32_t* dst = image_->Row32(y) + ox;
+    const int ry = y - oy;
+    for (int x = 0; x < grid.W();) {
+      if (m[x] != MaskGrid::kIn) {
+        x++;
+        continue;
+      }
+      int e = x + 1;
+      while (e < grid.W() && m[e] == MaskGrid::kIn) e++;
+      CopyRun(dst + x, e - x, at.x + x * xdx + ry * ydx, at.y + x * xdy + ry * ydy, xdx, xdy);
+      x = e;
+    }
+  }
+  DrawBevels(*image_, grid, p, 0x0F, bevel_);
 }
 
 uint32_t PieceSheets::MaskPixel(int x, int y) const {
-  if (!mask_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kMaskOutside;
-  return mask_->Row32(y)[x] & 0xFFFFFF;
+  if (!mask_) return kMaskOutside;
+  return MaskInside(*mask_, x, y) ? kMaskInside : kMaskOutside;
 }

@@ -62,9 +62,10 @@ void PointPixels(const Rect& r, Point anchor, bool vertical_border, std::vector<
 // even so that both halves of a symmetric tab step alike.
 int LineRow(int x0, int y0, int x1, int y1, int x);
 
-// Draws a piece's mask into a 32-bit mask bitmap: the cell black, then for each board direction
-// the shape of the side facing it, black where it sticks out beyond the cell and white where it
-// cuts into it. Later directions paint over earlier ones (blanks over blanks, tabs over tabs).
+// Draws a piece's mask into a mask bitmap (1-bit or colour) within the piece's outline box: the
+// cell black, then for each board direction the shape of the side facing it, black where it
+// sticks out beyond the cell and white where it cuts into it. Later directions paint over
+// earlier ones (blanks over blanks, tabs over tabs).
 void DrawMask(BmpMem& mask, const PieceShape& piece, bool clear_first);
 
 // How the bevel changes a border pixel of a piece's image.
@@ -79,12 +80,16 @@ enum BevelMode : int {
 int SegmentLevel(int x0, int y0, int x1, int y1, int base);
 // Applies a level to one pixel.
 uint32_t BevelPixel(uint32_t pixel, int level, BevelMode mode);
-// Shades the border pixels of a piece's image that face a board direction, by the mask.
+// Shades the border pixels of a piece's image that face a board direction, by the mask (1-bit
+// or colour).
 void DrawBevel(BmpMem& image, const BmpMem& mask, const PieceShape& piece, int direction,
                BevelMode mode);
 
 // The piece sheet and the mask sheet: every piece in its own slot, its image (the picture
-// inside the piece, black outside, bevelled at the border) and its mask.
+// inside the piece, black outside, bevelled at the border) and its mask. Slots are as big as
+// their piece's outline (squares when pieces may turn) and packed in shelves, tallest first.
+// The mask sheet has one bit per pixel (a set bit is white, outside), so it costs a 32nd of
+// the image sheet; it is only a colour bitmap when a 1-bit one cannot be made.
 class PieceSheets {
  public:
   // Lays out the slots (square ones when pieces may turn), creates both sheets and draws every
@@ -123,6 +128,9 @@ class PieceSheets {
   std::unique_ptr<BmpMem> image_;
   std::unique_ptr<BmpMem> mask_;
   void DrawPiece(int n);
+  // Fills count pixels of the image from the picture, starting at picture point (px, py) and
+  // stepping by (sx, sy) per pixel; points off the picture get the gradient.
+  void CopyRun(uint32_t* dst, int count, int px, int py, int sx, int sy) const;
 
   std::vector<PieceShape> home_;  // rotation 0, in the slot
   std::vector<PieceShape> pieces_;
@@ -134,4 +142,7 @@ class PieceSheets {
   int width_ = 0;
   int height_ = 0;
   int max_outline_ = 0;
+  // Scratch of DrawPiece, kept from piece to piece.
+  std::vector<uint8_t> grid_bytes_;
+  std::vector<PixelSpan> spans_;
 };

@@ -8,6 +8,7 @@
 
 #include "cutting/cut.h"
 #include "cutting/piecesheets.h"
+#include "graphics/dc.h"
 
 namespace {
 
@@ -130,6 +131,47 @@ TEST(ShapePixels, KnobsHaveNoGapsAtAnySize) {
   }
 }
 
+TEST(ShapePixels, ShapesAreTheSameWhereverTheyLie) {
+  // A blank in one slot and the matching tab in another must be the same pixels, also where a
+  // slot's shape reaches past the sheet's edge into negative coordinates.
+  struct Case {
+    int kind;
+    Rect rect;
+    Point anchor;
+    bool vertical;
+  } cases[] = {
+      {kEdgeKnob, {0, 0, 14, 11}, {}, false},        {kEdgeKnob, {0, 0, 9, 12}, {}, false},
+      {kEdgePoint, {0, 0, 40, 20}, {39, 19}, false}, {kEdgePoint, {0, 0, 84, 42}, {83, 41}, false},
+      {kEdgePoint, {0, 0, 21, 37}, {20, 18}, true},  {kEdgePoint, {0, 0, 7, 30}, {0, 11}, true},
+  };
+  auto pixels = [](const Case& c, int dx, int dy, bool transposed) {
+    const Rect r{static_cast<int16_t>(c.rect.x + dx), static_cast<int16_t>(c.rect.y + dy), c.rect.w,
+                 c.rect.h};
+    const Point a{static_cast<int16_t>(c.anchor.x + dx), static_cast<int16_t>(c.anchor.y + dy)};
+    std::vector<PixelSpan> spans;
+    if (c.kind == kEdgeKnob) {
+      KnobPixels(r, transposed, &spans);
+    } else {
+      PointPixels(r, a, c.vertical, &spans);
+    }
+    std::map<int, std::pair<int, int>> moved;
+    // A transposed knob's runs are rows: x is then the row.
+    const bool rows = transposed && c.kind == kEdgeKnob;
+    const int along = rows ? dy : dx, across = rows ? dx : dy;
+    for (const PixelSpan& s : spans) moved[s.x - along] = {s.y0 - across, s.y1 - across};
+    return moved;
+  };
+  for (const Case& c : cases) {
+    for (bool transposed : {false, true}) {
+      const auto home = pixels(c, 500, 300, transposed);
+      for (int d : {-41, -7, -1, 0, 3}) {
+        EXPECT_EQ(pixels(c, d, d, transposed), home)
+            << "kind " << c.kind << " " << c.rect.w << " x " << c.rect.h << " moved by " << d;
+      }
+    }
+  }
+}
+
 // Every picture pixel covered by exactly one piece's mask when all pieces lie at home.
 TEST(Sheets, MasksAtHomeCoverThePictureExactlyOnce) {
   struct Grid {
@@ -192,16 +234,11 @@ TEST(Sheets, MasksAtHomeCoverThePictureExactlyOnce) {
   }
 }
 
-int tallest_of_rows(const CutResult& cut) {
-  int sum = 0;
-  for (int r = 0; r < cut.rows; r++) {
-    int tallest = 0;
-    for (int c = 0; c < cut.columns; c++) {
-      tallest = std::max<int>(tallest, cut.pieces[r * cut.columns + c].outline.h);
-    }
-    sum += tallest;
-  }
-  return sum;
+// A piece's slot: its outline box, grown to the square that holds every rotation when pieces
+// may turn.
+Rect SlotOf(const PieceShape& p, bool no_rotate) {
+  const int16_t side = std::max(p.outline.w, p.outline.h);
+  return no_rotate ? p.outline : Rect{p.outline.x, p.outline.y, side, side};
 }
 
 TEST(Sheets, SlotsHoldEveryRotationOnlyWhenPiecesTurn) {
@@ -215,15 +252,10 @@ TEST(Sheets, SlotsHoldEveryRotationOnlyWhenPiecesTurn) {
       largest = std::max({largest, static_cast<int>(p.outline.w), static_cast<int>(p.outline.h)});
     }
     EXPECT_EQ(sheets.MaxOutline(), largest);
-    // Every piece fits its slot: without turning, the slots of a column are as wide as its
-    // widest piece (here wider than tall); with turning, each piece's square fits too. Slots
-    // never share pixels.
+    // Every piece fits its slot, which is its own outline box without turning and the square
+    // of it with turning; slots never share pixels.
     std::vector<Rect> slots;
-    for (int n = 0; n < sheets.Count(); n++) {
-      const Rect& o = sheets.Piece(n).outline;
-      const int16_t side = std::max(o.w, o.h);
-      slots.push_back(no_rotate ? o : Rect{o.x, o.y, side, side});
-    }
+    for (int n = 0; n < sheets.Count(); n++) slots.push_back(SlotOf(sheets.Piece(n), no_rotate));
     for (int n = 0; n < sheets.Count(); n++) {
       const Rect& s = slots[n];
       EXPECT_GE(s.x, 0);
@@ -232,9 +264,32 @@ TEST(Sheets, SlotsHoldEveryRotationOnlyWhenPiecesTurn) {
       EXPECT_LE(s.Bottom(), sheets.Height());
       for (int m = 0; m < n; m++) EXPECT_FALSE(s.Intersects(slots[m])) << n << " " << m;
     }
-    if (no_rotate) {
-      EXPECT_EQ(sheets.Height(), tallest_of_rows(cut));
-      EXPECT_GT(sheets.Width() / 2, sheets.Height() / 3) << "slots wider than tall";
+    // Turned a quarter, a piece still lies inside its slot.
+    for (int n = 0; n < sheets.Count() && !no_rotate; n++) {
+      sheets.Turn(n, 1);
+      const Rect& o = sheets.Piece(n).outline;
+      EXPECT_LE(o.Right(), slots[n].Right());
+      EXPECT_LE(o.Bottom(), slots[n].Bottom());
+    }
+  }
+}
+
+TEST(Sheets, SlotsArePackedTightly) {
+  // The sheet is hardly bigger than its slots together, whatever the style and turning.
+  for (int style : {kCutClassic, kCutStarry, kCutDebris, kCutSquares}) {
+    for (bool no_rotate : {true, false}) {
+      CutResult cut = Cut(1600, 1000, 40, 25, style, 7, no_rotate);
+      PieceSheets sheets;
+      ASSERT_TRUE(sheets.Build(cut, nullptr, no_rotate, kBevelNone).Ok());
+      double slots = 0;
+      for (int n = 0; n < sheets.Count(); n++) {
+        const Rect s = SlotOf(sheets.Piece(n), no_rotate);
+        slots += static_cast<double>(s.w) * s.h;
+      }
+      const double sheet = static_cast<double>(sheets.Width()) * sheets.Height();
+      EXPECT_LT(sheet, 1.1 * slots) << "style " << style << " no_rotate " << no_rotate;
+      // The mask sheet is one bit per pixel.
+      EXPECT_TRUE(sheets.Mask().IsMono());
     }
   }
 }
@@ -412,6 +467,41 @@ TEST(Sheets, DrawnAsCutEqualsTurnedAfterwards) {
   }
   for (int n = 0; n < direct.Count(); n++)
     EXPECT_EQ(direct.Piece(n).rotation, cut.pieces[n].rotation);
+}
+
+// What the board does with the sheets: each piece at home drawn through its 1-bit mask (AND)
+// and its image (XOR) rebuilds the picture exactly, over any background.
+TEST(Sheets, PiecesDrawnThroughTheirMasksRebuildThePicture) {
+  for (int style : {kCutClassic, kCutStarry, kCutSteps}) {
+    CutResult cut = Cut(130, 90, 4, 3, style, 29);
+    BmpMem picture(nullptr, 130, 90);
+    ASSERT_TRUE(picture.Ok());
+    for (int y = 0; y < 90; y++) {
+      for (int x = 0; x < 130; x++) picture.Row32(y)[x] = gfx::MakePixel(x * 2, y * 2, 40);
+    }
+    PieceSheets sheets;
+    ASSERT_TRUE(sheets.Build(cut, &picture, false, kBevelNone).Ok());
+    ASSERT_TRUE(sheets.Mask().IsMono());
+    BmpMem board(nullptr, 130, 90);
+    ASSERT_TRUE(board.Ok());
+    for (int y = 0; y < 90; y++) std::fill(board.Row32(y), board.Row32(y) + 130, 0x5A3C1Eu);
+    {
+      DC dc(board);
+      for (int n = 0; n < sheets.Count(); n++) {
+        const Rect& o = sheets.Piece(n).outline;
+        const Point off = sheets.Offset(n);
+        const Rect home{static_cast<int16_t>(o.x - off.x), static_cast<int16_t>(o.y - off.y), o.w,
+                        o.h};
+        dc.BlitMasked(home, sheets.Image(), sheets.Mask(), o.x, o.y);
+      }
+    }
+    for (int y = 0; y < 90; y++) {
+      for (int x = 0; x < 130; x++) {
+        ASSERT_EQ(board.Row32(y)[x] & 0xFFFFFF, picture.Row32(y)[x])
+            << "style " << style << " at " << x << ", " << y;
+      }
+    }
+  }
 }
 
 }  // namespace
