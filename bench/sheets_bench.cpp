@@ -1,9 +1,12 @@
 // The cut together with both sheets (slots, masks, images from the picture, bevels): what a
 // player waits for each time a puzzle opens. About 100, 1,000 and 5,000 pieces in every style,
 // on LadyBird.jpg fitted to 1600 x 1000 and Elephants_5640x3172.jpg fitted to 1920 x 1080.
-// The counters give the sheets' memory per picture pixel and per sheet.
+// The counters give each sheet's memory per picture pixel. Large blocks always come fresh from
+// the system here (see main), so every iteration pays for first touching the sheets' memory,
+// as the first opening of a puzzle does.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +79,7 @@ void BM_CutAndSheets(benchmark::State& state) {
   p.style = style;
   p.seed = 20240601;
   CutResult cut;
-  long sheet_pixels = 0;
+  double image_bytes = 0, mask_bytes = 0;
   for (auto _ : state) {
     Status st = CutPieces(p, &cut);
     PieceSheets sheets;
@@ -86,15 +89,16 @@ void BM_CutAndSheets(benchmark::State& state) {
       st.Take();
       break;
     }
-    sheet_pixels = static_cast<long>(sheets.Width()) * sheets.Height();
+    image_bytes = static_cast<double>(sheets.Image().Stride()) * sheets.Height();
+    mask_bytes = static_cast<double>(sheets.Mask().Stride()) * sheets.Height();
     benchmark::DoNotOptimize(sheets.Image().Row32(0));
   }
   const double pieces = static_cast<double>(p.columns) * p.rows;
+  const double picture_pixels = static_cast<double>(p.width) * p.height;
   state.counters["pieces"] = pieces;
-  // Both sheets hold 4 bytes per sheet pixel.
-  state.counters["bytes_per_px_per_sheet"] =
-      4.0 * sheet_pixels / (static_cast<double>(p.width) * p.height);
-  state.counters["sheets_MB"] = 2.0 * 4.0 * sheet_pixels / 1e6;
+  state.counters["image_B/px"] = image_bytes / picture_pixels;
+  state.counters["mask_B/px"] = mask_bytes / picture_pixels;
+  state.counters["sheets_MB"] = (image_bytes + mask_bytes) / 1e6;
   state.counters["per_piece"] =
       benchmark::Counter(pieces * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -113,8 +117,27 @@ void SheetArgs(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+// Growth with the piece count: classic pieces on LadyBird.jpg, from 100 to 20,000.
+void GrowthArgs(benchmark::internal::Benchmark* b) {
+  for (int pieces : {100, 250, 500, 1000, 2000, 5000, 10000, 20000}) {
+    b->Args({kCutClassic, pieces, 0});
+  }
+  b->ArgNames({"style", "pieces", "picture"});
+  b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_CutAndSheets)->Apply(SheetArgs);
+BENCHMARK(BM_CutAndSheets)->Name("BM_Growth")->Apply(GrowthArgs);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // A fixed threshold: every block of 128 KB or more is mapped afresh and given back when freed,
+  // instead of being kept warm for the next iteration.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
