@@ -28,16 +28,25 @@ VString RawText(const uint8_t* data, size_t n) {
 
 class Writer {
  public:
-  void U8(int v) { out.push_back(static_cast<uint8_t>(v)); }
+  void U8(int v) {
+    const uint8_t b = static_cast<uint8_t>(v);
+    Bytes(&b, 1);
+  }
   void U16(int v) {
-    U8(v & 0xFF);
-    U8((v >> 8) & 0xFF);
+    const uint8_t b[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF)};
+    Bytes(b, 2);
   }
   void U32(uint32_t v) {
     U16(static_cast<int>(v & 0xFFFF));
     U16(static_cast<int>(v >> 16));
   }
-  void Bytes(const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
+  // Grows the buffer and copies, which the optimiser follows better than element inserts.
+  void Bytes(const uint8_t* p, size_t n) {
+    if (n == 0) return;
+    const size_t at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, p, n);
+  }
   void Str(const char* s, int n) {
     U16(n);
     Bytes(reinterpret_cast<const uint8_t*>(s), static_cast<size_t>(n));
