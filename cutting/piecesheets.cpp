@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -102,6 +103,21 @@ class MaskGrid {
   uint8_t* data_ = nullptr;
 };
 
+// The end of the run of bytes equal to v that starts at x: the first index at or after x, below
+// end, whose byte differs (or end). Eight bytes are compared at a time.
+int RunEnd(const uint8_t* m, int x, int end, uint8_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t all = 0x0101010101010101ull * v;
+    for (; x + 8 <= end; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, m + x, 8);
+      if (word != all) return x + std::countr_zero(word ^ all) / 8;
+    }
+  }
+  while (x < end && m[x] == v) x++;
+  return x;
+}
+
 // The part of a shape that a side may paint, as an inclusive box.
 struct Clip {
   int x0, y0, x1, y1;
@@ -187,8 +203,7 @@ void WriteGrid(BmpMem& mask, const MaskGrid& grid) {
     const uint8_t* m = grid.Row(y);
     for (int x = 0; x < grid.W();) {
       const uint8_t v = m[x];
-      int e = x + 1;
-      while (e < grid.W() && m[e] == v) e++;
+      const int e = RunEnd(m, x + 1, grid.W(), v);
       if (v != MaskGrid::kUntouched) MaskRun(mask, y, box.x + x, box.x + e, v == MaskGrid::kIn);
       x = e;
     }
@@ -229,6 +244,22 @@ void DrawBevels(BmpMem& image, const MaskGrid& grid, const PieceShape& piece, in
     const uint8_t* down = grid.Row(y + 1);
     for (int x = x0; x < x1; x++) {
       const int i = x - box.x;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Eight pixels at a time: skip them when none is inside with an outside neighbour
+        // across or along (kIn is the only value with bit 0 set).
+        if (x + 8 <= x1) {
+          uint64_t c, l, r, u, d;
+          std::memcpy(&c, row + i, 8);
+          std::memcpy(&l, row + i - 1, 8);
+          std::memcpy(&r, row + i + 1, 8);
+          std::memcpy(&u, up + i, 8);
+          std::memcpy(&d, down + i, 8);
+          if ((c & ~(l & r & u & d) & 0x0101010101010101ull) == 0) {
+            x += 7;
+            continue;
+          }
+        }
+      }
       if (row[i] != MaskGrid::kIn) continue;
       const bool l = row[i - 1] != MaskGrid::kIn, r = row[i + 1] != MaskGrid::kIn;
       const bool u = up[i] != MaskGrid::kIn, d = down[i] != MaskGrid::kIn;
@@ -681,11 +712,10 @@ void PieceSheets::DrawPiece(int n) {
     const int ry = y - oy;
     for (int x = 0; x < grid.W();) {
       if (m[x] != MaskGrid::kIn) {
-        x++;
+        x = RunEnd(m, x + 1, grid.W(), m[x]);
         continue;
       }
-      int e = x + 1;
-      while (e < grid.W() && m[e] == MaskGrid::kIn) e++;
+      const int e = RunEnd(m, x + 1, grid.W(), MaskGrid::kIn);
       CopyRun(dst + x, e - x, at.x + x * xdx + ry * ydx, at.y + x * xdy + ry * ydy, xdx, xdy);
       x = e;
     }
