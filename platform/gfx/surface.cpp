@@ -1,5 +1,8 @@
 #include "platform/gfx/surface.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -41,6 +44,16 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, int bpp) {
   if (bytes) {
     s->data_.reset(new (std::nothrow) uint8_t[bytes]);
     if (!s->data_) return nullptr;
+    // Large surfaces (piece sheets, boards) are cleared right away; on fresh memory most of
+    // that time goes to page faults, which huge pages cut by a factor of hundreds. The advice
+    // covers the 2 MB-aligned interior and is only a hint: a kernel without them ignores it.
+    if (bytes >= (size_t(4) << 20)) {
+      const uintptr_t huge = uintptr_t(2) << 20;
+      const uintptr_t start = reinterpret_cast<uintptr_t>(s->data_.get());
+      const uintptr_t a = (start + huge - 1) & ~(huge - 1);
+      const uintptr_t e = (start + bytes) & ~(huge - 1);
+      if (e > a) madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
+    }
     std::memset(s->data_.get(), 0, bytes);
   }
   return s;
