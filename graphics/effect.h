@@ -7,6 +7,7 @@
 #include "framework/rect.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/surface.h"
+#include "platform/wm/windowsystem.h"
 
 // A surface that a worker thread may draw on: each drawing runs under the target's lock, and
 // once the target's window has gone it draws nothing.
@@ -28,6 +29,19 @@ class SurfaceTarget : public DrawTarget {
  private:
   std::mutex mutex_;
   gfx::Surface* surface_;
+};
+
+// A DrawTarget on a window of the window system. It draws through the window's canvas, which
+// takes the window's store lock and draws nothing once the window is destroyed.
+class WindowTarget : public DrawTarget {
+ public:
+  explicit WindowTarget(std::shared_ptr<wm::WindowCanvas> canvas) : canvas_(std::move(canvas)) {}
+  bool Draw(const std::function<void(gfx::Dc&)>& draw) override {
+    return canvas_ && canvas_->Draw(draw);
+  }
+
+ private:
+  std::shared_ptr<wm::WindowCanvas> canvas_;
 };
 
 enum EffectFlags : unsigned {

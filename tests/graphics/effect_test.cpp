@@ -9,6 +9,7 @@
 
 #include "graphics/rectgeom.h"
 #include "graphics/semaphore.h"
+#include "platform/backend/headless/headlessbackend.h"
 
 namespace {
 
@@ -158,6 +159,26 @@ TEST(ScreenEffect, ATargetThatGoesAwayIsNoLongerDrawn) {
   EXPECT_TRUE(WaitForEffects(2000));
   EXPECT_LT(MsSince(t), 500);  // it ends instead of running out its time
   EXPECT_TRUE(EffectSemaphore().IsFree());
+}
+
+TEST(ScreenEffect, DrawsOnAWindowUntilTheWindowGoes) {
+  auto backend = std::make_unique<wm::HeadlessBackend>(64, 64);
+  wm::WindowSystem ws(std::move(backend));
+  wm::CreateParams p;
+  p.style = wm::kStyleVisible;
+  p.rect = {0, 0, 40, 40};
+  p.proc = [](wm::Msg&) { return false; };
+  wm::WinId win = ws.Create(p);
+  auto target = std::make_shared<WindowTarget>(ws.CanvasOf(win));
+
+  int draws = 0;
+  EXPECT_TRUE(target->Draw([&](gfx::Dc&) { draws++; }));
+  EXPECT_EQ(StartEffect(target, {20, 20}, MakeRect(0, 0, 40, 40), 100, kEffectNow),
+            EffectStart::kRanNow);
+
+  ws.Destroy(win);
+  EXPECT_FALSE(target->Draw([&](gfx::Dc&) { draws++; }));
+  EXPECT_EQ(draws, 1);
 }
 
 }  // namespace
