@@ -37,7 +37,7 @@ export QVDL_BACKEND=sdl
 unset QVDL_SCREEN
 # A sanitised build: the desktop libraries under SDL keep memory until exit, which the leak
 # checker would count against the program (its own leaks are the unit tests' business).
-export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$qv" >"$work/out" 2>&1 &
 qv_pid=$!

@@ -68,6 +68,7 @@ Status ReadAnyPicture(const std::string& path, std::unique_ptr<BmpMem>* out) {
 // Every picture format of the shared folder reads with the right size and colours (compared with
 // the photograph it was made from) and survives a JPEG round trip.
 TEST(PictureBridge, EveryFormatReadsAndRoundTrips) {
+  if (!testenv::HaveSharedPictures()) GTEST_SKIP() << "the shared pictures are not present";
   struct Case {
     const char* file;
     const char* source;
@@ -212,8 +213,10 @@ TEST(PictureBridge, RefusedAndOversizedPictures) {
   }
   // The codecs decline JPEG and BMP to the bridge; a BMP header past all memory is refused.
   std::unique_ptr<BmpMem> out;
-  EXPECT_EQ(BridgeLoad(Shared("LadyBird.jpg").c_str(), &out).Take(), kErrNotRecognised);
-  EXPECT_EQ(BridgeLoad(Shared("twowings.bmp").c_str(), &out).Take(), kErrNotRecognised);
+  if (testenv::HaveSharedPictures()) {
+    EXPECT_EQ(BridgeLoad(Shared("LadyBird.jpg").c_str(), &out).Take(), kErrNotRecognised);
+    EXPECT_EQ(BridgeLoad(Shared("twowings.bmp").c_str(), &out).Take(), kErrNotRecognised);
+  }
   EXPECT_TRUE(ReadBytes(BmpClaimingHuge(), dir, "huge.bmp").Failed());
   EXPECT_EQ(ReadBytes(BmpRle(20000, -20000), dir, "rle.bmp").Take(), kErrNoMemory);
   EXPECT_EQ(ReadBytes(BmpRle(20000, 20000), dir, "rle.bmp").Take(), kErrNoMemory);
@@ -224,6 +227,7 @@ TEST(PictureBridge, RefusedAndOversizedPictures) {
 // Truncated and bit-flipped copies of every shared picture give an error or a picture, never a
 // crash or a read out of bounds (the sanitizers watch).
 TEST(PictureBridge, DamagedFilesOfEveryFormat) {
+  if (!testenv::HaveSharedPictures()) GTEST_SKIP() << "the shared pictures are not present";
   std::string dir = testenv::NewDir("bridge-damaged");
   const char* files[] = {"ladybird-small.png", "twowings-small.gif", "ladybird.tif", "twowings.bmp",
                          "LadyBird.jpg"};

@@ -179,6 +179,7 @@ TEST(JpegCodec, ScaleForABox) {
 }
 
 TEST(JpegCodec, ColourRequestsAndPalettes) {
+  if (!testenv::HaveSharedPictures()) GTEST_SKIP() << "the shared pictures are not present";
   Bytes jpeg;
   {
     std::unique_ptr<BmpMem> big;
@@ -229,6 +230,7 @@ TEST(JpegCodec, ColourRequestsAndPalettes) {
 }
 
 TEST(JpegCodec, ReducedPictureStaysCloseToTheOriginal) {
+  if (!testenv::HaveSharedPictures()) GTEST_SKIP() << "the shared pictures are not present";
   std::unique_ptr<BmpMem> full, reduced;
   Bytes jpeg = Load(Shared("TwoWings.jpg"));
   JpegBox box{300, 200};
@@ -374,6 +376,7 @@ TEST(JpegCodec, StreamsAtOffsetsInFiles) {
 }
 
 TEST(JpegCodec, ReadPictureTellsTheKind) {
+  if (!testenv::HaveSharedPictures()) GTEST_SKIP() << "the shared pictures are not present";
   std::string dir = testenv::NewDir("readpicture");
   std::string jpg = dir + "/a.jpg", bmp = dir + "/a.bmp", txt = dir + "/a.txt";
   Bytes jpeg = SmallJpeg();

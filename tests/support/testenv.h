@@ -15,6 +15,10 @@ std::string NewDir(const char* name);
 const std::vector<std::string>& ErrorBoxes();
 void ClearErrorBoxes();
 
+// Whether the shared test photographs (../shared/pictures beside the repository) are there;
+// tests that need them skip when a clone stands alone.
+bool HaveSharedPictures();
+
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 

@@ -65,6 +65,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string source = argv[argc - 1];
+  // A clone without the shared photographs beside it cannot remake the sample; the check then
+  // reports itself skipped (exit 77) instead of failing.
+  if (check && !FileExists((source + "/../shared/pictures/LadyBird.jpg").c_str())) {
+    std::printf("makesample: the shared pictures are not present; check skipped\n");
+    return 77;
+  }
   std::vector<uint8_t> file;
   if (!Make(source, file)) return 2;
   std::string path = source + "/" + kSample;
