@@ -188,6 +188,7 @@ Status ReadBytes(const Bytes& bytes, const std::string& dir, const char* name) {
 }
 
 TEST(PictureBridge, RefusedAndOversizedPictures) {
+  if (!testenv::HaveSharedPictures()) GTEST_SKIP() << "the shared pictures are not present";
   std::string dir = testenv::NewDir("bridge-refused");
   struct Case {
     const char* name;
@@ -213,10 +214,8 @@ TEST(PictureBridge, RefusedAndOversizedPictures) {
   }
   // The codecs decline JPEG and BMP to the bridge; a BMP header past all memory is refused.
   std::unique_ptr<BmpMem> out;
-  if (testenv::HaveSharedPictures()) {
-    EXPECT_EQ(BridgeLoad(Shared("LadyBird.jpg").c_str(), &out).Take(), kErrNotRecognised);
-    EXPECT_EQ(BridgeLoad(Shared("twowings.bmp").c_str(), &out).Take(), kErrNotRecognised);
-  }
+  EXPECT_EQ(BridgeLoad(Shared("LadyBird.jpg").c_str(), &out).Take(), kErrNotRecognised);
+  EXPECT_EQ(BridgeLoad(Shared("twowings.bmp").c_str(), &out).Take(), kErrNotRecognised);
   EXPECT_TRUE(ReadBytes(BmpClaimingHuge(), dir, "huge.bmp").Failed());
   EXPECT_EQ(ReadBytes(BmpRle(20000, -20000), dir, "rle.bmp").Take(), kErrNoMemory);
   EXPECT_EQ(ReadBytes(BmpRle(20000, 20000), dir, "rle.bmp").Take(), kErrNoMemory);
