@@ -24,12 +24,7 @@ long long FreeBytes(const char* path) {
 
 // The bytes at [at, at + n) of the file as written before scrambling.
 Bytes Plain(const Bytes& file, const PuzzleHeader& h, size_t at, size_t n) {
-  Bytes b(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + n));
-  if (h.flags & kPuzScrambled) {
-    ScrambleBytes(b.data(), static_cast<long>(n), static_cast<long>(at), kPuzzleKey,
-                  kPuzzleKeyLength, static_cast<long>(h.scramble_start));
-  }
-  return b;
+  return PlainBytes(file.data(), at, n, h);
 }
 
 // A palette in the layout of the picture's palette header: a count and at most 235 entries of

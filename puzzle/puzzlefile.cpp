@@ -253,6 +253,16 @@ Status ComputePuzzleChecksum(const uint8_t* data, size_t size, const PuzzleHeade
   return Status();
 }
 
+std::vector<uint8_t> PlainBytes(const uint8_t* data, size_t at, size_t n,
+                                const PuzzleHeader& header) {
+  std::vector<uint8_t> b(data + at, data + at + n);
+  if (header.flags & kPuzScrambled) {
+    ScrambleBytes(b.data(), static_cast<long>(n), static_cast<long>(at), kPuzzleKey,
+                  kPuzzleKeyLength, static_cast<long>(header.scramble_start));
+  }
+  return b;
+}
+
 const char* CutStyleName(int style) {
   static const char* const kNames[] = {"classic", "Starry", "Steps", "Debris", "Mosaic", "Squares"};
   return style >= 0 && style < 6 ? kNames[style] : "?";

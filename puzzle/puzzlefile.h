@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/status.h"
 #include "foundation/vstring.h"
@@ -98,6 +99,11 @@ uint32_t PuzzleChecksum(const uint8_t* picture, size_t length, const int16_t fir
 // afresh from its picture section, unscrambling it as it goes.
 [[nodiscard]] Status ComputePuzzleChecksum(const uint8_t* data, size_t size,
                                            const PuzzleHeader& header, uint32_t& checksum);
+
+// The bytes [at, at + n) of a puzzle file's data as they were before scrambling. The caller has
+// checked that they lie inside the data.
+std::vector<uint8_t> PlainBytes(const uint8_t* data, size_t at, size_t n,
+                                const PuzzleHeader& header);
 
 // "classic", "Starry", "Steps", "Debris", "Mosaic", "Squares"; "?" for any other number.
 const char* CutStyleName(int style);

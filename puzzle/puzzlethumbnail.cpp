@@ -15,11 +15,7 @@ Status DecodePuzzleThumbnail(const uint8_t* data, size_t size, const PuzzleHeade
   if (static_cast<uint64_t>(s.picture) + s.picture_length > size) {
     return Status(kErrBadFile, "");
   }
-  std::vector<uint8_t> section(data + s.picture, data + s.picture + s.picture_length);
-  if (h.flags & kPuzScrambled) {
-    ScrambleBytes(section.data(), static_cast<long>(section.size()), static_cast<long>(s.picture),
-                  kPuzzleKey, kPuzzleKeyLength, static_cast<long>(h.scramble_start));
-  }
+  std::vector<uint8_t> section = PlainBytes(data, s.picture, s.picture_length, h);
   const int max_w = std::max(1, box_width - 10);
   const int max_h = std::max(1, max_w * 3 / 4);
 

@@ -358,12 +358,16 @@ int WindowSystem::HitTest(const Rec* r, gfx::Pt p) const {
 
 // --- Show, z-order, enable
 
-bool WindowSystem::IsVisible(WinId win) const {
+bool WindowSystem::UpToTopLevel(WinId win, bool Rec::*flag) const {
   for (Rec* r = R(win); r; r = r->child ? R(r->parent) : nullptr) {
-    if (!r->visible) return false;
+    if (!(r->*flag)) return false;
     if (!r->child) return true;
   }
   return false;
+}
+
+bool WindowSystem::IsVisible(WinId win) const {
+  return UpToTopLevel(win, &Rec::visible);
 }
 bool WindowSystem::IsMinimised(WinId win) const {
   Rec* r = R(win);
@@ -541,11 +545,7 @@ void WindowSystem::EnableWindow(WinId win, bool enable) {
 }
 
 bool WindowSystem::IsEnabled(WinId win) const {
-  for (Rec* r = R(win); r; r = r->child ? R(r->parent) : nullptr) {
-    if (!r->enabled) return false;
-    if (!r->child) return true;
-  }
-  return false;
+  return UpToTopLevel(win, &Rec::enabled);
 }
 
 // --- Activation and focus

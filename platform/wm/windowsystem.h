@@ -241,6 +241,8 @@ class WindowSystem {
 
   Rec* R(WinId win) const;
   Rec* Root(Rec* r) const;
+  // True when the window and every parent up to its top-level window have the flag set.
+  bool UpToTopLevel(WinId win, bool Rec::*flag) const;
   gfx::Pt StorePos(const Rec* r) const;  // window origin in the top-level's store
   gfx::Box Insets(const Rec* r) const;   // frame and caption widths: l, t, r, b
   gfx::Box ClientInStore(const Rec* r) const;

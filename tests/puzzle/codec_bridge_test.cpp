@@ -14,33 +14,12 @@
 #include "puzzle/jpegcodec.h"
 #include "puzzle/picturebridge.h"
 #include "support/testenv.h"
+#include "puzzle/codec_support.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace codectest;
 using gfx::Pixel;
-
-std::string Shared(const char* name) {
-  return std::string(QV_SOURCE_DIR) + "/../shared/pictures/" + name;
-}
-
-Bytes Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-double MeanDifference(const BmpMem& a, const BmpMem& b) {
-  double sum = 0;
-  for (int y = 0; y < a.Height(); y++) {
-    for (int x = 0; x < a.Width(); x++) {
-      Pixel p = a.Row32(y)[x], q = b.Row32(y)[x];
-      sum += std::abs(gfx::RedOf(p) - gfx::RedOf(q)) + std::abs(gfx::GreenOf(p) - gfx::GreenOf(q)) +
-             std::abs(gfx::BlueOf(p) - gfx::BlueOf(q));
-    }
-  }
-  return sum / (3.0 * a.Width() * a.Height());
-}
 
 // The shared photograph decoded and smoothly reduced to w x h, as the derived files were made.
 std::unique_ptr<BmpMem> Reference(const char* jpg, int w, int h) {

@@ -19,21 +19,12 @@
 #include "puzzle/kxio.h"
 #include "puzzle/quantiser.h"
 #include "support/testenv.h"
+#include "puzzle/codec_support.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace codectest;
 using gfx::Pixel;
-
-Bytes Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Shared(const char* name) {
-  return std::string(QV_SOURCE_DIR) + "/../shared/pictures/" + name;
-}
 
 Bytes SmallJpeg() {
   return Load(std::string(QV_FIXTURES) + "/pictures/ladybird-64.jpg");
@@ -48,21 +39,6 @@ std::unique_ptr<BmpMem> Gradient(int w, int h) {
     }
   }
   return std::make_unique<BmpMem>(std::move(s));
-}
-
-// Mean absolute difference per channel between two bitmaps of the same size.
-double MeanDifference(const BmpMem& a, const BmpMem& b) {
-  EXPECT_EQ(a.Width(), b.Width());
-  EXPECT_EQ(a.Height(), b.Height());
-  double sum = 0;
-  for (int y = 0; y < a.Height(); y++) {
-    for (int x = 0; x < a.Width(); x++) {
-      Pixel p = a.Row32(y)[x], q = b.Row32(y)[x];
-      sum += std::abs(gfx::RedOf(p) - gfx::RedOf(q)) + std::abs(gfx::GreenOf(p) - gfx::GreenOf(q)) +
-             std::abs(gfx::BlueOf(p) - gfx::BlueOf(q));
-    }
-  }
-  return sum / (3.0 * a.Width() * a.Height());
 }
 
 std::set<Pixel> ColoursOf(const BmpMem& b) {

@@ -60,12 +60,7 @@ PuzzleDescription Description(const std::string& path) {
 
 // The bytes of a section of a written file, unscrambled.
 Bytes Plain(const Bytes& file, const PuzzleHeader& h, size_t at, size_t n) {
-  Bytes b(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + n));
-  if (h.flags & kPuzScrambled) {
-    ScrambleBytes(b.data(), static_cast<long>(n), static_cast<long>(at), kPuzzleKey,
-                  kPuzzleKeyLength, static_cast<long>(h.scramble_start));
-  }
-  return b;
+  return PlainBytes(file.data(), at, n, h);
 }
 
 TEST(PuzzleWriter, HeaderTextKeepsTheOrderOfItsItems) {

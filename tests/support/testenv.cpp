@@ -42,9 +42,11 @@ std::string NewDir(const char* name) {
 const std::vector<std::string>& ErrorBoxes() { return g_boxes; }
 void ClearErrorBoxes() { g_boxes.clear(); }
 
-bool HaveSharedPictures() {
-  return std::filesystem::exists(std::string(QV_SOURCE_DIR) + "/../shared/pictures/LadyBird.jpg");
+std::string SharedPicture(const char* name) {
+  return std::string(QV_SOURCE_DIR) + "/../shared/pictures/" + name;
 }
+
+bool HaveSharedPictures() { return std::filesystem::exists(SharedPicture("LadyBird.jpg")); }
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -18,6 +18,8 @@ void ClearErrorBoxes();
 // Whether the shared test photographs (../shared/pictures beside the repository) are there;
 // tests that need them skip when a clone stands alone.
 bool HaveSharedPictures();
+// The path of one of the shared photographs.
+std::string SharedPicture(const char* name);
 
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
