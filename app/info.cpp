@@ -1,6 +1,9 @@
 #include "app/info.h"
 
+#include <strings.h>
+
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "platform/sys/codepage.h"
 #include "puzzle/headertext.h"
 #include "puzzle/puzzlefile.h"
+#include "puzzle/savedgame.h"
 
 namespace {
 
@@ -195,9 +199,116 @@ int PrintError(FILE* out, bool json, const Status& status) {
   return 1;
 }
 
+bool IsSavedGameName(const char* path) {
+  std::string name = path;
+  auto ends = [&name](const char* ext) {
+    size_t n = std::strlen(ext);
+    return name.size() > n && strcasecmp(name.c_str() + name.size() - n, ext) == 0;
+  };
+  return ends(".sav") || ends(".QvdlSave");
+}
+
+const char* LevelName(const SavedGame& g, char* buf, size_t size) {
+  if (g.level == kSavedCustomLevel) {
+    std::snprintf(buf, size, "custom, %d x %d", g.custom_rows, g.custom_columns);
+  } else {
+    std::snprintf(buf, size, "%d", g.level);
+  }
+  return buf;
+}
+
+// Whether a game has a password, never the check value itself.
+const char* PasswordKind(const SavedGame& g) {
+  if (g.password.Length() == 0) return "none";
+  return g.password.Length() <= 12 ? "yes (old plain form)" : "yes";
+}
+
+// A saved game's fields. The header text's items are listed as they stand, the password only
+// as present or not.
+void PrintSavedText(FILE* out, const char* path, const SavedGame& g) {
+  auto line = [out](const char* label, const std::string& value) {
+    std::fprintf(out, "%-22s%s\n", label, value.c_str());
+  };
+  char buf[128];
+  line("Saved game", Utf8(path));
+  line("Format version", std::to_string(g.version));
+  line("Game name", Utf8(g.name));
+  line("Player", Utf8(g.player));
+  line("Password", PasswordKind(g));
+  line("Puzzle", Utf8(g.puzzle_path));
+  line("Level", LevelName(g, buf, sizeof buf));
+  std::snprintf(buf, sizeof buf, "%d (%s)", g.cut_style, CutStyleName(g.cut_style));
+  line("Cut style", buf);
+  line("Seed", std::to_string(g.seed));
+  line("Join points", std::to_string(g.join_points));
+  std::snprintf(buf, sizeof buf, "%u ms (%u:%02u:%02u)", g.elapsed, g.elapsed / 3600000,
+                g.elapsed / 60000 % 60, g.elapsed / 1000 % 60);
+  line("Time played", buf);
+  line("Moves", std::to_string(g.moves));
+  line("Helps", std::to_string(g.helps) + ", " + std::to_string(g.help_join_points) +
+                    " help join points");
+  line("Preview join points", std::to_string(g.preview_join_points));
+  line("Edges mode used", g.edges_mode_used ? "yes" : "no");
+  line("Boxes", std::to_string(g.boxes.size()));
+  std::vector<HeaderText::Item> items = HeaderText::List(g.header_text);
+  line("Header text", std::to_string(items.size()) + (items.size() == 1 ? " item" : " items"));
+  for (const HeaderText::Item& item : items) {
+    std::string key = "  " + Utf8(item.key);
+    std::fprintf(out, "%-22s%s\n", key.c_str(), item.flag ? "(flag)" : ItemValue(item).c_str());
+  }
+}
+
+void PrintSavedJson(FILE* out, const SavedGame& g) {
+  Json items = Json::object();
+  for (const HeaderText::Item& item : HeaderText::List(g.header_text)) {
+    if (item.flag) {
+      items[Utf8(item.key)] = true;
+    } else {
+      items[Utf8(item.key)] = ItemValue(item);
+    }
+  }
+  Json level = g.level == kSavedCustomLevel
+                   ? Json{{"custom", true}, {"rows", g.custom_rows}, {"columns", g.custom_columns}}
+                   : Json{{"custom", false}, {"index", g.level}};
+  Json j = {
+      {"saved_game", true},
+      {"format_version", g.version},
+      {"name", Utf8(g.name)},
+      {"player", Utf8(g.player)},
+      {"password", g.password.Length() > 0},
+      {"puzzle", Utf8(g.puzzle_path)},
+      {"level", level},
+      {"cut_style", g.cut_style},
+      {"seed", g.seed},
+      {"join_points", g.join_points},
+      {"elapsed_ms", g.elapsed},
+      {"moves", g.moves},
+      {"helps", g.helps},
+      {"help_join_points", g.help_join_points},
+      {"preview_join_points", g.preview_join_points},
+      {"edges_mode_used", g.edges_mode_used != 0},
+      {"boxes", g.boxes.size()},
+      {"items", items},
+  };
+  std::fprintf(out, "%s\n", j.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
+int RunSavedGameInfo(const char* path, bool json, FILE* out) {
+  SavedGame game;
+  Status st = ReadSavedGame(path, game);
+  if (st.Failed()) return PrintError(out, json, st);
+  if (json) {
+    PrintSavedJson(out, game);
+  } else {
+    PrintSavedText(out, path, game);
+  }
+  return std::fflush(out) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunPuzzleInfo(const char* path, bool json, FILE* out) {
+  if (IsSavedGameName(path)) return RunSavedGameInfo(path, json, out);
   std::vector<uint8_t> bytes;
   Status st = ReadWholeFile(path, bytes);
   if (st.Failed()) return PrintError(out, json, st);

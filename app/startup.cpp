@@ -34,7 +34,7 @@ const char kUsage[] =
     "Quorvandil is a jigsaw-puzzle game. FILE is a puzzle (.puz), a saved game (.sav), or a\n"
     "picture (.jpg, .bmp, .gif) to make a puzzle from; without FILE the last puzzle's shelf opens.\n"
     "\n"
-    "  --info FILE         describe a puzzle file's header for a person\n"
+    "  --info FILE         describe a puzzle file's header or a saved game, for a person\n"
     "  --info --json FILE  the same as one JSON object, for scripts\n"
     "  --version           print the version\n"
     "  --help              print this text\n"

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "puzzle/savedgame.h"
 #include "support/testenv.h"
 
 namespace {
@@ -138,6 +139,56 @@ TEST(PuzzleInfo, TextsAreConvertedToUtf8) {
   EXPECT_EQ(j["title"], "\xC3\xA9t\xC3\xA9!");
   ASSERT_EQ(Info(path, false, text), 0);
   EXPECT_NE(text.find("Title             \xC3\xA9t\xC3\xA9!\n"), std::string::npos) << text;
+}
+
+TEST(PuzzleInfo, SavedGamesShowTheirFieldsButNeverThePassword) {
+  SavedGame game;
+  game.name = "Sunday \xE9t\xE9";
+  game.player = "Ann";
+  game.puzzle_path = "ladybird.puz";
+  game.level = kSavedCustomLevel;
+  game.custom_rows = 12;
+  game.custom_columns = 16;
+  game.cut_style = 3;
+  game.join_points = 4321;
+  game.elapsed = 3723000;
+  game.moves = 77;
+  game.helps = 2;
+  game.help_join_points = 3;
+  game.seed = 99;
+  game.boxes.resize(2);
+  game.header_text = "/Rndn:99/Options:2/Vers:410";
+  ASSERT_FALSE(MakePasswordCheck("secret", game.password).Failed());
+  std::string folder = testenv::NewDir("saved-info");
+  std::string path = folder + "/Sunday by Ann.QvdlSave";
+  ASSERT_FALSE(WriteSavedGame(path.c_str(), game).Failed());
+
+  std::string text;
+  ASSERT_EQ(Info(path, false, text), 0) << text;
+  for (const char* line :
+       {"Game name             Sunday \xC3\xA9t\xC3\xA9\n", "Player                Ann\n",
+        "Password              yes\n", "Puzzle                ladybird.puz\n",
+        "Level                 custom, 12 x 16\n", "Cut style             3 (Debris)\n",
+        "Time played           3723000 ms (1:02:03)\n", "Boxes                 2\n",
+        "  Options             2\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+  }
+  EXPECT_EQ(text.find("secret"), std::string::npos);
+
+  ASSERT_EQ(Info(path, true, text), 0) << text;
+  nlohmann::json j = nlohmann::json::parse(text);
+  EXPECT_EQ(j["name"], "Sunday \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(j["password"], true);
+  EXPECT_EQ(j["level"], (nlohmann::json{{"custom", true}, {"rows", 12}, {"columns", 16}}));
+  EXPECT_EQ(j["join_points"], 4321);
+  EXPECT_EQ(j["items"]["Rndn"], "99");
+
+  // A saved game cut short is an error, with the ".sav" extension too.
+  std::string bytes = testenv::ReadText(path);
+  std::string cut = folder + "/short.sav";
+  testenv::WriteText(cut, bytes.substr(0, 20));
+  ASSERT_EQ(Info(cut, true, text), 1) << text;
+  EXPECT_TRUE(nlohmann::json::parse(text)["error"].is_number());
 }
 
 }  // namespace
