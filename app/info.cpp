@@ -245,8 +245,8 @@ void PrintSavedText(FILE* out, const char* path, const SavedGame& g) {
                 g.elapsed / 60000 % 60, g.elapsed / 1000 % 60);
   line("Time played", buf);
   line("Moves", std::to_string(g.moves));
-  line("Helps", std::to_string(g.helps) + ", " + std::to_string(g.help_join_points) +
-                    " help join points");
+  line("Helps",
+       std::to_string(g.helps) + ", " + std::to_string(g.help_join_points) + " help join points");
   line("Preview join points", std::to_string(g.preview_join_points));
   line("Edges mode used", g.edges_mode_used ? "yes" : "no");
   line("Boxes", std::to_string(g.boxes.size()));

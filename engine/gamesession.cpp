@@ -164,14 +164,32 @@ void SetDontAskNoRotation(bool dont_ask) {
 
 GameSession::GameSession() = default;
 
-Status GameSession::AutoSaveGame(bool not_before_a_minute) {
+Status GameSession::AutoSaveGame(bool not_before_a_minute, bool automatic) {
   if ((game_options & kGameAutoSave) == 0 || !puz.HasFlag(GS_CHANGED)) return Status();
   if (saved_path.Length() == 0) return Status();
   if (not_before_a_minute && puz.picked == nullptr &&
       stats.Now() - last_save_tick < kAutoSaveInterval) {
     return Status();
   }
-  return SaveGame(saved_path);
+  return SaveGame(saved_path, automatic);
+}
+
+bool GameSession::CheckSave(const std::function<int()>& ask, const std::function<Status()>& save) {
+  if (!HasGame() || !puz.HasFlag(GS_CHANGED)) return true;
+  if (game_options & kGameAutoSave) {
+    // Whatever the save gives, the game may go: the player chose to have it saved. A failed
+    // save still shows its error when the status goes out of scope.
+    Status saved = AutoSaveGame(false, false);
+    return true;
+  }
+  switch (ask()) {
+    case kAnswerNo:
+      return true;
+    case kAnswerYes:
+      return save().Ok();
+    default:
+      return false;
+  }
 }
 
 void GameSession::CloseGame() {
@@ -481,14 +499,17 @@ SavedGame GameSession::Capture() const {
   return g;
 }
 
-Status GameSession::SaveGame(const char* path) {
+Status GameSession::SaveGame(const char* path, bool automatic) {
   if (!HasGame()) return Status(kErrNotRecognised, path);
   // A held piece is saved where it is shown.
   Status st = WriteSavedGame(path, Capture());
   if (st.Failed()) return st;
   saved_path = path;
-  puz.gs_flags &= ~GS_CHANGED;
   last_save_tick = stats.Now();
+  if (!automatic) {
+    puz.gs_flags &= ~GS_CHANGED;
+    Settings().Set("Main", "LastPuz", NameOf(path));
+  }
   return Status();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "cutting/cut.h"
@@ -89,8 +90,9 @@ class GameSession {
 
   // Opens a puzzle file (a saved game goes to LoadGame) and builds a fresh game.
   [[nodiscard]] Status OpenPuzzle(const OpenRequest& request);
-  // Writes the game to a saved-game file; the game becomes that saved game.
-  [[nodiscard]] Status SaveGame(const char* path);
+  // Writes the game to a saved-game file; the game becomes that saved game. A save the player
+  // asked for (not automatic) also makes the file the last puzzle of the settings ("LastPuz").
+  [[nodiscard]] Status SaveGame(const char* path, bool automatic = false);
   // Opens a saved game: the puzzle is looked for beside it and cut again with the saved seed
   // and maker version, then the saved board is laid over the cut. On failure no game is open
   // and the file is left as it was.
@@ -104,7 +106,16 @@ class GameSession {
   // Saves a changed game that has auto-saving on: at once, or (not_before_a_minute) only when
   // a minute has passed since the last save. A game never saved needs its name from the save
   // dialog first, so nothing happens for it here.
-  [[nodiscard]] Status AutoSaveGame(bool not_before_a_minute);
+  // automatic leaves the last-puzzle setting alone (the idle routine's saves).
+  [[nodiscard]] Status AutoSaveGame(bool not_before_a_minute, bool automatic = true);
+
+  // The check before the game is replaced or ended (another puzzle or saved game opened, a
+  // puzzle made, the program ended): true when it may go. An unchanged game (or none) goes; a
+  // game that saves itself is saved and goes whatever the save gives; otherwise ask() puts the
+  // question (kAnswerYes, kAnswerNo or kAnswerCancel): No goes, Cancel stays, Yes goes only when
+  // save() (the save with its dialog) succeeds.
+  static constexpr int kAnswerYes = 6, kAnswerNo = 7, kAnswerCancel = 2;
+  bool CheckSave(const std::function<int()>& ask, const std::function<Status()>& save);
   static constexpr uint32_t kAutoSaveInterval = 60000;
   uint32_t last_save_tick = 0;
 

@@ -376,6 +376,29 @@ VString SavedGameFileName(const char* folder, const char* name, const char* play
   return path;
 }
 
+VString FindSavedGame(const char* folder, const char* name, const char* player) {
+  VString path = SavedGameFileName(folder, name, player);
+  if (FileExists(path)) return path;
+  path.Truncate(path.Length() - static_cast<int>(std::strlen("QvdlSave")));
+  path.Append("sav");
+  if (FileExists(path)) return path;
+  for (const char* pattern : {"*.QvdlSave", "*.sav"}) {
+    DirList list(folder, pattern, DirList::kFiles);
+    while (list.Next()) {
+      SavedGame game;
+      Status st = ReadSavedGame(list.FullPath(), game);
+      if (st.Failed()) {
+        st.Take();
+        continue;
+      }
+      if (EqualsNoCase(game.name, name) && EqualsNoCase(game.player, player)) {
+        return list.FullPath();
+      }
+    }
+  }
+  return VString();
+}
+
 Status MakePasswordCheck(const VString& password, BYTES& check) {
   check = BYTES();
   if (password.Length() == 0) return Status();

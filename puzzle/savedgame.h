@@ -123,6 +123,10 @@ void ParseSavedItems(const char* header_text, SavedItems& items, VString* rest);
 // The file name of a saved game in a folder: name " by " player, with characters a file name
 // cannot hold made "_", and the extension "QvdlSave".
 VString SavedGameFileName(const char* folder, const char* name, const char* player);
+// The saved game of a name and player in a folder, empty when there is none: the file named by
+// SavedGameFileName, the same with the extension "sav", then any saved game of the folder whose
+// stored name and player are these (without regard to case). Unreadable files are passed over.
+VString FindSavedGame(const char* folder, const char* name, const char* player);
 
 // Password check values: a random 16-byte salt and the SHA-256 digest of the salt followed by
 // the password folded to upper case. An empty password gives an empty value.

@@ -260,6 +260,70 @@ TEST(GameSession, BrokenSavedGamesAreRefusedAndLeftAlone) {
 
 namespace {
 
+TEST(GameSession, CheckSaveBeforeTheGameGoes) {
+  Settings().Open("Qvdl", false);
+  const std::string puzzle = CopySample("session_check");
+  const std::string dir = puzzle.substr(0, puzzle.rfind('/'));
+  GameSession game;
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = 0;
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+
+  struct Case {
+    const char* name;
+    bool changed;
+    bool auto_save;
+    int answer;  // what the question is answered, -1: it must not be asked
+    bool save_ok;
+    bool goes;
+    int saves;  // how many times the save with its dialog runs
+  } cases[] = {
+      {"unchanged game", false, false, -1, true, true, 0},
+      {"answered No", true, false, GameSession::kAnswerNo, true, true, 0},
+      {"answered Cancel", true, false, GameSession::kAnswerCancel, true, false, 0},
+      {"answered Yes, saved", true, false, GameSession::kAnswerYes, true, true, 1},
+      {"answered Yes, save cancelled", true, false, GameSession::kAnswerYes, false, false, 1},
+      {"auto-save on", true, true, -1, true, true, 0},
+  };
+  int auto_file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.saved_path = VString();
+    game.game_options = c.auto_save ? static_cast<uint32_t>(kGameAutoSave) : 0u;
+    if (c.auto_save) {
+      const std::string path = dir + "/auto" + std::to_string(++auto_file) + ".sav";
+      ASSERT_TRUE(game.SaveGame(path.c_str()).Ok());
+    }
+    if (c.changed) {
+      game.puz.gs_flags |= GS_CHANGED;
+    } else {
+      game.puz.gs_flags &= ~GS_CHANGED;
+    }
+    int asked = 0, saves = 0;
+    const bool goes = game.CheckSave(
+        [&] {
+          asked++;
+          return c.answer;
+        },
+        [&] {
+          saves++;
+          return c.save_ok ? Status() : Status(1);
+        });
+    EXPECT_EQ(goes, c.goes);
+    EXPECT_EQ(asked, c.answer < 0 ? 0 : 1);
+    EXPECT_EQ(saves, c.saves);
+    testenv::ClearErrorBoxes();
+  }
+  // The game that saves itself was written and is now the last puzzle.
+  EXPECT_TRUE(FileExists((dir + "/auto1.sav").c_str()));
+  EXPECT_STREQ(Settings().Get("Main", "LastPuz"), "auto1.sav");
+  // The idle routine's automatic saves leave the last puzzle alone.
+  game.puz.gs_flags |= GS_CHANGED;
+  ASSERT_TRUE(game.AutoSaveGame(false).Ok());
+  EXPECT_STREQ(Settings().Get("Main", "LastPuz"), "auto1.sav");
+}
+
 TEST(LoadSettings, LastChoicesAndRotationPerStyle) {
   Settings().Open("Qvdl", false);
   // Nothing chosen yet: rotation is off for Steps, Debris and Mosaic only.

@@ -230,4 +230,33 @@ TEST(SavedGame, PasswordsAndFileNames) {
   EXPECT_STREQ(SavedGameFileName("", "v1.2: \"q\"?", "Y*"), "v1_2_ _q__ by Y_.QvdlSave");
 }
 
+TEST(SavedGame, FindingTheSavedGameOfANameAndPlayer) {
+  const std::string dir = testenv::NewDir("find-saved");
+  auto write = [&](const std::string& file, const char* name, const char* player) {
+    SavedGame game = Sample();
+    game.name = name;
+    game.player = player;
+    ASSERT_TRUE(WriteSavedGame((dir + "/" + file).c_str(), game).Ok());
+  };
+  write("Rose by Ann.sav", "Rose", "Ann");
+  write("renamed.QvdlSave", "Tulip", "Bo");
+  testenv::WriteText(dir + "/broken.sav", "not a saved game");
+
+  struct Case {
+    const char* name;
+    const char* player;
+    std::string found;
+  } cases[] = {
+      {"Rose", "Ann", dir + "/Rose by Ann.sav"},   // the "sav" name
+      {"tulip", "BO", dir + "/renamed.QvdlSave"},  // by the stored name and player
+      {"Rose", "Bo", ""},                          // nobody's
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(FindSavedGame(dir.c_str(), c.name, c.player), c.found.c_str()) << c.name;
+  }
+  write("Rose by Ann.QvdlSave", "Rose", "Ann");
+  EXPECT_STREQ(FindSavedGame(dir.c_str(), "Rose", "Ann"), (dir + "/Rose by Ann.QvdlSave").c_str());
+  EXPECT_TRUE(testenv::ErrorBoxes().empty());
+}
+
 }  // namespace
