@@ -1,9 +1,6 @@
 #include "app/info.h"
 
-#include <strings.h>
-
 #include <cstdint>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -199,15 +196,6 @@ int PrintError(FILE* out, bool json, const Status& status) {
   return 1;
 }
 
-bool IsSavedGameName(const char* path) {
-  std::string name = path;
-  auto ends = [&name](const char* ext) {
-    size_t n = std::strlen(ext);
-    return name.size() > n && strcasecmp(name.c_str() + name.size() - n, ext) == 0;
-  };
-  return ends(".sav") || ends(".QvdlSave");
-}
-
 const char* LevelName(const SavedGame& g, char* buf, size_t size) {
   if (g.level == kSavedCustomLevel) {
     std::snprintf(buf, size, "custom, %d x %d", g.custom_rows, g.custom_columns);
@@ -308,7 +296,7 @@ int RunSavedGameInfo(const char* path, bool json, FILE* out) {
 }  // namespace
 
 int RunPuzzleInfo(const char* path, bool json, FILE* out) {
-  if (IsSavedGameName(path)) return RunSavedGameInfo(path, json, out);
+  if (IsSavedGamePath(path)) return RunSavedGameInfo(path, json, out);
   std::vector<uint8_t> bytes;
   Status st = ReadWholeFile(path, bytes);
   if (st.Failed()) return PrintError(out, json, st);

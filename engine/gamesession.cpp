@@ -28,11 +28,6 @@ Rect MakeRect(int x, int y, int w, int h) {
               static_cast<int16_t>(h)};
 }
 
-bool EndsWithNoCase(const char* text, const char* end) {
-  const size_t n = strlen(text), m = strlen(end);
-  return n >= m && strcasecmp(text + n - m, end) == 0;
-}
-
 // The folder part of a path, and the name part of a path written on any system.
 VString FolderOf(const char* path) {
   const char* slash = strrchr(path, '/');
@@ -207,7 +202,7 @@ void GameSession::CloseGame() {
 }
 
 Status GameSession::OpenPuzzle(const OpenRequest& request) {
-  if (EndsWithNoCase(request.path, ".sav") || EndsWithNoCase(request.path, ".QvdlSave")) {
+  if (IsSavedGamePath(request.path)) {
     return LoadGame(request.path);
   }
   CloseGame();

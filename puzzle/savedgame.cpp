@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -374,6 +375,15 @@ VString SavedGameFileName(const char* folder, const char* name, const char* play
   }
   path.Append(file);
   return path;
+}
+
+bool IsSavedGamePath(const char* path) {
+  const size_t n = std::strlen(path);
+  for (const char* ext : {".sav", ".QvdlSave"}) {
+    const size_t m = std::strlen(ext);
+    if (n > m && strcasecmp(path + n - m, ext) == 0) return true;
+  }
+  return false;
 }
 
 VString FindSavedGame(const char* folder, const char* name, const char* player) {

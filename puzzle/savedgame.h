@@ -120,6 +120,9 @@ VString SavedHeaderText(const VString& puzzle_items, const SavedItems& items);
 // words ("Competition", "AutoSave", "HideBoxes", "HideScore") stand for the option bits.
 void ParseSavedItems(const char* header_text, SavedItems& items, VString* rest);
 
+// Whether a path names a saved game: the extensions "sav" and "QvdlSave", in any case.
+bool IsSavedGamePath(const char* path);
+
 // The file name of a saved game in a folder: name " by " player, with characters a file name
 // cannot hold made "_", and the extension "QvdlSave".
 VString SavedGameFileName(const char* folder, const char* name, const char* player);
