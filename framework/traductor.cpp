@@ -60,7 +60,8 @@ Traductor::Traductor() : folder_(Path::ProgramFolder()) {}
 Traductor::~Traductor() = default;
 
 int32_t Traductor::Key(int kind, int id, int variant, int context) {
-  uint32_t high = static_cast<uint32_t>(kind + 256 * variant + context);
+  uint32_t high = static_cast<uint32_t>(kind) + 256u * static_cast<uint32_t>(variant) +
+                  static_cast<uint32_t>(context);
   uint32_t low = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(id)));
   return static_cast<int32_t>((high << 16) + low);
 }
@@ -305,9 +306,11 @@ const char* Traductor::Miss(int kind, int id, int variant, int context, int opti
 // the id. The text may be shorter than that in a damaged dictionary.
 const char* Traductor::FollowReference(const char* text, int variant, int context, int depth) {
   size_t len = std::strlen(text);
-  int kind = static_cast<int>(TextToNumber(text + 1));
-  int id = len > 3 ? static_cast<int>(TextToNumber(text + 3)) : 0;
-  return Find(kind, id, variant, context, 0, false, depth + 1);
+  double kind = TextToNumber(text + 1);
+  double id = len > 3 ? TextToNumber(text + 3) : 0;
+  // Numbers no text can have lead nowhere (and must not overflow the key).
+  if (!(kind >= 0 && kind < 256 && id >= 0 && id < 65536)) return "";
+  return Find(static_cast<int>(kind), static_cast<int>(id), variant, context, 0, false, depth + 1);
 }
 
 const char* Traductor::Find(int kind, int id, int variant, int context, int options,

@@ -166,6 +166,8 @@ class Lookups : public ::testing::Test {
     c.Add(1, 50, 0, 0, "#1.51");  // a circle of references
     c.Add(1, 51, 0, 0, "#1.50");
     c.Add(1, 52, 0, 0, "#");
+    c.Add(1, 53, 0, 0, "#1.99999999999");
+    c.Add(1, 54, 0, 0, "#9e300.1");
     c.Add(1, 60, 0, 0, "%i pieces of %s");
     c.Add(1, 70, 0, 0, "Player");
     c.Add(3, 5, 0, 0, "Five");
@@ -214,6 +216,8 @@ TEST_F(Lookups, FallbacksAsATable) {
       {"plain reference in another context", 1, 40, 0, 48, 0, "Turn"},
       {"circle of references", 1, 50, 0, 0, 0, ""},
       {"reference too short", 1, 52, 0, 0, 0, ""},
+      {"reference to an id out of range", 1, 53, 0, 0, 0, ""},
+      {"reference to a kind out of range", 1, 54, 0, 0, 0, ""},
       {"plural outside cas and cat", 1, 70, 0, 64, 0, "Player"},
       {"long text", 1, 30001, 0, 0, 0, "short long text"},
   };
