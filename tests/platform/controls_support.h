@@ -64,6 +64,7 @@ class ControlsTest : public ::testing::Test {
   }
   void Watch(ctl::Control* c) {
     c->SetNotifier([this](const ctl::Notification& n) {
+      if (!watch_focus && (n.code == ctl::kNoteSetFocus || n.code == ctl::kNoteKillFocus)) return;
       notes.push_back(std::to_string(n.id) + ":" + std::to_string(n.code) + ":" +
                       std::to_string(n.value) +
                       (n.code == ctl::kNoteScroll ? "/" + std::to_string(n.scroll) : ""));
@@ -117,6 +118,7 @@ class ControlsTest : public ::testing::Test {
   wm::WinId dialog;
   std::vector<std::string> notes;
   std::vector<int> commands;
+  bool watch_focus = false;  // whether focus notifications go to the log
 };
 
 }  // namespace controltest
