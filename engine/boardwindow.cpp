@@ -1,7 +1,24 @@
 #include "engine/boardwindow.h"
 
+#include "platform/wm/windowsystem.h"
+
+namespace {
+
+wm::WindowSystem* LiveSystem(wm::WinId handle) {
+  if (handle == wm::kNoWindow) return nullptr;
+  wm::WindowSystem* ws = wm::WindowSystem::Current();
+  return ws != nullptr && ws->IsWindow(handle) ? ws : nullptr;
+}
+
+}  // namespace
+
 void BoardWindow::Invalidate(const Rect& area) {
   if (repaint_suspended || area.IsEmpty()) return;
+  if (wm::WindowSystem* ws = LiveSystem(handle)) {
+    const gfx::Box box = gfx::Box::Xywh(area.x, area.y, area.w, area.h);
+    ws->Invalidate(handle, &box);
+    if (!record) return;
+  }
   invalid.push_back(area);
 }
 
@@ -11,6 +28,7 @@ void BoardWindow::InvalidateAll() {
 
 void BoardWindow::Update() {
   if (repaint_suspended) return;
+  if (wm::WindowSystem* ws = LiveSystem(handle)) ws->Update(handle);
   updates++;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/rect.h"
+#include "platform/wm/wmtypes.h"
 
 // What the board model needs to know of a window pieces lie in: where its client area is on
 // the screen, its size, its preview panel, and the areas marked for repainting. The real board
@@ -27,6 +28,11 @@ class BoardWindow {
   bool preview_shown = false;
   Rect preview_panel;  // window coordinates
   bool repaint_suspended = false;
+
+  // The real window showing this board, once there is one: marks and updates go to it (and
+  // are no longer recorded unless record is set).
+  wm::WinId handle = wm::kNoWindow;
+  bool record = false;
 
   // Record of the repaint requests since the last ClearRecord().
   std::vector<Rect> invalid;

@@ -43,6 +43,7 @@ bool Moves::IsMaximisedBox(int window) const {
 
 bool Moves::MovePiece(SPuz& piece, int x, int y, int mode) {
   if (!puz_.MovePiece(piece, x, y, mode & (Puz::kMoveUpdate | Puz::kMoveMark))) return false;
+  if (puz_.has_drag_image && &piece == puz_.picked) signals_->MoveDragImage(piece);
   if ((mode & kAlignAfter) && AlignDepth(piece.window) == 0 && piece.HasAnyJoin()) {
     AlignGroup(piece, nullptr, false);
   }

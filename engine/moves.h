@@ -23,6 +23,8 @@ class EngineSignals {
   // The moving image of a picked piece or group; false when it cannot be made.
   virtual bool CreateDragImage(const PieceList& /*pieces*/, int /*window*/) { return true; }
   virtual void DeleteDragImage() {}
+  // The picked piece moved (perhaps into another window): its moving image follows it.
+  virtual void MoveDragImage(const SPuz& /*piece*/) {}
   // Frees memory held by caches, before a second try at a drag image.
   virtual void TrimCaches(int /*bytes*/) {}
   // An outline turning about a screen point by quarter turns (3 is shown as -90 degrees).
