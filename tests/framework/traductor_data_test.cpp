@@ -138,6 +138,10 @@ std::vector<Request> ScanSources() {
       int n = 0;
       while (std::getline(in, line)) {
         n++;
+        // std::regex is slow in a sanitizer build: only lines that may hold a request go in.
+        if (line.find("tr::") == std::string::npos && line.find("Dict") == std::string::npos &&
+            line.find("kErr") == std::string::npos)
+          continue;
         std::string where =
             fs::relative(e.path(), QV_SOURCE_DIR).string() + ":" + std::to_string(n);
         for (std::sregex_iterator it(line.begin(), line.end(), helper), end; it != end; ++it) {
