@@ -49,6 +49,9 @@ class Sounds : public ::testing::Test {
     for (const char* name : {"pick", "drop", "link", "clash", "turn", "zoom", "success", "0"})
       WriteWave(dir_ + "/" + name + ".wav", 20);
     Settings().Open("Qvdl", false);
+    // Every test starts from the defaults, whatever an earlier one stored.
+    Settings().Set("Sounds", "dir", "");
+    for (int i = 0; i < kSoundCount; i++) Settings().Set("Sounds", std::to_string(i).c_str(), "");
     table_ = std::make_unique<SoundTable>();
     table_->SetOwnFolder(dir_.c_str());
     table_->SetOptions(&options_);
@@ -224,6 +227,9 @@ TEST_F(Sounds, BurstToTheSoundThreadPlaysTheSoundInProgressAndTheLatestOnly) {
   for (int i = 0; i < 1000; i++) table_->PlaySound(i == 999 ? kSoundSuccess : kSoundDrop);
   EXPECT_LT(Clock::now() - t0, std::chrono::seconds(2));  // nobody waited for the busy thread
   gate->Open();
+  auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (gate->Played().size() < 2 && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   table_->EndSounds();
   EXPECT_EQ(gate->Played(), (std::vector<std::string>{dir_ + "/pick.wav", dir_ + "/success.wav"}));
 }
