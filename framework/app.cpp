@@ -235,6 +235,7 @@ int App::RunModal(Window* w) {
   w->SetFlags(WF_MODAL);
   if (!ws_->IsVisible(w->Handle())) ws_->ShowWindow(w->Handle(), wm::Show::kShowNoActivate);
   ws_->EnableWindow(w->Handle(), true);
+  ws_->PushModal(w->Handle());
   ws_->Activate(w->Handle());
   bool quit = false;
   int code = Loop([&] { return !IsAlive(w); }, &quit);
@@ -247,6 +248,7 @@ void App::LeaveModal(Window* w) {
   auto it = std::find(modal_.begin(), modal_.end(), w);
   if (it == modal_.end()) return;
   modal_.erase(it);
+  if (w->Handle()) ws_->PopModal(w->Handle());
   if (IsAlive(w)) w->SetFlags(0, WF_MODAL);
   auto d = modal_disabled_.find(w);
   if (d == modal_disabled_.end()) return;

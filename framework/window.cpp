@@ -201,8 +201,9 @@ void Window::Destroy(int result) {
   }
   bool was_active = handle_ && app->Wm().Active() == handle_;
   Window* parent = parent_;
-  app->SetModalResult(result);
   delete this;
+  // Stored after the deletion: the children destroyed with the window end with result 0.
+  app->SetModalResult(result);
   if (was_active && parent && app->IsAlive(parent) && parent->handle_) {
     // Unless the focus already came back inside the parent (to the child it remembers).
     wm::WindowSystem& ws = app->Wm();

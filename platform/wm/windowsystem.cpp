@@ -513,8 +513,14 @@ void WindowSystem::BringToTop(WinId win) {
   auto it = std::find(tops_.begin(), tops_.end(), r->id);
   if (it == tops_.end()) return;
   std::vector<WinId> before = tops_;
-  tops_.erase(it);
-  tops_.push_back(r->id);
+  // The owners come forward with the window, so that it is not left below another window
+  // stacked above its owner.
+  std::vector<WinId> chain;
+  for (Rec* x = r; x && !x->child; x = R(x->parent)) chain.insert(chain.begin(), x->id);
+  for (WinId w : chain) {
+    std::erase(tops_, w);
+    tops_.push_back(w);
+  }
   Restack();
   if (tops_ != before) {
     for (WinId w : tops_) {
@@ -561,6 +567,11 @@ bool WindowSystem::CaptionActive(WinId win) const {
 bool WindowSystem::Activate(WinId win) {
   Rec* r = Root(R(win));
   if (!r) return false;
+  if (!InsideModal(r->id)) {
+    // The modal window comes forward instead of a window it keeps out.
+    Activate(ModalRoot()->id);
+    return false;
+  }
   if (r->id == active_) {
     BringToTop(r->id);
     return true;
@@ -628,6 +639,11 @@ bool WindowSystem::SetFocus(WinId win) {
   if (win) {
     Rec* r = R(win);
     if (!r || r->destroying || !IsEnabled(win)) return false;
+    if (!InsideModal(win)) {
+      // Outside a modal window the focus can only go back into it.
+      if (!focus_ || !InsideModal(focus_)) SetFocus(ModalRoot()->id);
+      return false;
+    }
     Rec* root = Root(r);
     if (root->id != active_ && !Activate(root->id)) return false;
     if (win == focus_) return true;
@@ -652,6 +668,27 @@ bool WindowSystem::SetFocus(WinId win) {
     Send(m);
   }
   return true;
+}
+
+void WindowSystem::PushModal(WinId win) {
+  if (IsWindow(win)) modal_.push_back(win);
+}
+
+void WindowSystem::PopModal(WinId win) {
+  auto it = std::find(modal_.rbegin(), modal_.rend(), win);
+  if (it != modal_.rend()) modal_.erase(std::next(it).base());
+}
+
+WindowSystem::Rec* WindowSystem::ModalRoot() const {
+  return modal_.empty() ? nullptr : Root(R(modal_.back()));
+}
+
+bool WindowSystem::InsideModal(WinId win) const {
+  Rec* m = ModalRoot();
+  if (!m) return true;
+  for (Rec* r = Root(R(win)); r; r = Root(R(r->parent)))
+    if (r == m) return true;
+  return false;
 }
 
 void WindowSystem::SetCapture(WinId win) {
@@ -757,6 +794,7 @@ void WindowSystem::DestroyOne(WinId win) {
   if (focus_ == win) focus_ = kNoWindow;
   if (capture_ == win) capture_ = kNoWindow;
   if (active_ == win) active_ = kNoWindow;
+  std::erase(modal_, win);
   if (r->child) {
     if (Rec* p = R(r->parent)) std::erase(p->children, win);
   } else {

@@ -133,6 +133,12 @@ class WindowSystem {
   void SetCapture(WinId win);
   void ReleaseCapture() { SetCapture(kNoWindow); }
   WinId Capture() const { return capture_; }
+  // Modal windows, innermost last. While one is set, activation and focus stay inside it (its
+  // own windows and the pop-ups it owns): activating another window brings the modal one
+  // forward instead, and the focus never goes outside.
+  void PushModal(WinId win);
+  void PopModal(WinId win);
+  WinId ModalWindow() const { return modal_.empty() ? kNoWindow : modal_.back(); }
 
   // --- Painting
   void Invalidate(WinId win, const gfx::Box* client_box = nullptr);
@@ -260,6 +266,10 @@ class WindowSystem {
   void ComposeInto(gfx::Surface* target, const gfx::Box& box, int skip_sprite);
   void Restack();
   void ActivateNext(WinId preferred);
+  // The top-level window of the innermost modal window, or nullptr.
+  Rec* ModalRoot() const;
+  // Whether win belongs to the innermost modal window (true when there is none).
+  bool InsideModal(WinId win) const;
   void DestroyOne(WinId win);
   int HitTest(const Rec* r, gfx::Pt screen) const;
   WinId ChildAt(Rec* r, gfx::Pt screen) const;
@@ -281,6 +291,7 @@ class WindowSystem {
   WinId active_ = kNoWindow;
   WinId focus_ = kNoWindow;
   WinId capture_ = kNoWindow;
+  std::vector<WinId> modal_;
   WinId mouse_win_ = kNoWindow;
   bool app_active_ = true;
   WinId inactive_app_active_ = kNoWindow;  // the active window when the program lost the foreground

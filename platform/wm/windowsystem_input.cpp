@@ -192,9 +192,20 @@ bool WindowSystem::TranslateMouse(const RawInput& in, Msg* out) {
     return false;
   }
   if (!IsEnabled(target)) {
-    // A window disabled by a modal one takes no input.
+    // A window disabled by a modal one takes no input; a press on it brings the modal one
+    // forward, so that a player who lost it behind another window finds it again.
     if (in.kind == RawInput::Kind::kMouseMove) SetCursor(kCursorArrow);
+    if (in.kind == RawInput::Kind::kButtonDown && !modal_.empty() && !InsideModal(target)) {
+      Activate(ModalRoot()->id);
+      if (focus_ == kNoWindow) SetFocus(ModalRoot()->id);
+    }
     return false;
+  }
+  if (!modal_.empty() && !capture_ && !track_.win && !InsideModal(target) &&
+      !(GetStyle(TopLevelOf(target)) & kStyleNoActivate)) {
+    // Presses outside the modal window only bring the modal window forward.
+    if (in.kind == RawInput::Kind::kButtonDown) Activate(ModalRoot()->id);
+    if (in.kind != RawInput::Kind::kMouseMove) return false;
   }
   gfx::Pt c = ScreenToClient(target, p);
   out->win = target;
