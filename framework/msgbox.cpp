@@ -1,0 +1,109 @@
+#include "framework/msgbox.h"
+
+#include <string>
+
+#include "foundation/textfmt.h"
+#include "framework/mubox.h"
+#include "framework/texts.h"
+
+namespace {
+
+VString g_title = "Quorvandil";
+
+const char* ButtonsOf(unsigned style) {
+  switch (style & 0x0F) {
+    case 1:
+      return "{OK}{CANCEL}";
+    case 2:
+      return "{ABORT}{RETRY}{IGNORE}";
+    case 3:
+      return "{YES}{NO}{CANCEL}";
+    case 4:
+      return "{YES}{NO}";
+    case 5:
+      return "{RETRY}{CANCEL}";
+  }
+  return "{OK}";
+}
+
+const char* IconOf(unsigned style) {
+  switch (style & 0xF0) {
+    case 0x10:
+      return "{ICON_STOP}";
+    case 0x20:
+      return "{ICON_QUESTION}";
+    case 0x30:
+      return "{ICON_EXCLAMATION}";
+    case 0x40:
+      return "{ICON_INFORMATION}";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+VString BuildMessageBoxText(const char* text, const char* title, unsigned style,
+                            const char* extra) {
+  // The pieces are joined as they are, not through printf, so that a "%" in a text or an extra
+  // stays a "%".
+  std::string head = std::string("{TIT:") + (title ? title : "") + "}{+0,6}";
+  if (style & 0xF0) {
+    if (const char* icon = IconOf(style)) head += icon;
+    head += "{+8,+0}{SETTAB1}{TAB1}";
+  }
+  std::string tail;
+  std::string buttons = std::string("{btns") + ButtonsOf(style) + "}";
+  if (!extra || !*extra) {
+    tail = "}{LIN}{TAB0}{+0,+16}" + buttons;
+  } else if (extra[0] == '<') {
+    tail = std::string("}{LIN}{TAB0}") + (extra + 1) + buttons;
+  } else {
+    tail = "}{LIN}{TAB0}{+0,+16}" + buttons + extra;
+  }
+  head += "{STRM:";
+  // Like every formatted text the description stays within the format limit; a long message
+  // gives up its end rather than the buttons.
+  std::string body = text ? text : "";
+  const size_t room = head.size() + tail.size() < static_cast<size_t>(kFormatLimit)
+                          ? kFormatLimit - head.size() - tail.size()
+                          : 0;
+  if (body.size() > room) body.resize(room);
+  std::string all = head + body + tail;
+  if (all.size() > static_cast<size_t>(kFormatLimit)) all.resize(kFormatLimit);
+  return VString(all.c_str());
+}
+
+const char* MessageBoxTitle() {
+  return g_title.c_str();
+}
+
+void SetMessageBoxTitle(const char* title) {
+  g_title = title ? title : "";
+}
+
+int MessageBoxExtra(EventHandler* parent, const char* text, const char* title, unsigned style,
+                    const char* extra, EventHandler* owner, intptr_t user_value, int help_context) {
+  VString description = BuildMessageBoxText(text, title, style, extra);
+  auto* box = new MUBox(description.c_str(), parent, owner, (style & kMbTopmost) != 0);
+  box->SetUserValue(user_value);
+  box->SetHelpContext(help_context);
+  return box->Run();
+}
+
+int MessageBox(EventHandler* parent, const char* text, const char* title, unsigned style,
+               int help_context) {
+  return MessageBoxExtra(parent, text, title, style, nullptr, nullptr, 0, help_context);
+}
+
+int MessageBoxId(EventHandler* parent, int text_id, unsigned style, int title_id,
+                 int help_context) {
+  VString text = tr::String(text_id);
+  VString title = title_id ? tr::String(title_id) : VString(MessageBoxTitle());
+  return MessageBox(parent, text.c_str(), title.c_str(), style, help_context);
+}
+
+int MessageBoxTitleId(EventHandler* parent, const char* text, int title_id, unsigned style,
+                      int help_context) {
+  VString title = tr::String(title_id);
+  return MessageBox(parent, text, title.c_str(), style, help_context);
+}

@@ -1,0 +1,377 @@
+#include "framework/mubox.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/app.h"
+#include "framework/stdicons.h"
+#include "framework/texts.h"
+#include "platform/controls/button.h"
+#include "platform/controls/control.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/label.h"
+#include "platform/gfx/dc.h"
+#include "platform/gfx/font.h"
+
+namespace {
+
+void (*g_help_handler)(int context) = nullptr;
+
+Window* AsWindow(EventHandler* h) {
+  return h && h->IsA("Window") ? static_cast<Window*>(h) : nullptr;
+}
+
+gfx::Box ToBox(const Rect& r) {
+  return gfx::Box::Xywh(r.x, r.y, r.w, r.h);
+}
+
+Rect ToRect(const gfx::Box& b) {
+  return {static_cast<int16_t>(b.l), static_cast<int16_t>(b.t), static_cast<int16_t>(b.Width()),
+          static_cast<int16_t>(b.Height())};
+}
+
+std::shared_ptr<const gfx::Font> OpenFont(int points, bool bold) {
+  gfx::FontRequest req;
+  req.face = "MS Sans Serif";
+  req.points = points;
+  req.weight = bold ? gfx::FontRequest::kBold : gfx::FontRequest::kNormal;
+  std::shared_ptr<const gfx::Font> f;
+  if (gfx::Font::Open(req, &f) != gfx::GfxStatus::kOk) return nullptr;
+  return f;
+}
+
+// The label of a button of a row: its dictionary text, or the English word while there is no
+// dictionary, so that a box can always be answered.
+VString RowButtonLabel(int id) {
+  VString label = tr::Tip(id, 0);
+  if (!label.IsBlank()) return label;
+  switch (id) {
+    case 1:
+      return "OK";
+    case 2:
+      return "Cancel";
+    case 3:
+      return "&Yes";
+    case 4:
+      return "&No";
+    case 119:
+      return "&Help";
+  }
+  return "";
+}
+
+}  // namespace
+
+// The layout's view of the box: measures with the box's fonts, makes the platform's controls
+// and, while painting, draws on the paint device context.
+class MUBox::Host : public DialogHost {
+ public:
+  Host(MUBox& box, gfx::Dc* dc) : box_(box), dc_(dc) {}
+
+  gfx::Pt MeasureText(std::string_view text, bool thin, int wrap_width) override {
+    gfx::Dc dc;
+    dc.SetFont(thin ? box_.thin_font_ : box_.font_);
+    gfx::Box b{0, 0, wrap_width > 0 ? wrap_width : 30000, 0};
+    dc.DrawText(&b, text, gfx::kTextMeasure | (wrap_width > 0 ? gfx::kTextWordWrap : 0u));
+    return {b.Width(), b.Height()};
+  }
+
+  VString DictionaryString(int id) override { return tr::String(id); }
+
+  Rect CreateControl(const DlgControlSpec& spec) override {
+    wm::WindowSystem& ws = App::Get()->Wm();
+    const gfx::Box start = gfx::Box::Xywh(spec.rect.x, spec.rect.y, std::max<int>(1, spec.rect.w),
+                                          std::max<int>(1, spec.rect.h));
+    const std::string text = spec.text.c_str();
+    const std::string ini = spec.ini.c_str();
+    const wm::WinId parent = box_.Handle();
+    ctl::Control* c = nullptr;
+    switch (spec.kind) {
+      case DlgControlKind::kEdit: {
+        ctl::Edit* e = ctl::Edit::Create(parent, spec.id, start, text);
+        if (e && spec.limit_text) e->LimitText(spec.limit_text);
+        c = e;
+        break;
+      }
+      case DlgControlKind::kStatic:
+        c = ctl::Label::Create(parent, spec.id, start, text);
+        break;
+      case DlgControlKind::kCheck: {
+        ctl::Button* b = ctl::Button::Create(ctl::kCheck, parent, spec.id, start, text);
+        if (b && spec.has_ini) b->SetCheck(std::atoi(ini.c_str()));
+        c = b;
+        break;
+      }
+      case DlgControlKind::kButton: {
+        const std::string label = spec.row_button ? RowButtonLabel(spec.id).c_str() : text;
+        unsigned style = ctl::kTabStop | (spec.default_button ? ctl::kDefaultButton : 0u);
+        c = ctl::Button::Create(ctl::kPush, parent, spec.id, start, label, style);
+        break;
+      }
+    }
+    if (!c) return spec.rect;
+    if (spec.has_ini && spec.kind != DlgControlKind::kCheck) c->SetText(ini);
+    if (box_.control_font_) c->SetFont(box_.control_font_);
+    const gfx::Pt ideal = c->IdealSize();
+    const int w = spec.rect.w > 0 ? spec.rect.w : std::max(ideal.x, spec.min_width);
+    const int h = spec.rect.h > 0 ? spec.rect.h : ideal.y;
+    ws.SetRect(c->Handle(), gfx::Box::Xywh(spec.rect.x, spec.rect.y, w, h));
+    MUBox* box = &box_;
+    c->SetNotifier([box](const ctl::Notification& n) { box->OnControlNote(n.id, n.code); });
+    box_.controls_[spec.id] = c;
+    return ToRect(gfx::Box::Xywh(spec.rect.x, spec.rect.y, w, h));
+  }
+
+  Rect ControlRect(int id) override {
+    ctl::Control* c = box_.ControlById(id);
+    return c ? ToRect(App::Get()->Wm().WindowRect(c->Handle())) : Rect{};
+  }
+
+  void MoveControl(int id, const Rect& r) override {
+    if (ctl::Control* c = box_.ControlById(id)) App::Get()->Wm().SetRect(c->Handle(), ToBox(r));
+  }
+
+  void DrawText(const Rect& r, std::string_view text, bool thin, bool centred, bool wrap) override {
+    if (!dc_) return;
+    dc_->SetFont(thin ? box_.thin_font_ : box_.font_);
+    dc_->SetTextColour(ctl::colours::kText);
+    dc_->SetBackMode(gfx::BackMode::kTransparent);
+    gfx::Box b = ToBox(r);
+    dc_->DrawText(&b, text, (centred ? gfx::kTextCentre : 0u) | (wrap ? gfx::kTextWordWrap : 0u));
+  }
+
+  void DrawIcon(int x, int y, std::string_view name) override {
+    if (dc_) DrawStdIcon(*dc_, x, y, StdIconByName(name));
+  }
+
+ private:
+  MUBox& box_;
+  gfx::Dc* dc_;
+};
+
+MUBox::MUBox(const char* description, EventHandler* parent, EventHandler* owner, bool topmost)
+    : Window(AsWindow(parent), WF_DIALOG),
+      layout_(description),
+      owner_(owner),
+      topmost_(topmost),
+      font_(OpenFont(9, false)),
+      thin_font_(OpenFont(8, false)),
+      control_font_(OpenFont(8, false)) {
+  if (topmost) box_flags_ |= kTopmost;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  wm::CreateParams p;
+  p.style = wm::kStyleCaption | wm::kStyleCloseBox | wm::kStyleNoBackground |
+            (topmost ? wm::kStyleTopmost : 0u);
+  p.frame = wm::Frame::kDialog;
+  p.rect = gfx::Box::Xywh((ws.ScreenWidth() - 32) / 2, (ws.ScreenHeight() - 4) / 2, 32, 4);
+  p.background = ctl::colours::kFace;
+  Create(p);
+}
+
+MUBox::~MUBox() {
+  // The controls outlive this object by a moment (their windows go with the box's window) and
+  // may still report a focus change then.
+  for (auto& [id, c] : controls_)
+    if (App::Get()->Wm().IsWindow(c->Handle())) c->SetNotifier(nullptr);
+}
+
+void MUBox::SetHelpHandler(void (*handler)(int context)) {
+  g_help_handler = handler;
+}
+
+bool MUBox::IsA(const char* name, bool exact) const {
+  if (!std::strcmp(name, "MUBox")) return true;
+  return !exact && Window::IsA(name, false);
+}
+
+ctl::Control* MUBox::ControlById(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+VString MUBox::ControlText(int id) const {
+  ctl::Control* c = ControlById(id);
+  if (!c) return VString();
+  if (c->GetKind() == ctl::kCheck)
+    return VString(std::to_string(static_cast<ctl::Button*>(c)->Check()).c_str());
+  return VString(c->Text().c_str());
+}
+
+std::vector<VString> MUBox::ControlTexts() const {
+  std::vector<VString> texts;
+  for (int id : layout_.Controls()) texts.push_back(ControlText(id));
+  return texts;
+}
+
+void MUBox::LayoutPass(gfx::Dc* paint_dc) {
+  Host host(*this, paint_dc);
+  layout_.Pass(host, paint_dc != nullptr);
+}
+
+void MUBox::Place() {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  const gfx::Pt client = layout_.ClientSize();
+  const gfx::Pt size = ws.WindowSizeFor(Handle(), client.x, client.y);
+  const gfx::Pt at = DialogLayout::PlaceOnScreen(size.x, size.y, ws.ScreenWidth(),
+                                                 ws.ScreenHeight(), layout_.Alignment());
+  ws.SetRect(Handle(), gfx::Box::Xywh(at.x, at.y, size.x, size.y));
+  ws.SetTitle(Handle(), layout_.Title().c_str());
+}
+
+int MUBox::Run() {
+  App* app = App::Get();
+  wm::WindowSystem& ws = app->Wm();
+  if (!Handle()) {
+    Destroy(0);
+    return 0;
+  }
+  layout_.SetHelpButton(help_context_ != 0);
+  LayoutPass(nullptr);
+  box_flags_ |= layout_.BoxFlags();
+  Place();
+  LayoutPass(nullptr);
+  if (request_) {
+    request_->names = layout_.Names();
+    if (box_flags_ & kFillFromRequest) {
+      filling_ = true;
+      const std::vector<int>& ids = layout_.Controls();
+      for (size_t i = 0; i < ids.size() && i < request_->texts.size(); ++i) {
+        ctl::Control* c = ControlById(ids[i]);
+        if (!c) continue;
+        if (c->GetKind() == ctl::kCheck)
+          static_cast<ctl::Button*>(c)->SetCheck(std::atoi(request_->texts[i].c_str()));
+        else
+          c->SetText(request_->texts[i].c_str());
+      }
+      filling_ = false;
+    }
+  }
+  Notify(kReasonShowing);
+  if (!app->IsAlive(this)) return 0;
+  ws.ShowWindow(Handle(), wm::Show::kShowNoActivate);
+  if (ctl::Control* c = ControlById(layout_.DefaultControl())) ws.SetFocus(c->Handle());
+  if (box_flags_ & kForeground) ws.Activate(Handle());
+  Window* parent = Parent();
+  const wm::WinId parent_handle = parent ? parent->Handle() : wm::kNoWindow;
+  const int result = app->RunModal(this);  // the box is gone afterwards
+  if (parent_handle && ws.IsWindow(parent_handle)) ws.Update(parent_handle);
+  return result == 3 ? 6 : result == 4 ? 7 : result;
+}
+
+int MUBox::RunRequest(DialogRequest& request, EventHandler* parent) {
+  auto* box = new MUBox(request.description.c_str(), parent, request.owner,
+                        (request.style & kTopmost) != 0);
+  box->SetUserValue(request.user_value);
+  box->SetHelpContext(request.help_context);
+  box->SetBoxFlags(request.style & ~kTopmost);
+  box->SetRequest(&request);
+  request.result = box->Run();
+  return request.result;
+}
+
+bool MUBox::Notify(int reason, int number, intptr_t control) {
+  if (!owner_) return false;
+  DialogNotifyEvent ev;
+  ev.user_value = user_value_;
+  ev.box = this;
+  ev.reason = reason;
+  ev.number = number;
+  ev.control = control;
+  ev.texts = ControlTexts();
+  App::Get()->Send(ev, owner_);
+  return ev.Refused();
+}
+
+void MUBox::Finish(int id) {
+  if (Notify(id)) return;
+  if (!App::Get()->IsAlive(this)) return;
+  if (request_) request_->texts = ControlTexts();
+  Destroy(id);
+}
+
+void MUBox::OnControlNote(int id, int code) {
+  ctl::Control* c = ControlById(id);
+  if (!c || filling_) return;
+  switch (code) {
+    case ctl::kNoteClicked:
+      // A check box toggles itself and is a change; a push button ends the box, once the
+      // control is done with the click.
+      if (c->GetKind() == ctl::kCheck)
+        Notify(kReasonControl, kStageChanged, id - 1000);
+      else if (c->GetKind() == ctl::kPush)
+        App::Get()->PostCommand(this, id, 0);
+      break;
+    case ctl::kNoteSetFocus:
+    case ctl::kNoteKillFocus:
+      // Fields report the focus; buttons only their clicks.
+      if (c->GetKind() == ctl::kEdit)
+        Notify(kReasonControl, code == ctl::kNoteSetFocus ? kStageFocus : kStageBlur, id - 1000);
+      break;
+    case ctl::kNoteChange:
+    case ctl::kNoteSelChange:
+      Notify(kReasonControl, kStageChanged, id - 1000);
+      break;
+  }
+}
+
+void MUBox::PaintBackground(gfx::Dc& dc) {
+  const gfx::Box client = App::Get()->Wm().ClientRect(Handle());
+  dc.FillBox(client, (box_flags_ & kOwnBackground) ? layout_.Background() : ctl::colours::kFace);
+  if (box_flags_ & kSunkenFrame) dc.Frame3D(client, 1, ctl::colours::kShadow, ctl::colours::kLight);
+}
+
+intptr_t MUBox::HandleEvent(Event& ev) {
+  switch (ev.code) {
+    case EV_CREATE:
+      if (box_flags_ & kForeground) App::Get()->Wm().Activate(Handle());
+      return ev.Handle();
+    case EV_PRETRANSLATE: {
+      // F1 belongs to the box whichever of its controls has the focus.
+      wm::Msg* m = static_cast<PretranslateEvent&>(ev).msg;
+      if (m->kind == wm::MsgKind::kKeyDown && m->key == wm::kKeyF1 &&
+          !(m->mods & (wm::kModCtrl | wm::kModShift | wm::kModAlt))) {
+        m->kind = wm::MsgKind::kNone;
+        HelpEvent help(this);
+        App::Get()->Send(help, this);
+        return ev.Handle();
+      }
+      break;
+    }
+    case EV_HELP:
+      ev.Handle();
+      if (help_context_) {
+        if (g_help_handler) g_help_handler(help_context_);
+      } else {
+        Notify(kReasonHelp);
+      }
+      return 0;
+    case EV_PAINT: {
+      auto& p = static_cast<PaintEvent&>(ev);
+      if (p.dc) LayoutPass(p.dc);
+      if (!shown_posted_ && request_ && request_->shown_target) {
+        shown_posted_ = true;
+        App::Get()->Post(request_->shown_target, new DialogShownEvent(request_->shown_value));
+      }
+      return ev.Handle();
+    }
+    case EV_COMMAND: {
+      int id = static_cast<CommandEvent&>(ev).id;
+      if (id == 13) {  // closed: the close box, or the owner going away
+        ev.Handle();
+        Finish(2);
+        return 0;
+      }
+      if (!ControlById(id)) {
+        if (id == 1 && layout_.HasRowButton(3)) id = 3;
+        if (id == 2 && layout_.HasRowButton(4)) id = 4;
+      } else if (layout_.IsCheckBox(id)) {
+        break;
+      }
+      ev.Handle();
+      Finish(id);
+      return 0;
+    }
+  }
+  return Window::HandleEvent(ev);
+}
