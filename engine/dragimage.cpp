@@ -80,9 +80,8 @@ std::unique_ptr<DragImage> DragImage::Make(const PieceSheets& sheets, const SPuz
   }
   for (int i = count - 1; i >= 0; i--) {
     const SPuz& p = *members[i];
-    const gfx::Box dst = gfx::Box::Xywh(p.board_outline.x - bounds.x,
-                                        p.board_outline.y - bounds.y, p.board_outline.w,
-                                        p.board_outline.h);
+    const gfx::Box dst = gfx::Box::Xywh(p.board_outline.x - bounds.x, p.board_outline.y - bounds.y,
+                                        p.board_outline.w, p.board_outline.h);
     const gfx::Pt src{p.outline_box.x, p.outline_box.y};
     image_dc.Blt(dst, sheet_mask, src, gfx::kRopSrcAnd);
     image_dc.Blt(dst, sheet_image, src, gfx::kRopSrcInvert);

@@ -47,7 +47,6 @@ class DragImage {
 
  private:
   static std::unique_ptr<DragImage> Make(const PieceSheets& sheets, const SPuz* const* members,
-                                         int count, const Rect& bounds,
-                                         const ShadowParams& shadow);
+                                         int count, const Rect& bounds, const ShadowParams& shadow);
   void AddShadow(const ShadowParams& shadow);
 };

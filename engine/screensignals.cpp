@@ -86,8 +86,8 @@ void ScreenSignals::BusyCursor(bool on) {
 void ScreenSignals::Sparkle(int window, Point at) {
   if (no_sparkle || !game_.puz.ValidWindow(window)) return;
   const wm::WinId handle = game_.puz.Window(window).handle;
-  const gfx::Pt s = handle != wm::kNoWindow ? ws_.ClientToScreen(handle, {at.x, at.y})
-                                            : gfx::Pt{at.x, at.y};
+  const gfx::Pt s =
+      handle != wm::kNoWindow ? ws_.ClientToScreen(handle, {at.x, at.y}) : gfx::Pt{at.x, at.y};
   SparkleScreen(MakePoint(s.x, s.y), sparkle_ms, true);
 }
 
@@ -98,8 +98,8 @@ void ScreenSignals::SparkleAt(const SPuz& piece, Point at, int duration_ms, bool
                    piece.board_cell.y + piece.board_cell.h / 2);
   }
   const wm::WinId handle = game_.puz.WindowOf(piece).handle;
-  const gfx::Pt s = handle != wm::kNoWindow ? ws_.ClientToScreen(handle, {at.x, at.y})
-                                            : gfx::Pt{at.x, at.y};
+  const gfx::Pt s =
+      handle != wm::kNoWindow ? ws_.ClientToScreen(handle, {at.x, at.y}) : gfx::Pt{at.x, at.y};
   SparkleScreen(MakePoint(s.x, s.y), duration_ms, synchronous || no_threads);
 }
 
@@ -135,8 +135,7 @@ void ScreenSignals::Celebrate(int count) {
   std::vector<Rect> excluded;
   if (puz.score_visible) excluded.push_back(puz.score_window);
   const int ms = 540;
-  auto* c = new Celebration(area, std::move(excluded), count, [this, ms](Point at) {
-    SparkleScreen(at, ms, no_threads);
-  });
+  auto* c = new Celebration(area, std::move(excluded), count,
+                            [this, ms](Point at) { SparkleScreen(at, ms, no_threads); });
   c->Start();
 }

@@ -1,5 +1,6 @@
 #include "engine/sparkles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -35,7 +36,8 @@ int RandomBelow(int n) {
 
 void Sparkles::SparkPositions(int seed, int step, int steps, std::vector<Point>* out) {
   out->clear();
-  const double t = steps > 1 ? static_cast<double>(step) / (steps - 1) : 1.0;
+  // The first step already shows the sparks apart: all at the centre, their XORs would cancel.
+  const double t = static_cast<double>(step + 1) / std::max(1, steps);
   // Sparks leave on evenly spread rays, each at its own speed, slowing as they go and falling
   // a little at the end.
   for (int i = 0; i < kSparks; i++) {

@@ -14,8 +14,8 @@
 // and never while the user-interface thread holds a piece.
 class Sparkles {
  public:
-  static constexpr int kSync = 0x01;       // run on the calling thread
-  static constexpr int kHurry = 0x02;      // ask a running burst to end early
+  static constexpr int kSync = 0x01;   // run on the calling thread
+  static constexpr int kHurry = 0x02;  // ask a running burst to end early
   static constexpr int kDefaultMs = 540;
   static constexpr int kStepMs = 16;
   static constexpr int kSparks = 20;

@@ -124,8 +124,8 @@ void WSPuz::OnPress(MouseEvent& m) {
   if (!left && puz.picked != nullptr) {
     SPuz& p = *puz.picked;
     if (puz.no_rotable) return;
-    const bool backwards = m.action == MA_RDOWN || m.action == MA_RDBL ||
-                           (m.action == MA_WHEEL && m.notches < 0);
+    const bool backwards =
+        m.action == MA_RDOWN || m.action == MA_RDBL || (m.action == MA_WHEEL && m.notches < 0);
     moves.Unpick(p);
     moves.Signals().Sound("turn");
     puz.gs_flags |= GS_NOJOIN;
@@ -141,8 +141,7 @@ void WSPuz::OnPress(MouseEvent& m) {
   // A turning click: Ctrl with a button, or the wheel.
   if ((ctrl || m.action == MA_WHEEL) && !collapsed) {
     if (puz.no_rotable || piece->Has(PF_PINNED)) return;
-    const bool left_turn =
-        left || m.action == MA_MDOWN || (m.action == MA_WHEEL && m.notches > 0);
+    const bool left_turn = left || m.action == MA_MDOWN || (m.action == MA_WHEEL && m.notches > 0);
     const Point pivot = MakePoint(m.x - piece->board_outline.x, m.y - piece->board_outline.y);
     moves.RotateCommand(*piece, left_turn ? Moves::kTurnLeft : Moves::kTurnRight, &pivot);
     if (!puz.HasFlag(GS_SOLVED)) game_.stats.CountMove();
@@ -165,8 +164,8 @@ void WSPuz::OnRelease(MouseEvent& m) {
     drop = false;
   } else if (click_release_mode == 0) {
     const uint32_t held = m.time - press_time_;
-    const bool far = std::abs(m.sx - press_at_.x) >= kClickSlack ||
-                     std::abs(m.sy - press_at_.y) >= kClickSlack;
+    const bool far =
+        std::abs(m.sx - press_at_.x) >= kClickSlack || std::abs(m.sy - press_at_.y) >= kClickSlack;
     // A short click leaves the piece in the hand, unless it was a slow, long push.
     drop = !(held < kClickMs && !(far && held >= kSlowMs));
   }
