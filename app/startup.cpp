@@ -13,6 +13,7 @@
 #include "foundation/path.h"
 #include "foundation/textfmt.h"
 #include "framework/mainwindow.h"
+#include "framework/texts.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/environment.h"
 #include "platform/sys/workdir.h"
@@ -157,6 +158,14 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   if (DetectMode(cmdline) == StartMode::kInstallProgMan && !lang_switch.IsEmpty())
     report.language = lang_switch;
   report.preference_list = LanguagePreferenceList(report.language);
+  // Without a dictionary the program has no words to speak: it says why and ends before any
+  // window opens.
+  Status dictionaries = StartTranslator(report.language, report.preference_list,
+                                        kDictionaryPrefix);
+  if (dictionaries.Failed()) {
+    dictionaries.Show();
+    return 1;
+  }
 
   report.sfx_tag = SelfExtractorTag(cmdline);
 
@@ -189,6 +198,7 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   // The message loop runs until the player closes the main window.
   int code = RunMainWindow(kProductName);
   settings.Set("AbEnd", "0");
+  InstallTraductor(nullptr);
   return code;
 }
 

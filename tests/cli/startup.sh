@@ -35,4 +35,12 @@ grep -q "notes.txt" "$home/out3" || fail "unknown kind not reported: $(cat "$hom
 chmod -R a-w "$QVDL_HOME"
 "$qv" >"$home/out4" 2>&1 || fail "read-only user folder: exit code $?"
 chmod -R u+w "$QVDL_HOME"
+
+# Without its dictionaries beside it the program says which one it missed and ends at once,
+# before any window.
+mkdir "$home/bare"
+cp "$qv" "$home/bare/quorvandil"
+"$home/bare/quorvandil" >"$home/out5" 2>&1 && fail "no dictionaries: exit code 0"
+grep -q "QV40eng.dix" "$home/out5" || fail "missing dictionary not named: $(cat "$home/out5")"
+grep -q "not built yet" "$home/out5" && fail "no dictionaries: went on starting: $(cat "$home/out5")"
 echo ok
