@@ -8,6 +8,7 @@
 
 #include "platform/gfx/gfxtypes.h"
 #include "platform/gfx/surface.h"
+#include "platform/sys/handoff.h"
 
 // What a back end gives the window system: a screen to present on, raw input, the cursor,
 // the clipboard, time and waiting, and alerts that work without any window.
@@ -69,12 +70,25 @@ class Backend {
   // The OS window's title and state, where there is one.
   virtual void SetTitle(const std::string& title) = 0;
   virtual void Minimise() = 0;
+  // The program's icon for the OS window (pure magenta is see-through).
+  virtual void SetIcon(const gfx::Surface& icon) { (void)icon; }
+  // The shortest time between two presents, in milliseconds; 0 presents at once every time.
+  virtual uint32_t FrameInterval() const { return 0; }
 
   virtual void Beep() = 0;
   // A message box that needs no window system.
   virtual void Alert(const char* title, const char* text) = 0;
   // Whether the user swapped the mouse buttons.
   virtual bool ButtonsSwapped() const { return false; }
+
+  // Hand-offs to the desktop's opener and mail program; started for real unless the back end
+  // says otherwise.
+  virtual plat::HandOff ShellOpen(const std::string& target, int* error) {
+    return plat::ShellOpen(target, error);
+  }
+  virtual plat::HandOff SendMail(const plat::MailRequest& mail, int* error) {
+    return plat::SendMail(mail, error);
+  }
 };
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;

@@ -95,6 +95,7 @@ class WindowSystem {
   // minimising minimises the OS window.
   void SetPrimary(WinId win);
   WinId Primary() const { return primary_; }
+  void SetIcon(const gfx::Surface& icon) { backend_->SetIcon(icon); }
 
   // --- Geometry. Window rectangles are in the parent's client coordinates (the screen for a
   // top-level window); client rectangles start at 0, 0.
@@ -197,6 +198,15 @@ class WindowSystem {
   void AddClipboardListener(WinId win);
   void RemoveClipboardListener(WinId win);
   void Beep() { backend_->Beep(); }
+
+  // --- Hand-offs: a file, folder or web address to the desktop's opener, a mail with an
+  // attachment to the desktop's mail program.
+  plat::HandOff ShellOpen(const std::string& target, int* error = nullptr) {
+    return backend_->ShellOpen(target, error);
+  }
+  plat::HandOff SendMail(const plat::MailRequest& mail, int* error = nullptr) {
+    return backend_->SendMail(mail, error);
+  }
 
   // --- Threads
   // The canvas of a window for drawing from another thread; nullptr for an unknown window.

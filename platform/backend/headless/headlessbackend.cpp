@@ -1,5 +1,6 @@
 #include "platform/backend/headless/headlessbackend.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -198,6 +199,20 @@ void HeadlessBackend::Drop(int x, int y, std::vector<std::string> paths) {
 
 void HeadlessBackend::ExternalClipboard(const std::string& text_1252) {
   SetClipboardText(text_1252);
+}
+
+plat::HandOff HeadlessBackend::ShellOpen(const std::string& target, int* error) {
+  shell_opens_.push_back(target);
+  if (real_handoffs_) return plat::ShellOpen(target, error);
+  if (error) *error = handoff_answer_ == plat::HandOff::kOk ? 0 : ENOENT;
+  return handoff_answer_;
+}
+
+plat::HandOff HeadlessBackend::SendMail(const plat::MailRequest& mail, int* error) {
+  mails_.push_back(mail);
+  if (real_handoffs_) return plat::SendMail(mail, error);
+  if (error) *error = handoff_answer_ == plat::HandOff::kOk ? 0 : ENOENT;
+  return handoff_answer_;
 }
 
 }  // namespace wm

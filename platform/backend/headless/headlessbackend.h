@@ -42,9 +42,13 @@ class HeadlessBackend : public Backend {
   std::string ClipboardText() override;
   void SetTitle(const std::string& title) override { title_ = title; }
   void Minimise() override { minimised_count_++; }
+  void SetIcon(const gfx::Surface& icon) override { icon_size_ = {icon.Width(), icon.Height()}; }
+  uint32_t FrameInterval() const override { return frame_interval_; }
   void Beep() override { beeps_++; }
   void Alert(const char* title, const char* text) override;
   bool ButtonsSwapped() const override { return swapped_; }
+  plat::HandOff ShellOpen(const std::string& target, int* error) override;
+  plat::HandOff SendMail(const plat::MailRequest& mail, int* error) override;
 
   // --- Injection; every input carries the current virtual time.
   void Inject(RawInput in);
@@ -62,9 +66,15 @@ class HeadlessBackend : public Backend {
   // Another program puts text on the clipboard.
   void ExternalClipboard(const std::string& text_1252);
   void SetButtonsSwapped(bool swapped) { swapped_ = swapped; }
+  // Presents at most once per ms milliseconds of virtual time, as a display would.
+  void SetFrameInterval(uint32_t ms) { frame_interval_ = ms; }
   // A program run with nobody at the keyboard: once ms milliseconds pass without input, the
   // back end asks the program to close (again after every further ms). 0 turns it off.
   void CloseWhenIdle(uint32_t ms) { close_when_idle_ = ms; }
+  // What shell and mail hand-offs answer while they are only recorded (kOk by default), or
+  // whether they start the programs for real.
+  void SetHandOffAnswer(plat::HandOff answer) { handoff_answer_ = answer; }
+  void SetRealHandOffs(bool real) { real_handoffs_ = real; }
 
   // --- Virtual clock
   void Advance(uint32_t ms) { now_ += ms; }
@@ -82,8 +92,11 @@ class HeadlessBackend : public Backend {
   gfx::Pt CursorPos() const { return cursor_pos_; }
   const std::string& Title() const { return title_; }
   int MinimisedCount() const { return minimised_count_; }
+  gfx::Pt IconSize() const { return icon_size_; }
   int Beeps() const { return beeps_; }
   const std::vector<std::pair<std::string, std::string>>& Alerts() const { return alerts_; }
+  const std::vector<std::string>& ShellOpens() const { return shell_opens_; }
+  const std::vector<plat::MailRequest>& Mails() const { return mails_; }
   bool PendingInput();
 
  private:
@@ -102,12 +115,18 @@ class HeadlessBackend : public Backend {
   gfx::Pt cursor_pos_;
   std::string title_;
   int minimised_count_ = 0;
+  gfx::Pt icon_size_;
+  uint32_t frame_interval_ = 0;
   int beeps_ = 0;
   bool swapped_ = false;
   std::mutex clip_mutex_;
   std::string clipboard_;
   std::mutex alert_mutex_;
   std::vector<std::pair<std::string, std::string>> alerts_;
+  plat::HandOff handoff_answer_ = plat::HandOff::kOk;
+  bool real_handoffs_ = false;
+  std::vector<std::string> shell_opens_;
+  std::vector<plat::MailRequest> mails_;
 };
 
 }  // namespace wm
