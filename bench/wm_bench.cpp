@@ -117,7 +117,8 @@ void BM_SpriteFollowsMouse(benchmark::State& state) {
     x += step;
     if (x < 0 || x > s.ws->ScreenWidth() - 300) step = -step;
     s.ws->MoveSprite(id, {x, (x * 3 / 4) % std::max(1, s.ws->ScreenHeight() - 300)});
-    s.ws->Flush();
+    // At once: the ceiling, not the display's refresh that the program keeps to.
+    s.ws->FlushNow();
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -121,6 +121,7 @@ void WindowSystem::SetTitle(WinId win, const std::string& title) {
   r->nc_dirty = true;
   frames_dirty_ = true;
   if (win == primary_) backend_->SetTitle(title);
+  if (r->tab) SetTitle(r->tab, title);
 }
 std::string WindowSystem::Title(WinId win) const {
   Rec* r = R(win);
@@ -129,6 +130,7 @@ std::string WindowSystem::Title(WinId win) const {
 void WindowSystem::SetPrimary(WinId win) {
   primary_ = win;
   if (Rec* r = R(win)) backend_->SetTitle(r->title);
+  UpdateTabs();
 }
 
 // --- Geometry
@@ -381,6 +383,11 @@ bool WindowSystem::IsMaximised(WinId win) const {
 void WindowSystem::ShowWindow(WinId win, Show how) {
   Rec* r = R(win);
   if (!r) return;
+  // Whatever the change, the tabs of minimised pop-ups follow it.
+  struct TabsAfter {
+    WindowSystem* ws;
+    ~TabsAfter() { ws->UpdateTabs(); }
+  } tabs_after{this};
   bool was_visible = r->visible;
   auto send_shown = [&](bool shown) {
     if (was_visible == shown || !IsWindow(win)) return;
@@ -477,6 +484,68 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
       if (!r->child && IsWindow(win)) Activate(win);
       break;
   }
+}
+
+WinId WindowSystem::TabOf(WinId win) const {
+  Rec* r = R(win);
+  return r ? r->tab : kNoWindow;
+}
+
+void WindowSystem::UpdateTabs() {
+  if (updating_tabs_) return;
+  updating_tabs_ = true;
+  auto wants_tab = [&](const Rec* r) {
+    return r && !r->child && !r->tab_for && r->id != primary_ && r->visible && r->minimised &&
+           !r->destroying;
+  };
+  // Tabs whose window came back or went away.
+  std::vector<WinId> tabs;
+  for (WinId t : tops_)
+    if (Rec* x = R(t); x && x->tab_for) tabs.push_back(t);
+  for (WinId t : tabs) {
+    Rec* x = R(t);
+    Rec* owner = R(x->tab_for);
+    if (wants_tab(owner) && owner->tab == t) continue;
+    if (owner && owner->tab == t) owner->tab = kNoWindow;
+    x->tab_for = kNoWindow;
+    Destroy(t);
+  }
+  // Tabs for newly minimised windows, in the order they were minimised.
+  std::vector<WinId> wanted;
+  for (WinId w : tops_)
+    if (wants_tab(R(w)) && !R(w)->tab) wanted.push_back(w);
+  for (WinId w : wanted) {
+    CreateParams p;
+    p.style = kStyleCaption | kStyleTopmost | kStyleNoActivate;
+    p.frame = Frame::kThin;
+    p.title = R(w)->title;
+    p.background = 0xC0C0C0;
+    p.proc = [this, w](Msg& m) {
+      if (m.kind == MsgKind::kNcButtonDown || m.kind == MsgKind::kButtonDown) return true;
+      if ((m.kind == MsgKind::kNcButtonUp || m.kind == MsgKind::kButtonUp) &&
+          m.button == kButtonLeft) {
+        ShowWindow(w, Show::kRestore);
+        return true;
+      }
+      return false;
+    };
+    p.rect = gfx::Box::Xywh(0, 0, kTabWidth, 2 * FrameWidth(p.frame) + kCaptionHeight);
+    WinId tab = Create(p);
+    R(tab)->tab_for = w;
+    R(w)->tab = tab;
+    tab_order_.push_back(tab);
+  }
+  std::erase_if(tab_order_, [&](WinId t) { return !IsWindow(t); });
+  // Lined up from the bottom right corner leftwards, where a task bar's notices would be.
+  int x = screen_->Width();
+  for (WinId t : tab_order_) {
+    int h = R(t)->Height();
+    x -= kTabWidth;
+    SetRect(t, gfx::Box::Xywh(x, screen_->Height() - h, kTabWidth, h));
+    x -= 2;
+    if (!R(t)->visible) ShowWindow(t, Show::kShowNoActivate);
+  }
+  updating_tabs_ = false;
 }
 
 void WindowSystem::Restack() {
@@ -769,6 +838,7 @@ void WindowSystem::Destroy(WinId win) {
   // The parent of a child that had the focus takes it back.
   if (parent && focus_ == kNoWindow && IsWindow(parent) && TopLevelOf(parent) == active_)
     SetFocus(parent);
+  UpdateTabs();
 }
 
 void WindowSystem::DestroyOne(WinId win) {
@@ -857,6 +927,8 @@ void WindowSystem::PostQuit(int code) {
 }
 
 bool WindowSystem::PeekMessage(Msg* out) {
+  // While input keeps coming the loop never waits, so a frame that fell due is presented here.
+  if (std::optional<uint32_t> f = NextFrameDue(); f && *f == 0) Flush();
   for (;;) {
     Msg m;
     bool have = false;
@@ -931,6 +1003,8 @@ void WindowSystem::WaitMessage(uint32_t ms) {
   Flush();
   if (HasInput()) return;
   if (std::optional<uint32_t> t = NextTimerDue(); t && *t < ms) ms = *t;
+  // Damage held back for the next frame is presented when that frame is due.
+  if (std::optional<uint32_t> f = NextFrameDue(); f && *f < ms) ms = std::max<uint32_t>(*f, 1);
   if (ms == 0) return;
   backend_->WaitInput(ms);
 }

@@ -119,6 +119,11 @@ class WindowSystem {
   void ShowWindow(WinId win, Show how);
   bool IsVisible(WinId win) const;  // the window and every parent shown
   bool IsMinimised(WinId win) const;
+  // A minimised pop-up (any top-level window but the primary one, which minimises the OS
+  // window) shows as a small captioned tab along the bottom of the screen; a click on the tab
+  // restores it. The tab of a window, or kNoWindow.
+  WinId TabOf(WinId win) const;
+  static constexpr int kTabWidth = 160;
   bool IsMaximised(WinId win) const;
   void BringToTop(WinId win);
   void EnableWindow(WinId win, bool enable);
@@ -146,8 +151,11 @@ class WindowSystem {
   // Paints at once what is invalid in the window and its children.
   void Update(WinId win);
   void UpdateAll();
-  // Composes and presents the damaged parts of the screen.
+  // Composes and presents the damaged parts of the screen, at most once per frame of the
+  // display: until the next frame is due the damage is kept and presented with the frame.
   void Flush();
+  // The same at once, whenever the last frame was.
+  void FlushNow();
   // Marks a part of the screen for composing again (screen coordinates); any thread.
   void Damage(const gfx::Box& screen_box) { DamageScreen(screen_box); }
   // Frames and captions are drawn active for the active window and its owners.
@@ -174,6 +182,8 @@ class WindowSystem {
 
   // --- Cursor
   int RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt hot);
+  // The picture of a registered cursor and its hot spot, or nullptr.
+  const gfx::Surface* CursorImage(int id, gfx::Pt* hot = nullptr) const;
   void SetCursor(int id);
   int CursorShown() const { return cursor_; }
   // The busy cursor overrides every other one while set.
@@ -276,6 +286,8 @@ class WindowSystem {
   void ComposeInto(gfx::Surface* target, const gfx::Box& box, int skip_sprite);
   void Restack();
   void ActivateNext(WinId preferred);
+  // Makes and removes the tabs of minimised pop-ups and lines them up.
+  void UpdateTabs();
   // The top-level window of the innermost modal window, or nullptr.
   Rec* ModalRoot() const;
   // Whether win belongs to the innermost modal window (true when there is none).
@@ -291,6 +303,8 @@ class WindowSystem {
   void DefaultNcMove(Msg& m);
   void DefaultNcUp(Msg& m);
   std::optional<uint32_t> NextTimerDue();
+  // Milliseconds until held-back damage is due to be presented, or nothing when none waits.
+  std::optional<uint32_t> NextFrameDue();
 
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<gfx::Surface> screen_;
@@ -302,6 +316,8 @@ class WindowSystem {
   WinId focus_ = kNoWindow;
   WinId capture_ = kNoWindow;
   std::vector<WinId> modal_;
+  std::vector<WinId> tab_order_;  // tabs of minimised pop-ups, right to left
+  bool updating_tabs_ = false;
   WinId mouse_win_ = kNoWindow;
   bool app_active_ = true;
   WinId inactive_app_active_ = kNoWindow;  // the active window when the program lost the foreground
@@ -315,6 +331,8 @@ class WindowSystem {
   std::mutex damage_mutex_;
   gfx::Region damage_;
   bool frames_dirty_ = false;
+  uint32_t last_present_ = 0;
+  bool presented_ = false;  // whether last_present_ means anything yet
 
   std::map<int, Sprite> sprites_;
   int next_sprite_ = 1;

@@ -419,6 +419,13 @@ int WindowSystem::RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt ho
   return id;
 }
 
+const gfx::Surface* WindowSystem::CursorImage(int id, gfx::Pt* hot) const {
+  auto it = cursors_.find(id);
+  if (it == cursors_.end()) return nullptr;
+  if (hot) *hot = it->second.second;
+  return it->second.first.get();
+}
+
 void WindowSystem::SetCursor(int id) {
   wanted_cursor_ = id;
   ApplyCursor();

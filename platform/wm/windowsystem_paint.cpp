@@ -335,7 +335,24 @@ void WindowSystem::ComposeInto(gfx::Surface* target, const gfx::Box& box, int sk
   if (overlay_) dc.Blt(box, *overlay_, {box.l, box.t}, kXor);
 }
 
+std::optional<uint32_t> WindowSystem::NextFrameDue() {
+  uint32_t frame = backend_->FrameInterval();
+  if (!frame || !presented_) return std::nullopt;
+  {
+    std::lock_guard<std::mutex> lock(damage_mutex_);
+    if (damage_.Empty() && !frames_dirty_) return std::nullopt;
+  }
+  uint32_t since = Ticks() - last_present_;
+  return since >= frame ? 0 : frame - since;
+}
+
 void WindowSystem::Flush() {
+  uint32_t frame = backend_->FrameInterval();
+  if (frame && presented_ && Ticks() - last_present_ < frame) return;
+  FlushNow();
+}
+
+void WindowSystem::FlushNow() {
   DrawFrames();
   RefreshCanvases();
   gfx::Region dmg;
@@ -348,6 +365,8 @@ void WindowSystem::Flush() {
   if (boxes.size() > 64) boxes = {dmg.Bounds()};
   for (const gfx::Box& b : boxes) ComposeInto(screen_.get(), b, 0);
   backend_->Present(*screen_, boxes);
+  last_present_ = Ticks();
+  presented_ = true;
 }
 
 std::unique_ptr<gfx::Surface> WindowSystem::Grab(const gfx::Box& box_in, int skip_sprite) {

@@ -37,6 +37,8 @@ struct WindowSystem::Rec {
   bool maximised = false;
   bool destroying = false;
   bool nc_dirty = true;
+  WinId tab = kNoWindow;        // a minimised pop-up: the tab that stands for it
+  WinId tab_for = kNoWindow;    // a tab: the minimised pop-up it stands for
   std::vector<WinId> children;  // bottom to top
   std::optional<gfx::Region> shape;
   gfx::Region invalid;                         // client coordinates

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/sdlbackend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -91,6 +92,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   b->texture_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, b->width_, b->height_);
   if (!b->texture_) return nullptr;
+  // Presents follow the display's refresh (60 Hz when it does not say), without waiting for it:
+  // input is never held up by a present.
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(b->window_);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+    b->frame_interval_ = static_cast<uint32_t>(std::max(1, 1000 / mode.refresh_rate));
   b->wake_event_ = SDL_RegisterEvents(1);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
@@ -384,6 +391,21 @@ std::string SdlBackend::ClipboardText() {
 
 void SdlBackend::SetTitle(const std::string& title) {
   SDL_SetWindowTitle(window_, plat::Utf8From1252(title.c_str()).c_str());
+}
+
+void SdlBackend::SetIcon(const gfx::Surface& icon) {
+  if (icon.IsMono()) return;
+  std::vector<uint32_t> argb(static_cast<size_t>(icon.Width()) * icon.Height());
+  for (int y = 0; y < icon.Height(); y++)
+    for (int x = 0; x < icon.Width(); x++) {
+      uint32_t p = icon.Get(x, y) & 0xFFFFFF;
+      argb[static_cast<size_t>(y) * icon.Width() + x] = p == 0xFF00FF ? 0 : p | 0xFF000000;
+    }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon.Width(), icon.Height(), 32,
+                                                      icon.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  SDL_SetWindowIcon(window_, s);
+  SDL_FreeSurface(s);
 }
 
 void SdlBackend::Minimise() {

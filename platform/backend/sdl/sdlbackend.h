@@ -35,6 +35,8 @@ class SdlBackend : public Backend {
   void Minimise() override;
   void Beep() override {}
   void Alert(const char* title, const char* text) override;
+  void SetIcon(const gfx::Surface& icon) override;
+  uint32_t FrameInterval() const override { return frame_interval_; }
 
   // The key code of an SDL scancode (0 for keys the program does not know), and whether the
   // key sits on the keypad.
@@ -55,6 +57,7 @@ class SdlBackend : public Backend {
   int mouse_x_ = 0, mouse_y_ = 0;
   std::map<int, SDL_Cursor*> cursors_;
   bool full_screen_ = false;
+  uint32_t frame_interval_ = 16;  // milliseconds per refresh of the display
 };
 
 }  // namespace wm
