@@ -357,3 +357,57 @@ void Background::DrawOutline(gfx::Dc& dc, const gfx::Box& clip) {
   }
   dc.Restore();
 }
+
+void Background::PaintWindow(gfx::Dc& dc, const Rect& client, const Rect& clip) {
+  if (client.w != width_ || client.h != height_ || (state_ & kBkSizeUnknown))
+    SetWindowSize(client.w, client.h);
+  PaintBackgroundRect(dc, kBkPaintScreen, &clip);
+}
+
+namespace {
+
+// Mixes colour b into a by level / 256.
+gfx::Colour MixColour(gfx::Colour a, gfx::Colour b, int level) {
+  auto c = [&](int shift) {
+    int x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+    return x + (y - x) * level / 256;
+  };
+  return gfx::Rgb(c(0), c(8), c(16));
+}
+
+// Calls draw(x, y, picture colour, colour beneath) for every point of the piece that lies
+// inside both sheets and the device context's clip.
+template <typename Draw>
+void EachPiecePoint(gfx::Dc& dc, const gfx::Box& dst, const gfx::Surface& image,
+                    const gfx::Surface& mask, gfx::Pt src, Draw draw) {
+  for (int dy = 0; dy < dst.Height(); dy++) {
+    int sy = src.y + dy;
+    if (sy < 0 || sy >= image.Height() || sy >= mask.Height()) continue;
+    for (int dx = 0; dx < dst.Width(); dx++) {
+      int sx = src.x + dx;
+      if (sx < 0 || sx >= image.Width() || sx >= mask.Width()) continue;
+      if (mask.Bit(sx, sy)) continue;  // white: outside the piece
+      std::optional<gfx::Colour> under = dc.GetPixel(dst.l + dx, dst.t + dy);
+      if (!under) continue;
+      draw(dst.l + dx, dst.t + dy, gfx::ColourOf(image.Get(sx, sy)), *under);
+    }
+  }
+}
+
+}  // namespace
+
+void RevealFade::DrawPiece(gfx::Dc& dc, const gfx::Box& dst, const gfx::Surface& image,
+                           const gfx::Surface& mask, gfx::Pt src) {
+  const int level = std::clamp(level_, 0, 256);
+  EachPiecePoint(dc, dst, image, mask, src, [&](int x, int y, gfx::Colour pic, gfx::Colour under) {
+    dc.SetPixel(x, y, MixColour(under, pic, level));
+  });
+}
+
+void RevealSilhouette::DrawPiece(gfx::Dc& dc, const gfx::Box& dst, const gfx::Surface& image,
+                                 const gfx::Surface& mask, gfx::Pt src) {
+  const int level = std::clamp(level_, 0, 256);
+  EachPiecePoint(dc, dst, image, mask, src, [&](int x, int y, gfx::Colour pic, gfx::Colour) {
+    dc.SetPixel(x, y, MixColour(colour_, pic, level));
+  });
+}

@@ -92,6 +92,10 @@ class Background {
   // of the texture scaled to the printer's dots per inch and draws no outline.
   void PaintBackgroundRect(gfx::Dc& dc, int mode, const Rect* area, int print_dpi = 96);
 
+  // The board painter's background hook for one window: learns the client size and paints the
+  // clip rectangle.
+  void PaintWindow(gfx::Dc& dc, const Rect& client, const Rect& clip);
+
   // The colour of the frame around a finished puzzle.
   gfx::Colour FrameColour() const { return frame_colour_; }
   void SetFrameColour(gfx::Colour c) { frame_colour_ = c; }
@@ -137,4 +141,42 @@ class Background {
   bool has_outline_ = false;
   Rect outline_;
   gfx::Colour frame_colour_ = 0;
+};
+
+// A way of drawing one piece other than the plain masked transfer, handed to the board painter's
+// piece drawing: the picture-reveal effects that let a picture appear over the background.
+// image and mask are the piece sheets (the mask black inside the piece, white around it; the
+// image black around the piece), src the piece's place in them and dst its board outline.
+class PieceEffect {
+ public:
+  virtual ~PieceEffect() = default;
+  virtual void DrawPiece(gfx::Dc& dc, const gfx::Box& dst, const gfx::Surface& image,
+                         const gfx::Surface& mask, gfx::Pt src) = 0;
+};
+
+// The picture fades in over what lies beneath: level 0 shows nothing of the piece, 256 all of
+// it.
+class RevealFade : public PieceEffect {
+ public:
+  explicit RevealFade(int level) : level_(level) {}
+  void SetLevel(int level) { level_ = level; }
+  void DrawPiece(gfx::Dc& dc, const gfx::Box& dst, const gfx::Surface& image,
+                 const gfx::Surface& mask, gfx::Pt src) override;
+
+ private:
+  int level_;
+};
+
+// The piece's shape in one colour (the background's, typically) turning into the picture:
+// level 0 is the plain silhouette, 256 the picture.
+class RevealSilhouette : public PieceEffect {
+ public:
+  RevealSilhouette(gfx::Colour colour, int level) : colour_(colour), level_(level) {}
+  void SetLevel(int level) { level_ = level; }
+  void DrawPiece(gfx::Dc& dc, const gfx::Box& dst, const gfx::Surface& image,
+                 const gfx::Surface& mask, gfx::Pt src) override;
+
+ private:
+  gfx::Colour colour_;
+  int level_;
 };

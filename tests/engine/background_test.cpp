@@ -296,4 +296,43 @@ TEST_F(BackgroundTest, AssemblyOutlineShowsOnScreenOnlyAndContrastsWithTheBackgr
   EXPECT_EQ(dotted->Get(10, 8), gfx::PixelOf(kBackgroundWhite));
 }
 
+TEST(BackgroundReveal, EffectsDrawOnlyInsideThePieceAndStayInsideTheSheets) {
+  // Sheets of 4 x 4: the piece is the left half (mask black there), its picture red.
+  auto image = gfx::Surface::Create(4, 4, 32);
+  auto mask = gfx::Surface::Create(4, 4, 1);
+  for (int y = 0; y < 4; y++)
+    for (int x = 0; x < 4; x++) {
+      bool inside = x < 2;
+      mask->SetBit(x, y, !inside);
+      image->Set(x, y, inside ? gfx::MakePixel(200, 0, 0) : 0);
+    }
+  const gfx::Colour kBlue = gfx::Rgb(0, 0, 200);
+  struct Case {
+    const char* name;
+    std::unique_ptr<PieceEffect> effect;
+    gfx::Colour inside;
+  };
+  Case cases[] = {
+      {"fade none", std::make_unique<RevealFade>(0), kBlue},
+      {"fade half", std::make_unique<RevealFade>(128), gfx::Rgb(100, 0, 100)},
+      {"fade full", std::make_unique<RevealFade>(256), gfx::Rgb(200, 0, 0)},
+      {"silhouette", std::make_unique<RevealSilhouette>(gfx::Rgb(0, 200, 0), 0),
+       gfx::Rgb(0, 200, 0)},
+      {"silhouette half", std::make_unique<RevealSilhouette>(gfx::Rgb(0, 200, 0), 128),
+       gfx::Rgb(100, 100, 0)},
+  };
+  for (Case& c : cases) {
+    auto board = gfx::Surface::Create(8, 8, 32);
+    board->Fill(gfx::PixelOf(kBlue));
+    gfx::Dc dc(board.get());
+    c.effect->DrawPiece(dc, gfx::Box::Xywh(2, 2, 4, 4), *image, *mask, {0, 0});
+    EXPECT_EQ(board->Get(2, 2), gfx::PixelOf(c.inside)) << c.name;
+    EXPECT_EQ(board->Get(3, 5), gfx::PixelOf(c.inside)) << c.name;
+    EXPECT_EQ(board->Get(4, 2), gfx::PixelOf(kBlue)) << c.name << ": outside the piece";
+    // A place in the sheets that runs past them draws only what lies inside.
+    c.effect->DrawPiece(dc, gfx::Box::Xywh(0, 0, 8, 8), *image, *mask, {-2, 3});
+    EXPECT_EQ(board->Get(0, 0), gfx::PixelOf(kBlue)) << c.name;
+  }
+}
+
 }  // namespace
