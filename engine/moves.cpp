@@ -321,7 +321,13 @@ void Moves::Rotate(SPuz& piece, int k, PieceList* group, const Point* pivot) {
   }
   piece.rotation = static_cast<uint8_t>((piece.rotation + k) & 3);
   piece.flags &= ~(PF_COVERS | PF_COVERSNONE);
-  if (group == nullptr) puz_.InvalidatePiece(piece);
+  // The turned piece may reach past the area marked before the turn.
+  puz_.InvalidatePiece(piece);
+  // The rest of a turned group follows the piece (turned and placed beside it), so the group
+  // keeps one rotation.
+  if (outer && group != nullptr && group->Count() > 1 && AlignDepth(piece.window) == 0) {
+    AlignGroup(piece, group, false);
+  }
 
   if (outer && AlignDepth(piece.window) == 0) {
     SPuz* partner = TryJoin(piece, false);

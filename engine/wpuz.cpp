@@ -93,6 +93,10 @@ void WSPuz::OnMouse(MouseEvent& m) {
       OnPress(m);
       break;
     case MA_MOVE:
+      // With the button still held, a move becomes a drag only from 2 pixels on (the
+      // framework's drag detection); a piece picked by a click follows every move.
+      if ((m.buttons & wm::kButtonLeft) && !click_picked_) break;
+      [[fallthrough]];
     case MA_LDRAG:
     case MA_RDRAG:
     case MA_MDRAG:
