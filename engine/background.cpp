@@ -20,6 +20,11 @@ constexpr gfx::Colour kMidGrey = gfx::Rgb(128, 128, 128);
 
 VString g_texture_folder;
 
+// A texture that cannot be read is reported once; the background then stays a solid colour.
+void ShowFailure(const Status& st) {
+  if (st.Failed()) st.Show();
+}
+
 bool IsCompletePath(const char* name) {
   return name && name[0] == '/';
 }
@@ -219,7 +224,7 @@ void Background::LoadBackground(const char* name, bool reset) {
       return;
     }
     flags_ |= kBkTexture;
-    SetTexture(texture, true).Show();
+    ShowFailure(SetTexture(texture, true));
     return;
   }
   if (name_.Equals("nopuz") && !reset) {
@@ -229,7 +234,7 @@ void Background::LoadBackground(const char* name, bool reset) {
     return;
   }
   SetColours(kBackgroundWhite, kBackgroundTint, kBkFromDefaults);
-  SetTexture(kDefaultTexture, true).Show();
+  ShowFailure(SetTexture(kDefaultTexture, true));
 }
 
 void Background::SaveBackground() const {
@@ -249,7 +254,7 @@ void Background::ApplyPuzzle(const PuzzleBackground& bk, const char* texture) {
   const char* tex = texture && *texture ? texture : bk.texture.c_str();
   if (tex && *tex) {
     flags_ |= kBkTexture;
-    SetTexture(tex, true).Show();
+    ShowFailure(SetTexture(tex, true));
   } else if (bk.set) {
     flags_ &= ~kBkTexture;
     texture_name_ = "";
@@ -283,7 +288,7 @@ void Background::PaintBackgroundRect(gfx::Dc& dc, int mode, const Rect* area, in
   const bool printing = mode == kBkPaintPrint;
   if ((state_ & kBkReload) && (flags_ & kBkTexture)) {
     state_ &= ~kBkSizeUnknown;
-    LoadTexture().Show();
+    ShowFailure(LoadTexture());
   }
   gfx::Box client{0, 0, width_, height_};
   gfx::Box box = area ? gfx::Box::Xywh(area->x, area->y, area->w, area->h) : client;

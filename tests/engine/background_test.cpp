@@ -46,8 +46,12 @@ class BackgroundTest : public ::testing::Test {
     dir_ = testenv::NewDir("textures");
     Background::SetTextureFolder(dir_.c_str());
     Settings().Open("Qvdl", false);
+    testenv::ClearErrorBoxes();
   }
-  void TearDown() override { Background::SetTextureFolder(""); }
+  void TearDown() override {
+    Background::SetTextureFolder("");
+    EXPECT_TRUE(testenv::ErrorBoxes().empty()) << testenv::ErrorBoxes().front();
+  }
 
   std::unique_ptr<gfx::Surface> Paint(Background& bk, int w, int h, const Rect* area,
                                       int mode = kBkPaintScreen) {
@@ -175,6 +179,15 @@ TEST_F(BackgroundTest, MissingTextureFallsBackToTex0ThenTheFirstTextureThenSolid
   EXPECT_FALSE(bk.Flags() & kBkTexture);
   auto s = Paint(bk, 8, 8, nullptr);
   EXPECT_EQ(s->Get(7, 7), gfx::PixelOf(gfx::Rgb(10, 20, 30)));
+  // Found by the defaults, the damaged texture is reported once, at the first paint.
+  Background defaults;
+  defaults.LoadBackground("puzz", true);
+  EXPECT_TRUE(testenv::ErrorBoxes().empty());
+  Paint(defaults, 8, 8, nullptr);
+  Paint(defaults, 8, 8, nullptr);
+  EXPECT_EQ(testenv::ErrorBoxes().size(), 1u);
+  EXPECT_FALSE(defaults.Flags() & kBkTexture);
+  testenv::ClearErrorBoxes();
 }
 
 TEST_F(BackgroundTest, SettingsOfEachWindowRoundTripAndDefaultsApply) {
