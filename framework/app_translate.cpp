@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "framework/app.h"
+#include "framework/control.h"
+#include "platform/controls/dialognav.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ void App::ProcessMessage(wm::Msg& m) {
   Window* w = nullptr;
   for (wm::WinId h = m.win; h && !w; h = ws_->IsChild(h) ? ws_->Parent(h) : wm::kNoWindow)
     w = Window::FromHandle(h);
+  // A control's messages are the dialog keys of the window that owns it.
+  if (w && w->IsA("Control", true) && w->Parent()) w = w->Parent();
   if (w && (w->Flags() & WF_DIALOG)) {
     PretranslateEvent pre(&m);
     Send(pre, w);
@@ -51,19 +55,27 @@ void App::ProcessMessage(wm::Msg& m) {
   current_message_ = saved;
 }
 
-// Keyboard navigation in dialog-like windows: Tab and Shift+Tab between tab stops, Enter gives
-// the command 1 and Escape the command 2.
+// Keyboard navigation in dialog-like windows: Tab and Shift+Tab between tab stops, the arrows
+// within a radio group, Enter for the focused push button, a focused list's double click or the
+// default button (else 1), and Escape for 2. The focused control is validated at once; the
+// command is posted.
 bool App::DialogKeys(Window* w, wm::Msg& m) {
   if (m.kind != MsgKind::kKeyDown) return false;
   if (m.key == wm::kKeyTab && !(m.mods & (wm::kModCtrl | wm::kModAlt))) {
     w->FocusNext((m.mods & wm::kModShift) ? -1 : 1);
     return true;
   }
-  if ((m.key == wm::kKeyEnter || m.key == wm::kKeyEscape) && !(m.mods & wm::kModAlt)) {
-    PostCommand(w, m.key == wm::kKeyEnter ? 1 : 2, 0);
-    return true;
+  int command = 0;
+  if (!ctl::DialogKeyDown(*ws_, w->Handle(), m, &command)) return false;
+  if (command) {
+    // Enter on a focused push button is that button; otherwise it is the command 1 the
+    // framework turns into a list's double click or the default button.
+    Control* f = Control::Of(ws_->Focus());
+    bool button = f && (f->Kind() == CK_PUSH || f->Kind() == CK_OWNERBUTTON) && f->Id() == command;
+    if (m.key == wm::kKeyEnter && !button) command = 1;
+    Control::TranslateCommand(w, command, nullptr, true);
   }
-  return false;
+  return true;
 }
 
 bool App::InActiveChain(Window* w) const {
@@ -170,6 +182,7 @@ bool App::WindowProc(Window* w, wm::Msg& m) {
              static_cast<int16_t>(m.box.Width()), static_cast<int16_t>(m.box.Height())};
       PaintEvent paint(EV_PAINT, m.dc, r);
       if (IsAlive(w)) Send(paint, w);
+      if (IsAlive(w)) Control::PaintFrames(w, *m.dc);
       PaintEvent painted(EV_PAINTED, m.dc, r);
       if (IsAlive(w)) Send(painted, w);
       painting_ = IsAlive(saved) ? saved : nullptr;

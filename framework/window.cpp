@@ -5,6 +5,8 @@
 
 #include "foundation/errorbox.h"
 #include "framework/app.h"
+#include "framework/winclass.h"
+#include "platform/controls/dialognav.h"
 
 namespace {
 
@@ -39,6 +41,24 @@ bool Window::Create(wm::CreateParams p) {
   app->Wm().SetUserData(handle_, this);
   app->Post(this, new Event(EV_CREATE, EVF_OWNED));
   return true;
+}
+
+bool Window::Create(uint32_t class_bits, unsigned style, const Rect* r) {
+  const WindowClass& c = WindowClass::For(class_bits);
+  wm::WindowSystem& ws = App::Get()->Wm();
+  wm::CreateParams p;
+  p.style = style;
+  if (c.no_background) p.style |= wm::kStyleNoBackground;
+  p.background = c.background;
+  p.cursor = c.cursor;
+  if (r) {
+    p.rect = gfx::Box::Xywh(r->x, r->y, r->w, r->h);
+  } else {
+    int w = ws.ScreenWidth(), h = ws.ScreenHeight();
+    p.rect = gfx::Box::Xywh(w / 8, h / 8, w * 3 / 4, h * 3 / 4);
+  }
+  class_ = &c;
+  return Create(p);
 }
 
 void Window::Attach(wm::WinId handle) {
@@ -140,20 +160,8 @@ void Window::SetRect(const Rect& r) {
 void Window::PaintBackground(gfx::Dc&) {}
 
 void Window::FocusNext(int direction) {
-  wm::WindowSystem& ws = App::Get()->Wm();
-  std::vector<wm::WinId> stops;
-  for (wm::WinId c : ws.Children(handle_))
-    if ((ws.GetStyle(c) & wm::kStyleTabStop) && ws.IsVisible(c) && ws.IsEnabled(c))
-      stops.push_back(c);
-  if (stops.empty()) return;
-  auto it = std::find(stops.begin(), stops.end(), focus_memory_);
-  size_t n = stops.size();
-  size_t next;
-  if (it == stops.end())
-    next = direction >= 0 ? 0 : n - 1;
-  else
-    next = (static_cast<size_t>(it - stops.begin()) + (direction >= 0 ? 1 : n - 1)) % n;
-  ws.SetFocus(stops[next]);
+  // The tab stops of every control inside, a radio group counting as one.
+  ctl::FocusNextTabStop(App::Get()->Wm(), handle_, direction);
 }
 
 void Window::Destroy(int result) {

@@ -36,6 +36,11 @@ class Window : public EventHandler {
 
   // Makes the platform window (the parent becomes its parent or owner) and posts EV_CREATE.
   bool Create(wm::CreateParams params);
+  // Makes the platform window of a window class made from class bits (see WindowClass), with the
+  // window-system style; without a rectangle the window gets a default place and size.
+  bool Create(uint32_t class_bits, unsigned style, const Rect* r);
+  // The class the window was made with, or nullptr.
+  const struct WindowClass* Class() const { return class_; }
   // Wraps a platform window that this object does not own.
   void Attach(wm::WinId handle);
 
@@ -74,4 +79,5 @@ class Window : public EventHandler {
   Window* parent_;
   unsigned flags_;
   wm::WinId focus_memory_ = wm::kNoWindow;
+  const struct WindowClass* class_ = nullptr;
 };

@@ -234,9 +234,6 @@ bool Button::OnMsg(wm::Msg& m) {
         return true;
       }
       return false;
-    case wm::MsgKind::kFocus:
-      if (!m.flag && down_) down_ = false;
-      return Control::OnMsg(m);
     default:
       return Control::OnMsg(m);
   }

@@ -139,13 +139,14 @@ bool Control::CreateWindow(wm::WinId parent, int id, const gfx::Box& box) {
 
 bool Control::Proc(wm::Msg& m) {
   if (m.kind == wm::MsgKind::kDestroyed) {
-    if (hook_) hook_(m);
+    if (Hook hook = hook_) hook(m);
     Registry().erase(win_);
     win_ = wm::kNoWindow;
     delete this;
     return true;
   }
-  if (hook_ && hook_(m)) return true;
+  Hook hook = hook_;  // the hook may replace or clear itself
+  if (hook && hook(m)) return true;
   if (!ws_->IsWindow(m.win)) return true;
   if (m.kind == wm::MsgKind::kPaint && m.dc) {
     m.dc->Save();

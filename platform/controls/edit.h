@@ -27,6 +27,8 @@ class Edit : public Control {
   // The most characters the user may type; 0 means the default, 30,000.
   void LimitText(int n) { limit_ = n > 0 ? n : kDefaultLimit; }
   int Limit() const { return limit_; }
+  // Typed and set text becomes capitals from now on.
+  void SetUpperCase(bool on) { style_ = on ? (style_ | kUpperCase) : (style_ & ~kUpperCase); }
   // Replaces the selection as typing would (limit, beep and notifications included).
   void ReplaceSel(const std::string& text);
   int FirstVisibleLine() const { return top_line_; }
