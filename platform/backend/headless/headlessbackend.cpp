@@ -215,4 +215,22 @@ plat::HandOff HeadlessBackend::SendMail(const plat::MailRequest& mail, int* erro
   return handoff_answer_;
 }
 
+void HeadlessBackend::QueueDialogAnswer(const std::string& answer) {
+  std::lock_guard<std::mutex> lock(answer_mutex_);
+  dialog_answers_.push_back(answer);
+}
+
+std::string HeadlessBackend::TakeDialogAnswer() {
+  std::lock_guard<std::mutex> lock(answer_mutex_);
+  if (dialog_answers_.empty()) return "cancel";
+  std::string a = dialog_answers_.front();
+  dialog_answers_.pop_front();
+  return a;
+}
+
+size_t HeadlessBackend::PendingDialogAnswers() {
+  std::lock_guard<std::mutex> lock(answer_mutex_);
+  return dialog_answers_.size();
+}
+
 }  // namespace wm

@@ -76,6 +76,13 @@ class HeadlessBackend : public Backend {
   void SetHandOffAnswer(plat::HandOff answer) { handoff_answer_ = answer; }
   void SetRealHandOffs(bool real) { real_handoffs_ = real; }
 
+  // --- Scripted answers of the standard dialogs (file, colour, font, printer): each dialog
+  // takes the next answer instead of showing itself; "cancel", or no answer left, cancels.
+  void QueueDialogAnswer(const std::string& answer);
+  // The next answer, or "cancel" when none is queued.
+  std::string TakeDialogAnswer();
+  size_t PendingDialogAnswers();
+
   // --- Virtual clock
   void Advance(uint32_t ms) { now_ += ms; }
   void SetTicks(uint32_t t) { now_ = t; }
@@ -121,6 +128,8 @@ class HeadlessBackend : public Backend {
   bool swapped_ = false;
   std::mutex clip_mutex_;
   std::string clipboard_;
+  std::mutex answer_mutex_;
+  std::deque<std::string> dialog_answers_;
   std::mutex alert_mutex_;
   std::vector<std::pair<std::string, std::string>> alerts_;
   plat::HandOff handoff_answer_ = plat::HandOff::kOk;
