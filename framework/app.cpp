@@ -29,7 +29,9 @@ App::App(std::unique_ptr<wm::WindowSystem> ws) : ws_(std::move(ws)) {
     wm::WindowSystem::SetCurrent(ws_.get());
     last_idle_ = ws_->Ticks();
     last_input_ = last_idle_;
+    LoadResources();
   }
+  SetSeparatorsFromLocale();
   // Errors go to an alert once there is a screen, unless someone already listens for them.
   if (ErrorBoxHandler old = SetErrorBoxHandler(AlertErrorBox)) SetErrorBoxHandler(old);
 }

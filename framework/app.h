@@ -5,11 +5,14 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "foundation/status.h"
 #include "framework/event.h"
 #include "framework/eventhandler.h"
 #include "framework/window.h"
+#include "platform/gfx/font.h"
 #include "platform/wm/windowsystem.h"
 
 // The application object: one per process. It holds the window list, the posted-event queue
@@ -90,6 +93,35 @@ class App {
   uint32_t LastInputTime() const { return last_input_; }
   bool Dragging() const { return dragging_; }
 
+  // --- Services of the desktop
+  // Opens a file, folder or web address with the desktop's program for it. A missing opener
+  // gives kErrFileNotFound and a failed start kErrSystem, the detail naming the opener.
+  Status ShellOpen(const char* target);
+  // Has the desktop's mail program compose a mail with an attachment; errors as for ShellOpen.
+  Status SendMail(const char* subject, const char* body, const char* attachment);
+
+  // --- Resources: fonts, cursors and the program icon
+  // The framework's three fonts: "Small Fonts" 7 points thin, "MS Sans Serif" 8 points and the
+  // same in bold (the application font). Opened on first use; nullptr when no face is usable.
+  enum AppFontKind { kFontSmall = 0, kFontThin = 1, kFontBold = 2 };
+  std::shared_ptr<const gfx::Font> AppFont(AppFontKind kind);
+  // The application's cursors: slots 0 to 4 (grab, the platform's arrow, open hand, pin, busy)
+  // and the program's cursor resources 300 and 301. Answers a cursor id of the window system;
+  // anything else is the arrow.
+  enum AppCursorSlot { kCursorGrab = 0, kCursorOpenHand = 2, kCursorPin = 3, kCursorBusy = 4 };
+  int AppCursor(int slot_or_resource) const;
+  // The size of the application's cursors, and so of the pin picture.
+  static constexpr int kCursorSize = 32;
+  // Loads the cursor pictures and the program icon from folder (the program's "res" folder
+  // when empty); a missing or unreadable picture is replaced by the built-in drawing.
+  void LoadResources(const std::string& folder = std::string());
+  const gfx::Surface* Icon() const { return icon_.get(); }
+  // The built-in drawing of a resource picture ("grab", "hand", "pin", "busy", "cursor300",
+  // "cursor301", "icon"), with its hot spot; nullptr for an unknown name.
+  static std::unique_ptr<gfx::Surface> BuiltInPicture(const char* name, gfx::Pt* hot);
+  // The file name of a resource picture in the resource folder.
+  static std::string ResourceFile(const char* name) { return std::string(name) + ".png"; }
+
  private:
   struct Entry {
     EventHandler* target;
@@ -102,6 +134,8 @@ class App {
   };
 
   bool IsDue(int64_t due, uint32_t now) const;
+  // The number separators of the user's locale for the program's number formats.
+  static void SetSeparatorsFromLocale();
   void DropLiveRecord(EventHandler* h);
   // The message loop of Run and RunModal; ends when done() turns true or a quit message comes.
   int Loop(const std::function<bool()>& done, bool* quit);
@@ -143,4 +177,8 @@ class App {
   bool dragging_ = false;
   bool other_key_seen_ = true;
   uint32_t last_input_ = 0;
+
+  std::shared_ptr<const gfx::Font> fonts_[3];
+  std::map<int, int> cursors_;  // slot or resource number -> cursor id
+  std::unique_ptr<gfx::Surface> icon_;
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <thread>
 
 #include "platform/sys/codepage.h"
@@ -19,17 +20,18 @@ namespace plat {
 std::string FindProgram(const char* name) {
   std::string path = GetEnv("PATH");
   if (path.empty()) path = "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
+  std::string_view rest = path;
   for (;;) {
-    size_t end = path.find(':', start);
-    std::string dir = path.substr(start, end == std::string::npos ? end : end - start);
-    if (dir.empty()) dir = ".";
-    std::string full = dir + "/" + name;
+    size_t colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    // Built with append: GCC 12 at -O3 misreads the usual concatenations here as overlapping.
+    std::string full;
+    full.append(dir.empty() ? std::string_view(".") : dir).append(1, '/').append(name);
     struct stat st;
     if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(full.c_str(), X_OK) == 0)
       return full;
-    if (end == std::string::npos) return {};
-    start = end + 1;
+    if (colon == std::string_view::npos) return {};
+    rest.remove_prefix(colon + 1);
   }
 }
 
@@ -79,7 +81,7 @@ HandOff ShellOpen(const std::string& target, int* error) {
   }
   std::string arg = Utf8From1252(target.c_str());
   // A name starting with "-" would be read as an option of the opener.
-  if (!arg.empty() && arg[0] == '-') arg = "./" + arg;
+  if (!arg.empty() && arg[0] == '-') arg.insert(0, "./");
   return SpawnDetached(opener, {arg}, error);
 }
 
