@@ -121,11 +121,9 @@ void Button::PaintMark(gfx::Dc& dc, const gfx::Box& c) {
     if (check_) {
       gfx::Colour ink = (check_ == 2 || !Enabled()) ? colours::kShadow : colours::kText;
       // The tick: a short stroke down to the right, then a long one up, three pixels thick.
-      int x = mark.l + 3, y = mark.t + 5;
-      for (int i = 0; i < 7; i++) {
-        int dy = i < 2 ? i : 4 - i;
-        dc.FillBox(gfx::Box::Xywh(x + i, y + dy + (i < 2 ? 0 : 2), 1, 3), ink);
-      }
+      static const int kTop[7] = {2, 3, 4, 3, 2, 1, 0};
+      int x = mark.l + 3, y = mark.t + 3;
+      for (int i = 0; i < 7; i++) dc.FillBox(gfx::Box::Xywh(x + i, y + kTop[i], 1, 3), ink);
     }
   } else {
     // A round mark from rows of pixels: the sunken ring, the field, and the dot.

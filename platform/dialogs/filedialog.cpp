@@ -68,7 +68,7 @@ FileDialog::FileDialog(wm::WinId owner, const FileRequest& request, const FileTe
 
   wm::WinId w = frame_.Handle();
   ctl::Label::Create(w, 0, gfx::Box::Xywh(8, 10, 60, 14), texts.look_in);
-  where_ = ctl::Label::Create(w, 0, gfx::Box::Xywh(70, 10, 282, 14), folder_);
+  where_ = ctl::Label::Create(w, 0, gfx::Box::Xywh(70, 10, 282, 14), "");
   list_ = ctl::ListBox::Create(w, 100, gfx::Box::Xywh(8, 30, 344, 130));
   ctl::Label::Create(w, 0, gfx::Box::Xywh(8, 178, 80, 14), texts.file_name);
   name_ = ctl::Edit::Create(w, 101, gfx::Box::Xywh(90, 174, 180, 21), request.file);
@@ -101,7 +101,9 @@ FileDialog::FileDialog(wm::WinId owner, const FileRequest& request, const FileTe
 
 void FileDialog::Fill() {
   list_->Clear();
-  where_->SetText(folder_);
+  // The folder by its own name, as the player knows it; the root by its path.
+  std::string shown = fs::path(folder_).filename().string();
+  where_->SetText(shown.empty() ? folder_ : shown);
   std::string patterns = filters_[std::max(0, types_->Selected())].second;
   std::vector<std::string> folders, files;
   std::error_code ec;

@@ -19,7 +19,7 @@ constexpr gfx::Box kSampleBox = {160, 150, 352, 196};
 }  // namespace
 
 FontDialog::FontDialog(wm::WinId owner, const FontChoice& choice, const FontTexts& texts)
-    : texts_(texts), frame_(owner, texts.title, 360, 240) {
+    : texts_(texts), frame_(owner, texts.title, 360, 206) {
   wm::WinId w = frame_.Handle();
   ctl::Label::Create(w, 0, gfx::Box::Xywh(8, 6, 140, 14), texts.face);
   ctl::Label::Create(w, 0, gfx::Box::Xywh(160, 6, 100, 14), texts.style);

@@ -17,8 +17,8 @@ namespace controltest {
 // and every command and control notification is written to a log.
 class ControlsTest : public ::testing::Test {
  protected:
-  ControlsTest() {
-    auto backend = std::make_unique<wm::HeadlessBackend>(400, 300);
+  explicit ControlsTest(int screen_w = 400, int screen_h = 300) {
+    auto backend = std::make_unique<wm::HeadlessBackend>(screen_w, screen_h);
     hb = backend.get();
     ws = std::make_unique<wm::WindowSystem>(std::move(backend));
     wm::WindowSystem::SetCurrent(ws.get());
