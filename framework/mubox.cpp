@@ -5,12 +5,11 @@
 #include <cstring>
 
 #include "framework/app.h"
+#include "framework/control.h"
+#include "framework/infoctl.h"
 #include "framework/stdicons.h"
 #include "framework/texts.h"
-#include "platform/controls/button.h"
 #include "platform/controls/control.h"
-#include "platform/controls/edit.h"
-#include "platform/controls/label.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font.h"
 
@@ -24,11 +23,6 @@ Window* AsWindow(EventHandler* h) {
 
 gfx::Box ToBox(const Rect& r) {
   return gfx::Box::Xywh(r.x, r.y, r.w, r.h);
-}
-
-Rect ToRect(const gfx::Box& b) {
-  return {static_cast<int16_t>(b.l), static_cast<int16_t>(b.t), static_cast<int16_t>(b.Width()),
-          static_cast<int16_t>(b.Height())};
 }
 
 std::shared_ptr<const gfx::Font> OpenFont(int points, bool bold) {
@@ -80,56 +74,51 @@ class MUBox::Host : public DialogHost {
   VString DictionaryString(int id) override { return tr::String(id); }
 
   Rect CreateControl(const DlgControlSpec& spec) override {
-    wm::WindowSystem& ws = App::Get()->Wm();
-    const gfx::Box start = gfx::Box::Xywh(spec.rect.x, spec.rect.y, std::max<int>(1, spec.rect.w),
-                                          std::max<int>(1, spec.rect.h));
-    const std::string text = spec.text.c_str();
-    const std::string ini = spec.ini.c_str();
-    const wm::WinId parent = box_.Handle();
-    ctl::Control* c = nullptr;
+    const char* cls = "Button";
+    unsigned style = ctl::kTabStop;
     switch (spec.kind) {
-      case DlgControlKind::kEdit: {
-        ctl::Edit* e = ctl::Edit::Create(parent, spec.id, start, text);
-        if (e && spec.limit_text) e->LimitText(spec.limit_text);
-        c = e;
+      case DlgControlKind::kEdit:
+        cls = "Edit";
+        style |= ctl::kBorder;
         break;
-      }
       case DlgControlKind::kStatic:
-        c = ctl::Label::Create(parent, spec.id, start, text);
+        cls = "Static";
+        style = 0;
         break;
-      case DlgControlKind::kCheck: {
-        ctl::Button* b = ctl::Button::Create(ctl::kCheck, parent, spec.id, start, text);
-        if (b && spec.has_ini) b->SetCheck(std::atoi(ini.c_str()));
-        c = b;
+      case DlgControlKind::kCheck:
+        style |= CTL_CHECKBOX;
         break;
-      }
-      case DlgControlKind::kButton: {
-        const std::string label = spec.row_button ? RowButtonLabel(spec.id).c_str() : text;
-        unsigned style = ctl::kTabStop | (spec.default_button ? ctl::kDefaultButton : 0u);
-        c = ctl::Button::Create(ctl::kPush, parent, spec.id, start, label, style);
+      case DlgControlKind::kButton:
+        if (spec.default_button) style |= ctl::kDefaultButton;
         break;
-      }
     }
+    const VString label = spec.row_button ? RowButtonLabel(spec.id) : spec.text;
+    Control* c =
+        Control::Create(&box_, cls, spec.id, style, spec.rect, label.c_str(), box_.control_font_);
     if (!c) return spec.rect;
-    if (spec.has_ini && spec.kind != DlgControlKind::kCheck) c->SetText(ini);
-    if (box_.control_font_) c->SetFont(box_.control_font_);
-    const gfx::Pt ideal = c->IdealSize();
-    const int w = spec.rect.w > 0 ? spec.rect.w : std::max(ideal.x, spec.min_width);
-    const int h = spec.rect.h > 0 ? spec.rect.h : ideal.y;
-    ws.SetRect(c->Handle(), gfx::Box::Xywh(spec.rect.x, spec.rect.y, w, h));
-    MUBox* box = &box_;
-    c->SetNotifier([box](const ctl::Notification& n) { box->OnControlNote(n.id, n.code); });
     box_.controls_[spec.id] = c;
-    return ToRect(gfx::Box::Xywh(spec.rect.x, spec.rect.y, w, h));
+    if (spec.limit_text) c->LimitText(spec.limit_text);
+    if (spec.has_ini) {
+      if (spec.kind == DlgControlKind::kCheck)
+        c->Set(std::atoi(spec.ini.c_str()), SO_SILENT);
+      else
+        c->SetText(spec.ini.c_str());
+    }
+    Rect r = c->GetRect(1);
+    if (r.w < spec.min_width) {
+      r.w = static_cast<int16_t>(spec.min_width);
+      c->Move(r);
+    }
+    return r;
   }
 
   Rect ControlRect(int id) override {
-    ctl::Control* c = box_.ControlById(id);
-    return c ? ToRect(App::Get()->Wm().WindowRect(c->Handle())) : Rect{};
+    Control* c = box_.ControlById(id);
+    return c ? c->GetRect(1) : Rect{};
   }
 
   void MoveControl(int id, const Rect& r) override {
-    if (ctl::Control* c = box_.ControlById(id)) App::Get()->Wm().SetRect(c->Handle(), ToBox(r));
+    if (Control* c = box_.ControlById(id)) c->Move(r);
   }
 
   void DrawText(const Rect& r, std::string_view text, bool thin, bool centred, bool wrap) override {
@@ -169,12 +158,7 @@ MUBox::MUBox(const char* description, EventHandler* parent, EventHandler* owner,
   Create(p);
 }
 
-MUBox::~MUBox() {
-  // The controls outlive this object by a moment (their windows go with the box's window) and
-  // may still report a focus change then.
-  for (auto& [id, c] : controls_)
-    if (App::Get()->Wm().IsWindow(c->Handle())) c->SetNotifier(nullptr);
-}
+MUBox::~MUBox() = default;
 
 void MUBox::SetHelpHandler(void (*handler)(int context)) {
   g_help_handler = handler;
@@ -185,17 +169,16 @@ bool MUBox::IsA(const char* name, bool exact) const {
   return !exact && Window::IsA(name, false);
 }
 
-ctl::Control* MUBox::ControlById(int id) const {
+Control* MUBox::ControlById(int id) const {
   auto it = controls_.find(id);
-  return it == controls_.end() ? nullptr : it->second;
+  return it == controls_.end() || !App::Get()->IsAlive(it->second) ? nullptr : it->second;
 }
 
 VString MUBox::ControlText(int id) const {
-  ctl::Control* c = ControlById(id);
+  Control* c = ControlById(id);
   if (!c) return VString();
-  if (c->GetKind() == ctl::kCheck)
-    return VString(std::to_string(static_cast<ctl::Button*>(c)->Check()).c_str());
-  return VString(c->Text().c_str());
+  if (c->Kind() == CK_CHECK) return VString(std::to_string(static_cast<int>(c->Get())).c_str());
+  return c->GetText();
 }
 
 std::vector<VString> MUBox::ControlTexts() const {
@@ -237,10 +220,10 @@ int MUBox::Run() {
       filling_ = true;
       const std::vector<int>& ids = layout_.Controls();
       for (size_t i = 0; i < ids.size() && i < request_->texts.size(); ++i) {
-        ctl::Control* c = ControlById(ids[i]);
+        Control* c = ControlById(ids[i]);
         if (!c) continue;
-        if (c->GetKind() == ctl::kCheck)
-          static_cast<ctl::Button*>(c)->SetCheck(std::atoi(request_->texts[i].c_str()));
+        if (c->Kind() == CK_CHECK)
+          c->Set(std::atoi(request_->texts[i].c_str()), SO_SILENT);
         else
           c->SetText(request_->texts[i].c_str());
       }
@@ -250,7 +233,7 @@ int MUBox::Run() {
   Notify(kReasonShowing);
   if (!app->IsAlive(this)) return 0;
   ws.ShowWindow(Handle(), wm::Show::kShowNoActivate);
-  if (ctl::Control* c = ControlById(layout_.DefaultControl())) ws.SetFocus(c->Handle());
+  if (Control* c = ControlById(layout_.DefaultControl())) ws.SetFocus(c->Handle());
   if (box_flags_ & kForeground) ws.Activate(Handle());
   Window* parent = Parent();
   const wm::WinId parent_handle = parent ? parent->Handle() : wm::kNoWindow;
@@ -290,31 +273,6 @@ void MUBox::Finish(int id) {
   Destroy(id);
 }
 
-void MUBox::OnControlNote(int id, int code) {
-  ctl::Control* c = ControlById(id);
-  if (!c || filling_) return;
-  switch (code) {
-    case ctl::kNoteClicked:
-      // A check box toggles itself and is a change; a push button ends the box, once the
-      // control is done with the click.
-      if (c->GetKind() == ctl::kCheck)
-        Notify(kReasonControl, kStageChanged, id - 1000);
-      else if (c->GetKind() == ctl::kPush)
-        App::Get()->PostCommand(this, id, 0);
-      break;
-    case ctl::kNoteSetFocus:
-    case ctl::kNoteKillFocus:
-      // Fields report the focus; buttons only their clicks.
-      if (c->GetKind() == ctl::kEdit)
-        Notify(kReasonControl, code == ctl::kNoteSetFocus ? kStageFocus : kStageBlur, id - 1000);
-      break;
-    case ctl::kNoteChange:
-    case ctl::kNoteSelChange:
-      Notify(kReasonControl, kStageChanged, id - 1000);
-      break;
-  }
-}
-
 void MUBox::PaintBackground(gfx::Dc& dc) {
   const gfx::Box client = App::Get()->Wm().ClientRect(Handle());
   dc.FillBox(client, (box_flags_ & kOwnBackground) ? layout_.Background() : ctl::colours::kFace);
@@ -326,6 +284,15 @@ intptr_t MUBox::HandleEvent(Event& ev) {
     case EV_CREATE:
       if (box_flags_ & kForeground) App::Get()->Wm().Activate(Handle());
       return ev.Handle();
+    case EV_CTLNOTIFY: {
+      // Focus and changes of the description's own controls go to the owner.
+      InfoCtl* info = static_cast<CtlInfoEvent&>(ev).info;
+      if (!filling_ && info && info->id >= 1000 &&
+          (info->stage == NS_FOCUS || info->stage == NS_KILLFOCUS || info->stage == NS_CHANGED)) {
+        if (Notify(kReasonControl, info->stage, info->id - 1000)) ev.flags |= EVF_REFUSE;
+      }
+      return ev.Handle();
+    }
     case EV_PRETRANSLATE: {
       // F1 belongs to the box whichever of its controls has the focus.
       wm::Msg* m = static_cast<PretranslateEvent&>(ev).msg;

@@ -10,9 +10,7 @@
 #include "framework/event.h"
 #include "framework/window.h"
 
-namespace ctl {
 class Control;
-}
 namespace gfx {
 class Font;
 }
@@ -103,7 +101,7 @@ class MUBox : public Window {
 
   const DialogLayout& Layout() const { return layout_; }
   // The control with an id, or nullptr.
-  ctl::Control* ControlById(int id) const;
+  Control* ControlById(int id) const;
   // A control's current text; a check box gives its state, "0", "1" or "2".
   VString ControlText(int id) const;
   std::vector<VString> ControlTexts() const;
@@ -116,7 +114,6 @@ class MUBox : public Window {
   bool Notify(int reason, int number = 0, intptr_t control = 0);
   // A button or key asks to end the box with id.
   void Finish(int id);
-  void OnControlNote(int id, int code);
   void LayoutPass(gfx::Dc* paint_dc);
   void Place();
 
@@ -128,7 +125,7 @@ class MUBox : public Window {
   int help_context_ = 0;
   unsigned box_flags_ = 0;
   bool shown_posted_ = false;
-  bool filling_ = false;  // controls being filled from the request tell nobody
-  std::map<int, ctl::Control*> controls_;  // deleted with their windows
+  bool filling_ = false;              // controls being filled from the request tell nobody
+  std::map<int, Control*> controls_;  // deleted with their windows
   std::shared_ptr<const gfx::Font> font_, thin_font_, control_font_;
 };

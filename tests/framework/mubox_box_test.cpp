@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/control.h"
 #include "framework/msgbox.h"
 #include "framework/mubox.h"
 #include "platform/backend/headless/headlessbackend.h"
-#include "platform/controls/button.h"
-#include "platform/controls/control.h"
 #include "support/testenv.h"
 
 namespace {
@@ -58,7 +57,7 @@ class MUBoxTest : public ::testing::Test {
 
   // The centre of a control of a box, on the screen.
   gfx::Pt CentreOf(MUBox* box, int id) {
-    ctl::Control* c = box->ControlById(id);
+    Control* c = box->ControlById(id);
     EXPECT_NE(c, nullptr) << id;
     if (!c) return {};
     gfx::Box b = app->Wm().WindowRectOnScreen(c->Handle());
