@@ -280,18 +280,18 @@ void DialogLayout::ButtonRow(State& s, std::string_view inner) {
   if (FirstPass()) {
     int x = s.x;
     for (int id : ids) {
-      DlgControlSpec spec;
-      spec.id = id;
-      spec.kind = DlgControlKind::kButton;
-      spec.rect = MakeRect(x, s.y, 0, kRowButtonHeight);
-      spec.min_width = kRowButtonMinWidth;
-      spec.row_button = true;
+      DlgControlDesc desc;
+      desc.id = id;
+      desc.kind = DlgControlKind::kButton;
+      desc.rect = MakeRect(x, s.y, 0, kRowButtonHeight);
+      desc.min_width = kRowButtonMinWidth;
+      desc.row_button = true;
       if ((id == 1 || id == 3) && !default_button_) {
         default_button_ = id;
-        spec.default_button = true;
+        desc.default_button = true;
         if (!default_control_) default_control_ = id;
       }
-      Rect r = s.host->CreateControl(spec);
+      Rect r = s.host->CreateControl(desc);
       rects.push_back(r);
       row_buttons_.push_back(id);
       x += r.w + kControlGap;
@@ -332,8 +332,8 @@ void DialogLayout::Control(State& s, DlgControlKind kind, std::string_view rest)
     opts = rest.substr(delim + 1);
     opts = opts.substr(0, opts.find_first_of(",}"));
   }
-  DlgControlSpec spec;
-  spec.kind = kind;
+  DlgControlDesc desc;
+  desc.kind = kind;
   long width = 0;
   size_t used = 0;
   if (!HasLetters(head) && ReadInt(head, &width, &used) && width > 0 &&
@@ -341,7 +341,7 @@ void DialogLayout::Control(State& s, DlgControlKind kind, std::string_view rest)
     // A width; the text stays empty.
   } else {
     width = 0;
-    spec.text = std::string(head).c_str();
+    desc.text = std::string(head).c_str();
   }
 
   int fixed_id = 0;
@@ -374,31 +374,31 @@ void DialogLayout::Control(State& s, DlgControlKind kind, std::string_view rest)
       fixed_id = 114;
     } else if (EqualsNoCase(key, "limittext")) {
       long n = 0;
-      if (ReadInt(value, &n) && n > 0) spec.limit_text = static_cast<int>(n);
+      if (ReadInt(value, &n) && n > 0) desc.limit_text = static_cast<int>(n);
     } else if (EqualsNoCase(key, "ini")) {
-      spec.has_ini = true;
-      spec.ini = value.c_str();
+      desc.has_ini = true;
+      desc.ini = value.c_str();
     } else if (EqualsNoCase(key, "sy")) {
       if (!ReadInt(value, &height) || height < 0) height = 0;
     } else if (EqualsNoCase(key, "id")) {
       name = value.c_str();
     }
   }
-  spec.id = fixed_id ? fixed_id : 1000 + s.numbered;
+  desc.id = fixed_id ? fixed_id : 1000 + s.numbered;
   if (!fixed_id) s.numbered++;
 
   Rect r;
   if (FirstPass()) {
-    spec.rect = MakeRect(s.x, s.y, width, height);
-    r = s.host->CreateControl(spec);
-    if (!fixed_id) controls_.push_back(spec.id);
-    if (kind == DlgControlKind::kCheck) checks_.push_back(spec.id);
-    if (!name.IsEmpty()) names_.push_back(Format("%d,%s", spec.id - 1000, name.c_str()));
-    if (!default_control_) default_control_ = spec.id;
+    desc.rect = MakeRect(s.x, s.y, width, height);
+    r = s.host->CreateControl(desc);
+    if (!fixed_id) controls_.push_back(desc.id);
+    if (kind == DlgControlKind::kCheck) checks_.push_back(desc.id);
+    if (!name.IsEmpty()) names_.push_back(Format("%d,%s", desc.id - 1000, name.c_str()));
+    if (!default_control_) default_control_ = desc.id;
   } else {
-    r = s.host->ControlRect(spec.id);
+    r = s.host->ControlRect(desc.id);
   }
-  s.line_ids.push_back(spec.id);
+  s.line_ids.push_back(desc.id);
   Grow(s, s.x + r.w, r.h);
   s.x += r.w;
 }

@@ -12,7 +12,7 @@
 enum class DlgControlKind { kEdit, kStatic, kCheck, kButton };
 
 // Everything the layout knows about a control it asks its host to make.
-struct DlgControlSpec {
+struct DlgControlDesc {
   int id = 0;
   DlgControlKind kind = DlgControlKind::kStatic;
   VString text;
@@ -37,7 +37,7 @@ class DialogHost {
   // Dictionary string id (kind 1).
   virtual VString DictionaryString(int id) = 0;
   // Makes a control and returns the rectangle it got.
-  virtual Rect CreateControl(const DlgControlSpec& spec) = 0;
+  virtual Rect CreateControl(const DlgControlDesc& desc) = 0;
   virtual Rect ControlRect(int id) = 0;
   virtual void MoveControl(int id, const Rect& r) = 0;
   virtual void DrawText(const Rect&, std::string_view /*text*/, bool /*thin*/, bool /*centred*/,

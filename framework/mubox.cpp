@@ -73,10 +73,10 @@ class MUBox::Host : public DialogHost {
 
   VString DictionaryString(int id) override { return tr::String(id); }
 
-  Rect CreateControl(const DlgControlSpec& spec) override {
+  Rect CreateControl(const DlgControlDesc& desc) override {
     const char* cls = "Button";
     unsigned style = ctl::kTabStop;
-    switch (spec.kind) {
+    switch (desc.kind) {
       case DlgControlKind::kEdit:
         cls = "Edit";
         style |= ctl::kBorder;
@@ -89,24 +89,24 @@ class MUBox::Host : public DialogHost {
         style |= CTL_CHECKBOX;
         break;
       case DlgControlKind::kButton:
-        if (spec.default_button) style |= ctl::kDefaultButton;
+        if (desc.default_button) style |= ctl::kDefaultButton;
         break;
     }
-    const VString label = spec.row_button ? RowButtonLabel(spec.id) : spec.text;
+    const VString label = desc.row_button ? RowButtonLabel(desc.id) : desc.text;
     Control* c =
-        Control::Create(&box_, cls, spec.id, style, spec.rect, label.c_str(), box_.control_font_);
-    if (!c) return spec.rect;
-    box_.controls_[spec.id] = c;
-    if (spec.limit_text) c->LimitText(spec.limit_text);
-    if (spec.has_ini) {
-      if (spec.kind == DlgControlKind::kCheck)
-        c->Set(std::atoi(spec.ini.c_str()), SO_SILENT);
+        Control::Create(&box_, cls, desc.id, style, desc.rect, label.c_str(), box_.control_font_);
+    if (!c) return desc.rect;
+    box_.controls_[desc.id] = c;
+    if (desc.limit_text) c->LimitText(desc.limit_text);
+    if (desc.has_ini) {
+      if (desc.kind == DlgControlKind::kCheck)
+        c->Set(std::atoi(desc.ini.c_str()), SO_SILENT);
       else
-        c->SetText(spec.ini.c_str());
+        c->SetText(desc.ini.c_str());
     }
     Rect r = c->GetRect(1);
-    if (r.w < spec.min_width) {
-      r.w = static_cast<int16_t>(spec.min_width);
+    if (r.w < desc.min_width) {
+      r.w = static_cast<int16_t>(desc.min_width);
       c->Move(r);
     }
     return r;

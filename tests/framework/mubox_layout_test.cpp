@@ -42,14 +42,14 @@ class FakeHost : public DialogHost {
     return {widest, std::max(1, lines) * kLineH};
   }
   VString DictionaryString(int id) override { return id == 7 ? "seven" : ""; }
-  Rect CreateControl(const DlgControlSpec& spec) override {
-    Rect r = spec.rect;
-    int text_w = static_cast<int>(spec.text.Length()) * kCharW;
-    if (spec.row_button) text_w = 2 * kCharW;
-    if (r.w == 0) r.w = static_cast<int16_t>(std::max(spec.min_width, text_w + 16));
-    if (r.h == 0) r.h = spec.kind == DlgControlKind::kEdit ? 21 : kLineH;
-    specs.push_back(spec);
-    rects[spec.id] = r;
+  Rect CreateControl(const DlgControlDesc& desc) override {
+    Rect r = desc.rect;
+    int text_w = static_cast<int>(desc.text.Length()) * kCharW;
+    if (desc.row_button) text_w = 2 * kCharW;
+    if (r.w == 0) r.w = static_cast<int16_t>(std::max(desc.min_width, text_w + 16));
+    if (r.h == 0) r.h = desc.kind == DlgControlKind::kEdit ? 21 : kLineH;
+    descs.push_back(desc);
+    rects[desc.id] = r;
     return r;
   }
   Rect ControlRect(int id) override { return rects[id]; }
@@ -58,7 +58,7 @@ class FakeHost : public DialogHost {
     drawn.push_back(std::string(text) + "@" + std::to_string(r.x) + "," + std::to_string(r.y));
   }
 
-  std::vector<DlgControlSpec> specs;
+  std::vector<DlgControlDesc> descs;
   std::map<int, Rect> rects;
   std::vector<std::string> drawn;
 };
@@ -193,31 +193,31 @@ TEST(DialogLayoutTest, ControlsTakeTextOrWidthAndOptions) {
   Laid l(
       "{inp:40/limittext:20/id:Player}{inp:abc}{LIN}{check:Again/INI:1}"
       "{static:AB}{button:Go/ok}{inp:0/ini:a//b  /id:Tail}{button:About/about}");
-  ASSERT_EQ(l.host.specs.size(), 7u);
-  const DlgControlSpec& wide = l.host.specs[0];
+  ASSERT_EQ(l.host.descs.size(), 7u);
+  const DlgControlDesc& wide = l.host.descs[0];
   EXPECT_EQ(wide.id, 1000);
   EXPECT_EQ(wide.kind, DlgControlKind::kEdit);
   EXPECT_EQ(std::string(wide.text), "");
   EXPECT_EQ(wide.rect.w, 40);
   EXPECT_EQ(wide.limit_text, 20);
-  const DlgControlSpec& abc = l.host.specs[1];
+  const DlgControlDesc& abc = l.host.descs[1];
   EXPECT_EQ(std::string(abc.text), "abc");
   EXPECT_EQ(abc.rect.w, 0);  // natural width
   EXPECT_EQ(l.Ctl(1001), "52,8 40x21");
-  const DlgControlSpec& check = l.host.specs[2];
+  const DlgControlDesc& check = l.host.descs[2];
   EXPECT_EQ(check.kind, DlgControlKind::kCheck);
   EXPECT_TRUE(check.has_ini);
   EXPECT_EQ(std::string(check.ini), "1");
   EXPECT_EQ(check.rect.y, 8 + 21 + 4);
-  const DlgControlSpec& stat = l.host.specs[3];
+  const DlgControlDesc& stat = l.host.descs[3];
   EXPECT_EQ(std::string(stat.text), "AB");
   EXPECT_EQ(stat.kind, DlgControlKind::kStatic);
-  EXPECT_EQ(l.host.specs[4].id, 1);  // ok: takes no number
-  const DlgControlSpec& zero = l.host.specs[5];
+  EXPECT_EQ(l.host.descs[4].id, 1);  // ok: takes no number
+  const DlgControlDesc& zero = l.host.descs[5];
   EXPECT_EQ(zero.id, 1004);
   EXPECT_EQ(std::string(zero.text), "0");  // zero is no width
   EXPECT_EQ(std::string(zero.ini), "a/b");
-  EXPECT_EQ(l.host.specs[6].id, 114);
+  EXPECT_EQ(l.host.descs[6].id, 114);
   EXPECT_EQ(l.layout.Controls(), (std::vector<int>{1000, 1001, 1002, 1003, 1004}));
   EXPECT_EQ(l.layout.Names().size(), 2u);
   EXPECT_EQ(std::string(l.layout.Names()[0]), "0,Player");
@@ -227,7 +227,7 @@ TEST(DialogLayoutTest, ControlsTakeTextOrWidthAndOptions) {
   EXPECT_FALSE(l.layout.IsCheckBox(1000));
 
   Laid sized("{static:Tall/sy:30}{STR:a}");
-  EXPECT_EQ(sized.host.specs[0].rect.h, 30);
+  EXPECT_EQ(sized.host.descs[0].rect.h, 30);
   EXPECT_EQ(sized.Item(0), "60,16 8x13");  // centred in the 30-pixel line
 
   // A row that makes OK the default first keeps it the default control.
@@ -283,7 +283,7 @@ TEST(DialogLayoutTest, MessageBoxTemplateLaysOut) {
   l.layout.Pass(l.host, true);
   EXPECT_EQ(l.host.drawn, std::vector<std::string>{"Save?@56,23"});
   EXPECT_EQ(l.layout.PassCount(), 3);
-  EXPECT_EQ(l.host.specs.size(), 2u) << "later passes make no controls";
+  EXPECT_EQ(l.host.descs.size(), 2u) << "later passes make no controls";
 }
 
 }  // namespace
