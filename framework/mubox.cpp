@@ -25,11 +25,10 @@ gfx::Box ToBox(const Rect& r) {
   return gfx::Box::Xywh(r.x, r.y, r.w, r.h);
 }
 
-std::shared_ptr<const gfx::Font> OpenFont(int points, bool bold) {
+std::shared_ptr<const gfx::Font> OpenFont(int points) {
   gfx::FontRequest req;
   req.face = "MS Sans Serif";
   req.points = points;
-  req.weight = bold ? gfx::FontRequest::kBold : gfx::FontRequest::kNormal;
   std::shared_ptr<const gfx::Font> f;
   if (gfx::Font::Open(req, &f) != gfx::GfxStatus::kOk) return nullptr;
   return f;
@@ -57,7 +56,7 @@ VString RowButtonLabel(int id) {
 
 }  // namespace
 
-// The layout's view of the box: measures with the box's fonts, makes the platform's controls
+// The layout's view of the box: measures with the box's fonts, makes the controls
 // and, while painting, draws on the paint device context.
 class MUBox::Host : public DialogHost {
  public:
@@ -143,10 +142,9 @@ MUBox::MUBox(const char* description, EventHandler* parent, EventHandler* owner,
     : Window(AsWindow(parent), WF_DIALOG),
       layout_(description),
       owner_(owner),
-      topmost_(topmost),
-      font_(OpenFont(9, false)),
-      thin_font_(OpenFont(8, false)),
-      control_font_(OpenFont(8, false)) {
+      font_(OpenFont(9)),
+      thin_font_(OpenFont(8)),
+      control_font_(OpenFont(8)) {
   if (topmost) box_flags_ |= kTopmost;
   wm::WindowSystem& ws = App::Get()->Wm();
   wm::CreateParams p;

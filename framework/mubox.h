@@ -119,7 +119,6 @@ class MUBox : public Window {
 
   DialogLayout layout_;
   EventHandler* owner_;
-  bool topmost_;
   DialogRequest* request_ = nullptr;
   intptr_t user_value_ = 0;
   int help_context_ = 0;
