@@ -14,6 +14,7 @@
 #include "engine/gamesession.h"
 #include "engine/screensignals.h"
 #include "framework/app.h"
+#include "graphics/rectgeom.h"
 #include "platform/backend/headless/headlessbackend.h"
 #include "platform/wm/windowsystem.h"
 
@@ -59,7 +60,7 @@ void BM_RepaintArea(benchmark::State& state) {
   int i = 0, drawn = 0;
   for (auto _ : state) {
     // Walk the area over the board so that crowded and empty parts both count.
-    const int x = (i * 331) % (1920 - side), y = (i * 197) % (1080 - side);
+    const int x = (i * 331) % std::max(1, 1920 - side), y = (i * 197) % std::max(1, 1080 - side);
     i++;
     gfx::Dc dc(surface.get());
     paint.PaintBoard(kMainBoard, dc, MakeRect(x, y, side, side));
