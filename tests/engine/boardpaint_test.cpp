@@ -394,3 +394,34 @@ TEST(Sparkles, ABurstLeavesThePictureAsItWasAndIsDroppedWhileAPieceIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoardPaint, ATurnedGroupTurnsWholeAndIsRepaintedWhereItNowLies) {
+  Board b(120, 60, 2, 1, kBevelNone, 200, 200, true);
+  Puz& puz = b.puz;
+  puz.no_rotable = false;
+  b.Assemble(60, 60);
+  b.moves.JoinSides(puz.Piece(0), kSideRight);
+  b.PaintAll();
+  puz.board.ClearRecord();
+  b.moves.RotateCommand(puz.Piece(0), Moves::kTurnRight, nullptr);
+  const SPuz& a = puz.Piece(0);
+  const SPuz& c = puz.Piece(1);
+  EXPECT_EQ(a.rotation, 1);
+  EXPECT_EQ(c.rotation, 1) << "the joined partner turns with the piece";
+  const Point beside = b.moves.PlaceBeside(c, a);
+  EXPECT_EQ(c.board_cell.x, beside.x);
+  EXPECT_EQ(c.board_cell.y, beside.y);
+  // Repainting the marked areas shows both pieces whole at their new places.
+  for (const Rect& r : std::vector<Rect>(puz.board.invalid)) b.Paint(r);
+  auto fresh = b.surface->Clone();
+  b.PaintAll();
+  for (int y = 0; y < 200; y++) {
+    for (int x = 0; x < 200; x++) {
+      ASSERT_EQ(fresh->Get(x, y), b.surface->Get(x, y)) << "stale pixel at " << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
