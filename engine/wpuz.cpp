@@ -23,10 +23,15 @@ WSPuz::WSPuz(Window* parent, GameSession& game, int index)
 }
 
 WSPuz::~WSPuz() {
-  if (game_.puz.ValidWindow(index_)) {
+  Untie();
+}
+
+void WSPuz::Untie() {
+  if (tied_ != wm::kNoWindow && game_.puz.ValidWindow(index_)) {
     BoardWindow& win = game_.puz.Window(index_);
-    if (win.handle == Handle()) win.handle = wm::kNoWindow;
+    if (win.handle == tied_) win.handle = wm::kNoWindow;
   }
+  tied_ = wm::kNoWindow;
 }
 
 bool WSPuz::Open(const Rect& rect) {
@@ -37,7 +42,8 @@ bool WSPuz::Open(const Rect& rect) {
   p.frame = wm::Frame::kNone;
   p.background = kBoardColour;
   if (!Create(p)) return false;
-  game_.puz.Window(index_).handle = Handle();
+  tied_ = Handle();
+  game_.puz.Window(index_).handle = tied_;
   SyncClient();
   return true;
 }
@@ -63,6 +69,9 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       paint_.PaintBoard(index_, *p.dc, p.invalid);
       return ev.Handle();
     }
+    case EV_DESTROYING:
+      Untie();
+      break;
     case EV_SIZE:
     case EV_MOVED:
       SyncClient();
@@ -194,4 +203,14 @@ WPuz::~WPuz() {
 bool WPuz::IsA(const char* name, bool exact) const {
   if (!std::strcmp(name, "WPuz")) return true;
   return !exact && WSPuz::IsA(name, false);
+}
+
+WPuz* ShowBoard(Window* parent, GameSession& game) {
+  const gfx::Box c = App::Get()->Wm().ClientRect(parent->Handle());
+  auto* board = new WPuz(parent, game);
+  if (!board->Open(MakeRect(0, 0, c.Width(), c.Height()))) {
+    board->Destroy(0);
+    return nullptr;
+  }
+  return board;
 }

@@ -38,9 +38,12 @@ class WSPuz : public Window {
   void OnRelease(MouseEvent& m);
   void SyncClient();
 
+  void Untie();
+
   GameSession& game_;
   int index_;
   BoardPaint paint_;
+  wm::WinId tied_ = wm::kNoWindow;  // the platform window the board model marks
 
   // The last left press: where (screen), when, and whether the pick it made is a click that
   // waits for the next press to drop.
@@ -60,3 +63,7 @@ class WPuz : public WSPuz {
  private:
   std::unique_ptr<ScreenSignals> signals_;
 };
+
+// Puts the main board into a window (the program's main window): a child board window over
+// its whole client area, showing the game. The caller resizes it with its parent.
+WPuz* ShowBoard(Window* parent, GameSession& game);

@@ -10,6 +10,7 @@
 #include "engine/sparkles.h"
 #include "engine/wpuz.h"
 #include "framework/app.h"
+#include "framework/mainwindow.h"
 #include "graphics/rectgeom.h"
 #include "platform/backend/headless/headlessbackend.h"
 #include "support/testenv.h"
@@ -239,6 +240,25 @@ TEST_F(BoardWindowTest, WheelAndCtrlClickTurnAPieceInPlace) {
   Settle();
   EXPECT_EQ(p.rotation, r0) << "Ctrl and the left button turn left";
   EXPECT_TRUE(ShowsPiece(p));
+}
+
+TEST_F(BoardWindowTest, ShowBoardFillsTheMainWindow) {
+  OpenRequest r;
+  r.path = kSample.c_str();
+  r.options = OpenOptions(kCutClassic, true);
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  auto* main = new MainWindow();
+  ASSERT_TRUE(main->Open("Quorvandil"));
+  WPuz* shown = ShowBoard(main, game);
+  ASSERT_NE(shown, nullptr);
+  shown->Signals().no_sparkle = true;
+  Settle();
+  const gfx::Box c = app->Wm().ClientRectOnScreen(main->Handle());
+  EXPECT_EQ(game.puz.board.client, MakeRect(c.l, c.t, c.Width(), c.Height()));
+  const SPuz& p = TopPiece();
+  EXPECT_TRUE(ShowsPiece(p, c.l, c.t));
+  main->Destroy(0);
+  EXPECT_EQ(game.puz.board.handle, wm::kNoWindow) << "the board window went with its parent";
 }
 
 }  // namespace
