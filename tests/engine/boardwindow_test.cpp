@@ -76,6 +76,9 @@ class BoardWindowTest : public ::testing::Test {
   }
   // The top piece that no other piece covers at its middle.
   SPuz& TopPiece() { return game.puz.AtLevel(0); }
+  // Which way a piece has room to travel: towards the middle of the board (the scatter, from
+  // a seed of the clock, may leave it at any edge).
+  static int Room(int at, int size) { return at < size / 2 ? 1 : -1; }
   // The screen shows the piece's image at its place (a few points inside its mask).
   bool ShowsPiece(const SPuz& p, int dx = 0, int dy = 0) {
     const gfx::Surface& screen = hb->Screen();
@@ -128,20 +131,21 @@ TEST_F(BoardWindowTest, DraggingShowsTheImageAsASpriteAndDropsThePieceThere) {
   SPuz& p = TopPiece();
   const Point at = PointOn(p);
   const Rect start = p.board_cell;
+  const int sx = Room(at.x, kW), sy = Room(at.y, kH);
   hb->ButtonDown(at.x, at.y);
   Settle();
   ASSERT_EQ(game.puz.picked, &p);
   EXPECT_EQ(app->Wm().Sprites().size(), 1u);
   for (int i = 1; i <= 20; i++) {
-    hb->MouseMove(at.x + 4 * i, at.y + 2 * i);
+    hb->MouseMove(at.x + 4 * i * sx, at.y + 2 * i * sy);
     Settle();
   }
   // The sprite shows the piece at its new place while the board still shows the old one's
   // background.
-  EXPECT_EQ(p.board_cell.x, start.x + 80);
-  EXPECT_EQ(p.board_cell.y, start.y + 40);
+  EXPECT_EQ(p.board_cell.x, start.x + 80 * sx);
+  EXPECT_EQ(p.board_cell.y, start.y + 40 * sy);
   EXPECT_TRUE(ShowsPiece(p));
-  hb->ButtonUp(at.x + 80, at.y + 40);
+  hb->ButtonUp(at.x + 80 * sx, at.y + 40 * sy);
   Settle();
   EXPECT_EQ(game.puz.picked, nullptr);
   EXPECT_TRUE(app->Wm().Sprites().empty());
@@ -163,12 +167,13 @@ TEST_F(BoardWindowTest, OnePixelIsNoDragTwoPixelsAre) {
     SPuz& p = TopPiece();
     const Point at = PointOn(p);
     const int x0 = p.board_cell.x;
+    const int sx = Room(at.x, kW);
     const uint32_t moves = game.stats.moves;
     hb->ButtonDown(at.x, at.y);
-    hb->MouseMove(at.x + c.dx, at.y);
-    hb->ButtonUp(at.x + c.dx, at.y);
+    hb->MouseMove(at.x + c.dx * sx, at.y);
+    hb->ButtonUp(at.x + c.dx * sx, at.y);
     Settle();
-    EXPECT_EQ(p.board_cell.x - x0, c.moved) << "dx " << c.dx;
+    EXPECT_EQ((p.board_cell.x - x0) * sx, c.moved) << "dx " << c.dx;
     EXPECT_EQ(game.stats.moves - moves, c.moved ? 1u : 0u) << "dx " << c.dx;
   }
   WSPuz::click_release_mode = 0;
@@ -179,17 +184,18 @@ TEST_F(BoardWindowTest, AQuickClickKeepsThePieceUntilTheNextPress) {
   SPuz& p = TopPiece();
   const Point at = PointOn(p);
   const int x0 = p.board_cell.x;
+  const int dx = 30 * Room(at.x, kW);
   hb->ButtonDown(at.x, at.y);
   hb->Advance(100);
   hb->ButtonUp(at.x, at.y);
   Settle();
   ASSERT_EQ(game.puz.picked, &p) << "a click under 420 ms keeps the piece in the hand";
-  hb->MouseMove(at.x + 30, at.y);
+  hb->MouseMove(at.x + dx, at.y);
   Settle();
-  EXPECT_EQ(p.board_cell.x, x0 + 30) << "it follows the mouse without a button";
+  EXPECT_EQ(p.board_cell.x, x0 + dx) << "it follows the mouse without a button";
   hb->Advance(600);
-  hb->ButtonDown(at.x + 30, at.y);
-  hb->ButtonUp(at.x + 30, at.y);
+  hb->ButtonDown(at.x + dx, at.y);
+  hb->ButtonUp(at.x + dx, at.y);
   Settle();
   EXPECT_EQ(game.puz.picked, nullptr) << "the next press drops it";
 }
