@@ -239,6 +239,7 @@ void FillInfoCtl(InfoCtl* info) {
   info->context = info->owner->GetContext();
   ColoursEvent colours;
   app->Send(colours, info->owner);
+  info->back_colour = colours.colours.back;
   info->text_colour = (colours.colours.flags & ColourRecord::kBackIsText) ? colours.colours.back
                                                                           : colours.colours.text;
   CtlInfoEvent ask(EV_CTLINFO, info);
@@ -253,8 +254,11 @@ void Control::ApplyInfo() {
   InfoCtl* info = Info();
   ctl::Control* p = Platform();
   if (!p) return;
-  if (info->flags & InfoCtl::kOwnTextColour)
-    p->SetColours(info->text_colour, ctl::Control::kDefaultColour);
+  // Texts take the control's own colour or the owner's; labels, check boxes, radio buttons and
+  // sliders stand on the owner's background, edits and lists keep their white field.
+  bool on_face =
+      kind_ == CK_STATIC || kind_ == CK_CHECK || kind_ == CK_RADIO || kind_ == CK_TRACKBAR;
+  p->SetColours(info->text_colour, on_face ? info->back_colour : ctl::Control::kDefaultColour);
   if (kind_ == CK_EDIT && info->has_format) {
     auto* e = static_cast<ctl::Edit*>(p);
     if (info->format.options & FieldFormat::kUpper) e->SetUpperCase(true);

@@ -68,6 +68,7 @@ struct InfoCtl {
   FieldFormat format;
   std::shared_ptr<gfx::Surface> picture;  // shown on a button
   uint32_t text_colour = 0;
+  uint32_t back_colour = 0;  // from the owner's colour record
   VString tip;
   VString text;  // a label the owner gives a button
   double minimum = 0, maximum = 0;

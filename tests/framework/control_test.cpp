@@ -252,3 +252,15 @@ TEST_F(ControlTest, AttachedWrapperIsForeignAndLeavesTheControl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlTest, LabelsAndChecksStandOnTheOwnersFace) {
+  Control* check = Make("Button", 90, CTL_CHECKBOX, {20, 20, 100, 18}, "Check");
+  app->Wm().UpdateAll();
+  app->Wm().Flush();
+  Rect r = check->GetRect(2);
+  EXPECT_EQ(gfx::ColourOf(app->Wm().Screen().Get(r.x + r.w - 2, r.y + 1)), ctl::colours::kFace);
+}
+
+}  // namespace
