@@ -1,6 +1,8 @@
 #include "engine/screensignals.h"
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/gamesession.h"
@@ -138,4 +140,43 @@ void ScreenSignals::Celebrate(int count) {
   auto* c = new Celebration(area, std::move(excluded), count,
                             [this, ms](Point at) { SparkleScreen(at, ms, no_threads); });
   c->Start();
+}
+
+void ScreenSignals::TurnAnimation(const Rect& outline, Point pivot, int quarters, int ms) {
+  const int steps = std::max(1, ms / Sparkles::kStepMs);
+  // Three quarter turns are shown as one quarter the other way.
+  const double total = (quarters == 3 ? -1 : quarters) * M_PI / 2;
+  const double corners[4][2] = {
+      {static_cast<double>(outline.x), static_cast<double>(outline.y)},
+      {static_cast<double>(outline.Right()), static_cast<double>(outline.y)},
+      {static_cast<double>(outline.Right()), static_cast<double>(outline.Bottom())},
+      {static_cast<double>(outline.x), static_cast<double>(outline.Bottom())}};
+  double reach = 0;
+  for (const auto& c : corners) reach = std::max(reach, std::hypot(c[0] - pivot.x, c[1] - pivot.y));
+  const int r = static_cast<int>(reach) + 2;
+  const gfx::Box damage = gfx::Box::Xywh(pivot.x - r, pivot.y - r, 2 * r, 2 * r);
+  auto frame = [&](double angle) {
+    std::array<gfx::Pt, 5> pts;
+    for (int i = 0; i < 4; i++) {
+      const double dx = corners[i][0] - pivot.x, dy = corners[i][1] - pivot.y;
+      pts[i] = {
+          pivot.x + static_cast<int>(std::lround(dx * std::cos(angle) - dy * std::sin(angle))),
+          pivot.y + static_cast<int>(std::lround(dx * std::sin(angle) + dy * std::cos(angle)))};
+    }
+    pts[4] = pts[0];
+    ws_.DrawOverlay(damage, [&](gfx::Dc& dc) {
+      dc.SetDrawMode(gfx::DrawMode::kXor);
+      dc.SetPen(gfx::Pen::Solid(0xFFFFFF));
+      dc.Polyline(pts);
+    });
+  };
+  // Each outline is drawn, shown for a step and taken away again (XOR twice).
+  for (int i = 1; i <= steps; i++) {
+    const double angle = total * i / steps;
+    frame(angle);
+    ws_.Flush();
+    ws_.GetBackend().WaitInput(Sparkles::kStepMs);
+    frame(angle);
+  }
+  ws_.Flush();
 }

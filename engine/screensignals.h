@@ -28,6 +28,8 @@ class ScreenSignals : public EngineSignals {
   bool CreateDragImage(const PieceList& pieces, int window) override;
   void DeleteDragImage() override;
   void MoveDragImage(const SPuz& piece) override;
+  // The outline of a turning piece swings about the pivot on the overlay.
+  void TurnAnimation(const Rect& screen_outline, Point pivot, int quarters, int ms) override;
 
   // A sparkle at a point of a piece's window (-1, -1: the centre of its board cell), unless
   // sparkles are off; synchronous when asked or when threads are off.
