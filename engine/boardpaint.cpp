@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cutting/piecesheets.h"
+#include "engine/background.h"
 #include "engine/puz.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/brush.h"
@@ -138,6 +139,8 @@ void BoardPaint::DrawPiece(const SPuz& piece, gfx::Dc& dc) {
     dc.Blt(dst, mask, src, gfx::kRopMaskWherePat);
     dc.Blt(dst, image, src, kRopXorWherePat);
     dc.SetBrush(brush);
+  } else if (effect != nullptr) {
+    effect->DrawPiece(dc, dst, image, mask, src);
   } else {
     dc.Blt(dst, mask, src, gfx::kRopSrcAnd);
     dc.Blt(dst, image, src, gfx::kRopSrcInvert);

@@ -12,6 +12,7 @@
 class Puz;
 class SPuz;
 class PieceSheets;
+class PieceEffect;
 
 // The flat colour a board shows where no texture is laid.
 constexpr gfx::Colour kBoardColour = gfx::Rgb(64, 96, 80);
@@ -46,6 +47,8 @@ class BoardPaint {
   void PiecesIn(int window, const Rect& area, std::vector<const SPuz*>* out) const;
 
   gfx::Colour frame_colour = gfx::Rgb(120, 80, 40);
+  // A picture-reveal effect draws every piece instead of the plain transfers while set.
+  PieceEffect* effect = nullptr;
   // The window is being arranged with drawing at once: only the background is painted.
   bool arranging = false;
   // Pieces drawn by the last PaintBoard, for tests and the benchmark.

@@ -11,6 +11,7 @@
 
 #include "cutting/cut.h"
 #include "cutting/piecesheets.h"
+#include "engine/background.h"
 #include "engine/dragimage.h"
 #include "engine/enginelock.h"
 #include "engine/moves.h"
@@ -422,6 +423,34 @@ TEST(BoardPaint, ATurnedGroupTurnsWholeAndIsRepaintedWhereItNowLies) {
       ASSERT_EQ(fresh->Get(x, y), b.surface->Get(x, y)) << "stale pixel at " << x << "," << y;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Draws every piece as a solid block of its board outline.
+class BlockEffect : public PieceEffect {
+ public:
+  void DrawPiece(gfx::Dc& dc, const gfx::Box& dst, const gfx::Surface&, const gfx::Surface&,
+                 gfx::Pt) override {
+    calls++;
+    dc.FillBox(dst, gfx::Rgb(255, 0, 255));
+  }
+  int calls = 0;
+};
+
+TEST(BoardPaint, ARevealEffectDrawsThePiecesInsteadOfTheTransfers) {
+  Board b(60, 30, 2, 1, kBevelNone, 80, 50);
+  b.Assemble(10, 10);
+  BlockEffect block;
+  b.paint.effect = &block;
+  b.PaintAll();
+  EXPECT_EQ(block.calls, 2);
+  EXPECT_EQ(b.surface->Get(12, 12), gfx::PixelOf(gfx::Rgb(255, 0, 255)));
+  b.paint.effect = nullptr;
+  b.PaintAll();
+  EXPECT_EQ(b.surface->Get(12, 12), b.picture->Surface()->Get(2, 2));
 }
 
 }  // namespace
