@@ -131,9 +131,9 @@ void SoundTable::PlaySound(int id) {
       (void)snd::Play(path, snd::kPlayAsync);
       return;
     }
-    if (!mailbox_mutex_.try_lock_for(std::chrono::milliseconds(kMailboxWaitMs))) return;
+    if (!LockMailbox(kMailboxWaitMs)) return;
     mailbox_ = path.c_str();
-    mailbox_mutex_.unlock();
+    UnlockMailbox();
     {
       std::lock_guard<std::mutex> lock(event_mutex_);
       event_set_ = true;
@@ -142,6 +142,23 @@ void SoundTable::PlaySound(int id) {
     return;
   }
   PlayOnOwnThread(path);
+}
+
+bool SoundTable::LockMailbox(int wait_ms) {
+  std::unique_lock<std::mutex> lock(mailbox_mutex_);
+  if (!mailbox_free_.wait_for(lock, std::chrono::milliseconds(wait_ms),
+                              [this] { return !mailbox_busy_; }))
+    return false;
+  mailbox_busy_ = true;
+  return true;
+}
+
+void SoundTable::UnlockMailbox() {
+  {
+    std::lock_guard<std::mutex> lock(mailbox_mutex_);
+    mailbox_busy_ = false;
+  }
+  mailbox_free_.notify_one();
 }
 
 void SoundTable::SoundThread() {
@@ -154,10 +171,10 @@ void SoundTable::SoundThread() {
     // The path is taken out of the mailbox under its lock before it is played, so a request
     // arriving during the play waits in the mailbox for the next pass instead of being lost.
     std::string path;
-    if (!mailbox_mutex_.try_lock_for(std::chrono::milliseconds(kMailboxWaitMs))) continue;
+    if (!LockMailbox(kMailboxWaitMs)) continue;
     path.swap(mailbox_);
     if (!path.empty() && path[0] == '*') mailbox_ = path;  // the end stays for every later look
-    mailbox_mutex_.unlock();
+    UnlockMailbox();
     if (!path.empty() && path[0] == '*') break;
     if (!path.empty()) (void)snd::Play(path.c_str(), snd::kPlayAsync);
   }
@@ -165,9 +182,9 @@ void SoundTable::SoundThread() {
 
 void SoundTable::StartSoundThread() {
   if (thread_.joinable() || (Options() & kOptionNoThreads)) return;
-  {
-    std::lock_guard<std::timed_mutex> lock(mailbox_mutex_);
+  if (LockMailbox(kMailboxWaitMs)) {
     mailbox_.clear();
+    UnlockMailbox();
   }
   {
     std::lock_guard<std::mutex> lock(event_mutex_);
@@ -217,10 +234,12 @@ void SoundTable::EndSounds() {
   // Stopping first ends the waits of the per-sound threads at once.
   snd::Stop();
   if (thread_.joinable()) {
-    {
-      std::lock_guard<std::timed_mutex> lock(mailbox_mutex_);
-      mailbox_ = "*";
+    // The thread holds the mailbox only for a moment, so waiting for it without a limit is safe
+    // here, and the end must not be dropped.
+    while (!LockMailbox(kMailboxWaitMs)) {
     }
+    mailbox_ = "*";
+    UnlockMailbox();
     {
       std::lock_guard<std::mutex> lock(event_mutex_);
       event_set_ = true;

@@ -119,7 +119,13 @@ class SoundTable {
   // The mailbox of the sound thread: a path, or "*" to end it. An auto-reset event wakes the
   // thread once per signal; requests that come while it is busy overwrite the path, so only
   // the latest is played and nothing queues up.
-  std::timed_mutex mailbox_mutex_;
+  // The mailbox's lock with a bounded wait, made of a plain mutex and a busy flag so that every
+  // thread checker understands it.
+  [[nodiscard]] bool LockMailbox(int wait_ms);
+  void UnlockMailbox();
+  std::mutex mailbox_mutex_;
+  std::condition_variable mailbox_free_;
+  bool mailbox_busy_ = false;
   std::string mailbox_;
   std::mutex event_mutex_;
   std::condition_variable event_cv_;
