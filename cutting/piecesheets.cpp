@@ -563,6 +563,7 @@ int PackShelves(const std::vector<int>& order, const std::vector<Point>& sizes, 
 Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_rotate,
                           BevelMode bevel, bool as_cut) {
   const int n = static_cast<int>(cut.pieces.size());
+  no_rotate_ = no_rotate;
   // Each piece gets a slot of its own outline's size; a piece that may turn gets the square
   // that holds it in every rotation.
   std::vector<Point> sizes(static_cast<size_t>(n));
@@ -644,9 +645,11 @@ void PieceSheets::TurnAsCut(const CutResult& cut) {
   }
 }
 
-void PieceSheets::Turn(int n, int quarter_turns) {
+bool PieceSheets::Turn(int n, int quarter_turns) {
   const int k = quarter_turns & 3;
-  if (k == 0) return;
+  if (k == 0) return true;
+  // A turned piece would overrun a slot cut to the piece's own width and height.
+  if (no_rotate_) return false;
   const PieceShape before = pieces_[n];
   FillRect(*image_, before.outline, 0);
   for (int y = before.outline.y; y < before.outline.Bottom(); y++) {
@@ -654,6 +657,7 @@ void PieceSheets::Turn(int n, int quarter_turns) {
   }
   pieces_[n] = home_[n].Turned((before.rotation + k) & 3);
   DrawPiece(n);
+  return true;
 }
 
 void PieceSheets::CopyRun(uint32_t* dst, int count, int px, int py, int sx, int sy) const {

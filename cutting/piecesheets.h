@@ -111,8 +111,9 @@ class PieceSheets {
   // Turns a piece by quarter turns clockwise inside its slot: the outline box keeps its corner,
   // the cell, shapes and anchors turn with it, and its mask and image are drawn again at the
   // new rotation (the image from the picture, so turning never blurs it). Four turns restore
-  // the piece exactly.
-  void Turn(int n, int quarter_turns);
+  // the piece exactly. Sheets built without turning have slots that fit only the piece as it
+  // lies: there a turn is refused and the piece stays as it is (false).
+  bool Turn(int n, int quarter_turns);
   // Draws every piece at the rotation the cut gave it.
   void TurnAsCut(const CutResult& cut);
   // Where a piece's picture coordinates lie in the sheet (add to a picture point).
@@ -139,6 +140,7 @@ class PieceSheets {
   int picture_w_ = 0;
   int picture_h_ = 0;
   BevelMode bevel_ = kBevelNone;
+  bool no_rotate_ = false;
   int width_ = 0;
   int height_ = 0;
   int max_outline_ = 0;

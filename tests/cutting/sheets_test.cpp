@@ -264,6 +264,11 @@ TEST(Sheets, SlotsHoldEveryRotationOnlyWhenPiecesTurn) {
       EXPECT_LE(s.Bottom(), sheets.Height());
       for (int m = 0; m < n; m++) EXPECT_FALSE(s.Intersects(slots[m])) << n << " " << m;
     }
+    // Slots cut to the piece refuse a turn that would overrun them.
+    if (no_rotate) {
+      EXPECT_FALSE(sheets.Turn(0, 1));
+      EXPECT_EQ(sheets.Piece(0).rotation, 0);
+    }
     // Turned a quarter, a piece still lies inside its slot.
     for (int n = 0; n < sheets.Count() && !no_rotate; n++) {
       sheets.Turn(n, 1);
