@@ -201,7 +201,9 @@ int App::Loop(const std::function<bool()>& done, bool* quit) {
       IdlePass();
     } else if (!got) {
       uint32_t rest = interval - since;
-      if (rest > 1 && rest < 500)
+      // Even the last millisecond is waited for: spinning instead would never move the
+      // headless back end's clock, which only waiting advances.
+      if (rest >= 1 && rest < 500)
         ws_->WaitMessage(rest);
       else
         ws_->Flush();
