@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/cmdline.h"
+#include "app/gamewindow.h"
 #include "app/info.h"
+#include "engine/sounds.h"
 #include "foundation/errorbox.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
@@ -14,6 +16,9 @@
 #include "foundation/textfmt.h"
 #include "framework/mainwindow.h"
 #include "framework/texts.h"
+#include "framework/window.h"
+#include "graphics/colourchooser.h"
+#include "platform/dialogs/colourdialog.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/environment.h"
 #include "platform/sys/workdir.h"
@@ -25,15 +30,14 @@ unsigned g_abEndFlags = 0;
 
 namespace {
 
-constexpr unsigned long kOptionNoThreads = 0x8000;
-
 const char kUsage[] =
     "Usage: quorvandil [FILE]\n"
     "       quorvandil --info [--json] FILE\n"
     "       quorvandil --version | --help\n"
     "\n"
     "Quorvandil is a jigsaw-puzzle game. FILE is a puzzle (.puz), a saved game (.sav), or a\n"
-    "picture (.jpg, .bmp, .gif) to make a puzzle from; without FILE the last puzzle's shelf opens.\n"
+    "picture (.jpg, .bmp, .gif) to make a puzzle from; without FILE the last puzzle's shelf "
+    "opens.\n"
     "\n"
     "  --info FILE         describe a puzzle file's header or a saved game, for a person\n"
     "  --info --json FILE  the same as one JSON object, for scripts\n"
@@ -62,8 +66,10 @@ int CopySamples(const char* shelf) {
     if (FileExists(target)) continue;
     File source(list.FullPath());
     Status st = source.CopyTo(target);
-    if (st.Ok()) copied++;
-    else st.Show();
+    if (st.Ok())
+      copied++;
+    else
+      st.Show();
   }
   return copied;
 }
@@ -83,6 +89,24 @@ VString AbsoluteFile(const VString& file) {
   return abs;
 }
 
+// The bundled sample puzzle, copied onto the first shelf at the first start.
+constexpr char kSamplePuzzle[] = "ladybird.puz";
+
+// Until the shelf window lets the player choose, a blank command line plays the shelf's last
+// puzzle, else the bundled sample on the shelf, else the one beside the program.
+VString FirstPuzzleOfShelf(const VString& shelf, const VString& last) {
+  for (const char* name : {last.c_str(), kSamplePuzzle}) {
+    if (*name == 0) continue;
+    VString path(shelf);
+    path.Join(name, '/');
+    if (FileExists(path)) return path;
+  }
+  VString sample = Path::ProgramFolder();
+  sample.Join("samples", '/');
+  sample.Join(kSamplePuzzle, '/');
+  return FileExists(sample) ? sample : VString();
+}
+
 // Chooses the first puzzle: the one the command line names, or the shelf's last one.
 void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
   VString file = AbsoluteFile(FileFromCommandLine(cmdline));
@@ -92,6 +116,7 @@ void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
     VString what = Format("the shelf window is not built yet (shelf %s, last puzzle \"%s\")",
                           report.shelf_folder.c_str(), last.c_str());
     Unavailable(report, what);
+    report.open = FirstPuzzleOfShelf(report.shelf_folder, last);
     return;
   }
   Path path;
@@ -109,12 +134,13 @@ void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
       st.Show();
       return;
     }
-    const char* next = !on_shelf ? "copying it onto the shelf"
+    const char* next = !on_shelf                    ? "copying it onto the shelf"
                        : header.DefinedLevels() > 1 ? "the shelf window"
                                                     : "the load dialog";
     VString what = Format("puzzle \"%s\" (%i levels) read; %s is not built yet",
                           header.title.c_str(), header.DefinedLevels(), next);
     Unavailable(report, what);
+    report.open = file;
     return;
   }
   if (kind == FileKind::kSavedGame) {
@@ -122,7 +148,7 @@ void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
       Status(kErrFileNotFound, file).Show();
       return;
     }
-    Unavailable(report, Format("saved games are not built yet (%s)", file.c_str()));
+    report.open = file;
     return;
   }
   Status(kErrNotRecognised, file).Show();
@@ -160,19 +186,22 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   report.preference_list = LanguagePreferenceList(report.language);
   // Without a dictionary the program has no words to speak: it says why and ends before any
   // window opens.
-  Status dictionaries = StartTranslator(report.language, report.preference_list,
-                                        kDictionaryPrefix);
+  Status dictionaries = StartTranslator(report.language, report.preference_list, kDictionaryPrefix);
   if (dictionaries.Failed()) {
     dictionaries.Show();
     return 1;
   }
 
   report.sfx_tag = SelfExtractorTag(cmdline);
+  // The colour choices of the drawing layer open the platform's colour dialog.
+  SetColourDialog(+[](Window* owner, gfx::Colour* colour, CustomColours* custom, bool full) {
+    return dlg::ChooseColour(owner ? owner->Handle() : 0, colour, custom, full);
+  });
 
   StartMode mode = DetectMode(cmdline);
   if (mode != StartMode::kNormal) {
-    Unavailable(report, Format("\"%s\": setup and installation are not built yet",
-                               ModeSwitch(mode)));
+    Unavailable(report,
+                Format("\"%s\": setup and installation are not built yet", ModeSwitch(mode)));
     return 0;
   }
 
@@ -196,7 +225,7 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   ChooseFirstPuzzle(cmdline, report);
 
   // The message loop runs until the player closes the main window.
-  int code = RunMainWindow(kProductName);
+  int code = RunGameWindow(kProductName, report.open);
   settings.Set("AbEnd", "0");
   InstallTraductor(nullptr);
   return code;

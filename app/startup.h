@@ -9,14 +9,15 @@ int QuorvandilMain(int argc, char** argv);
 
 // What one run of the start-up routine decided, kept so that tests can look at it.
 struct StartupReport {
-  VString language;         // the interface language chosen
-  VString preference_list;  // the list handed to the dictionary loader
-  VString sfx_tag;          // the self-extractor tag of "/sfxv:"
+  VString language;           // the interface language chosen
+  VString preference_list;    // the list handed to the dictionary loader
+  VString sfx_tag;            // the self-extractor tag of "/sfxv:"
   bool abnormal_end = false;  // AbEnd was left at 1 by the previous run
   bool first_run = false;
   int samples_copied = 0;
-  VString shelf_folder;     // the current shelf folder
-  VString file;             // the file taken from the command line
+  VString shelf_folder;  // the current shelf folder
+  VString file;          // the file taken from the command line
+  VString open;          // the puzzle or saved game opened in the main window
   // Every point where the run reached a feature that this build does not have yet.
   std::vector<VString> unavailable;
 };

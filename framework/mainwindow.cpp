@@ -28,6 +28,7 @@ bool MainWindow::Open(const char* title) {
   ws.SetPrimary(Handle());
   ws.AddClipboardListener(Handle());
   ws.ShowWindow(Handle(), wm::Show::kMaximise);
+  Opened();
   return true;
 }
 
@@ -36,12 +37,12 @@ bool MainWindow::IsA(const char* name, bool exact) const {
   return !exact && Window::IsA(name, false);
 }
 
-int RunMainWindow(const char* title) {
+int RunMainWindow(const char* title, const std::function<MainWindow*()>& make) {
   std::unique_ptr<App> own;
   if (!App::Get()) own = std::make_unique<App>();
   App* app = App::Get();
   if (!app->Ok()) return 1;
-  auto* main = new MainWindow();
+  MainWindow* main = make ? make() : new MainWindow();
   if (!main->Open(title)) {
     main->Destroy(0);
     return 1;

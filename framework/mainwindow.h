@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "framework/window.h"
 
 // The program's main window: a captioned, sizable window that is maximised on the screen (where
@@ -11,9 +13,14 @@ class MainWindow : public Window {
   // Creates the platform window with the title (Windows-1252) and shows it maximised.
   bool Open(const char* title);
   bool IsA(const char* name, bool exact = false) const override;
+
+ protected:
+  // Called once the window is open and shown: what the window holds is made here.
+  virtual void Opened() {}
 };
 
 // Opens the main window titled title and runs the message loop until it is closed; returns
 // the loop's exit code. Makes the application object when there is none yet. Returns 1 when no
-// back end can be started.
-int RunMainWindow(const char* title);
+// back end can be started. make gives the main window to open (a MainWindow by default); it is
+// called once the application object exists.
+int RunMainWindow(const char* title, const std::function<MainWindow*()>& make = nullptr);

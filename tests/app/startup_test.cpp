@@ -53,6 +53,7 @@ TEST_F(Startup, FirstStartPutsTheSamplesOnTheShelfAndEndsInOrder) {
   EXPECT_NE(ini.find("WelcomeDone300=Yes"), std::string::npos) << ini;
   EXPECT_NE(ini.find("AbEnd=0"), std::string::npos) << ini;
   EXPECT_TRUE(Mentions(report_, "shelf window")) << "a blank command line goes to the shelf";
+  EXPECT_STREQ(report_.open, (home_ + "/ladybird.puz").c_str()) << "meanwhile the sample plays";
 
   // The second start is no first run and copies nothing again.
   StartupReport second;
@@ -107,7 +108,7 @@ TEST_F(Startup, FileOnTheCommandLine) {
     const char* box;  // expected in the error box
   } cases[] = {
       {"/missing.puz", "missing.puz"},
-      {"/notes.txt", "Error #20"},
+      {"/notes.txt", "notes.txt"},
   };
   testenv::WriteText(home_ + "/notes.txt", "hello");
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program on the SDL2 back end under a virtual X server: the main window opens, titled
-# "Quorvandil" and showing the empty board; a close from the window manager ends the program
+# "Quorvandil:" and the sample puzzle's title and showing its pieces on the board; a close from the window manager ends the program
 # with the abnormal-end marker back at 0, and nothing is left running.
 # Usage: main_window.sh QUORVANDIL WM_CLOSE [SCREENSHOT]
 set -u
@@ -43,32 +43,36 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 qv_pid=$!
 wid=""
 for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Quorvandil$' 2>/dev/null | head -1)
+  wid=$(xdotool search --name '^Quorvandil' 2>/dev/null | head -1)
   [ -n "$wid" ] && break
   kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
   sleep 0.1
 done
 [ -n "$wid" ] || fail "no window titled Quorvandil"
-[ "$(xdotool getwindowname "$wid")" = "Quorvandil" ] || fail "window title"
+# The title follows the game once the sample is open.
+title=""
+for _ in $(seq 100); do
+  title=$(xdotool getwindowname "$wid")
+  [ "$title" = "Quorvandil:Ladybird" ] && break
+  sleep 0.1
+done
+[ "$title" = "Quorvandil:Ladybird" ] || fail "window title: $title"
 grep -q '^AbEnd=1' "$QVDL_HOME/Qvdl.ini" 2>/dev/null || echo "note: AbEnd=1 not on disk while running"
 
-# What a player sees: the empty board fills the window (the first frame may take a moment).
-centre=""
+# What a player sees: the sample's pieces scattered over the board (the first frame may take a
+# moment). A flat board has a handful of colours; the pieces bring thousands.
+colours=0
 for _ in $(seq 50); do
   import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
-  centre=$(convert "$work/shot.png" -format '%[pixel:p{640,400}]' info:)
-  case "$centre" in "srgb(72,96,80)" | "rgb(72,96,80)") break ;; esac
+  colours=$(convert "$work/shot.png" -format '%k' info:)
+  [ "$colours" -gt 1000 ] && break
   sleep 0.2
 done
 [ -n "$keep_shot" ] && cp "$work/shot.png" "$keep_shot"
-case "$centre" in
-  "srgb(72,96,80)" | "rgb(72,96,80)") ;;
-  *) fail "the board is not shown: the centre of the screen is $centre" ;;
-esac
+[ "$colours" -gt 1000 ] || fail "no pieces shown: the screen has $colours colours"
 corner=$(convert "$work/shot.png" -format '%[pixel:p{2,2}]' info:)
 case "$corner" in
-  "srgb(72,96,80)" | "rgb(72,96,80)") ;;
-  *) fail "the maximised main window does not fill the screen: a corner is $corner" ;;
+  "srgb(0,0,0)" | "rgb(0,0,0)" | "black") fail "the main window does not fill the screen: a corner is black" ;;
 esac
 
 # The window manager's close button.
