@@ -238,7 +238,8 @@ void SoundTable::EndSounds() {
     // here, and the end must not be dropped.
     while (!LockMailbox(kMailboxWaitMs)) {
     }
-    mailbox_ = "*";
+    // assign() rather than operator=: GCC 12 at -O3 misreads the latter as an overlapping copy.
+    mailbox_.assign(1, '*');
     UnlockMailbox();
     {
       std::lock_guard<std::mutex> lock(event_mutex_);
