@@ -4,6 +4,7 @@
 
 #include "framework/app.h"
 #include "framework/control.h"
+#include "framework/tip.h"
 #include "platform/controls/dialognav.h"
 
 namespace {
@@ -49,6 +50,10 @@ void App::ProcessMessage(wm::Msg& m) {
       m.kind == MsgKind::kMouseMove || m.kind == MsgKind::kButtonDown ||
       m.kind == MsgKind::kButtonUp || m.kind == MsgKind::kDoubleClick || m.kind == MsgKind::kWheel)
     last_input_ = Ticks();
+  // A key or a press anywhere ends the balloon tip: the player has moved on.
+  if (m.kind == MsgKind::kKeyDown || m.kind == MsgKind::kButtonDown ||
+      m.kind == MsgKind::kNcButtonDown)
+    HideTip();
   wm::Msg* saved = current_message_;
   current_message_ = &m;
   ws_->Send(m);
