@@ -1,6 +1,8 @@
 #include "framework/msgbox.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "foundation/textfmt.h"
 #include "framework/mubox.h"
@@ -38,6 +40,18 @@ const char* IconOf(unsigned style) {
       return "{ICON_INFORMATION}";
   }
   return nullptr;
+}
+
+// Runs a message box; a box whose texts are dictionary strings gets the source that builds its
+// description again, so that it follows a language switch while it is open.
+int RunMessageBox(EventHandler* parent, const VString& description, unsigned style,
+                  EventHandler* owner, intptr_t user_value, int help_context,
+                  std::function<VString()> source = nullptr) {
+  auto* box = new MUBox(description.c_str(), parent, owner, (style & kMbTopmost) != 0);
+  box->SetUserValue(user_value);
+  box->SetHelpContext(help_context);
+  if (source) box->SetDescriptionSource(std::move(source));
+  return box->Run();
 }
 
 }  // namespace
@@ -83,11 +97,8 @@ void SetMessageBoxTitle(const char* title) {
 
 int MessageBoxExtra(EventHandler* parent, const char* text, const char* title, unsigned style,
                     const char* extra, EventHandler* owner, intptr_t user_value, int help_context) {
-  VString description = BuildMessageBoxText(text, title, style, extra);
-  auto* box = new MUBox(description.c_str(), parent, owner, (style & kMbTopmost) != 0);
-  box->SetUserValue(user_value);
-  box->SetHelpContext(help_context);
-  return box->Run();
+  return RunMessageBox(parent, BuildMessageBoxText(text, title, style, extra), style, owner,
+                       user_value, help_context);
 }
 
 int MessageBox(EventHandler* parent, const char* text, const char* title, unsigned style,
@@ -97,13 +108,18 @@ int MessageBox(EventHandler* parent, const char* text, const char* title, unsign
 
 int MessageBoxId(EventHandler* parent, int text_id, unsigned style, int title_id,
                  int help_context) {
-  VString text = tr::String(text_id);
-  VString title = title_id ? tr::String(title_id) : VString(MessageBoxTitle());
-  return MessageBox(parent, text.c_str(), title.c_str(), style, help_context);
+  auto build = [text_id, title_id, style] {
+    VString text = tr::String(text_id);
+    VString title = title_id ? tr::String(title_id) : VString(MessageBoxTitle());
+    return BuildMessageBoxText(text.c_str(), title.c_str(), style);
+  };
+  return RunMessageBox(parent, build(), style, nullptr, 0, help_context, build);
 }
 
 int MessageBoxTitleId(EventHandler* parent, const char* text, int title_id, unsigned style,
                       int help_context) {
-  VString title = tr::String(title_id);
-  return MessageBox(parent, text, title.c_str(), style, help_context);
+  auto build = [text = VString(text), title_id, style] {
+    return BuildMessageBoxText(text.c_str(), tr::String(title_id).c_str(), style);
+  };
+  return RunMessageBox(parent, build(), style, nullptr, 0, help_context, build);
 }

@@ -9,6 +9,7 @@
 #include "framework/infoctl.h"
 #include "framework/stdicons.h"
 #include "framework/texts.h"
+#include "framework/traductor.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font.h"
@@ -73,6 +74,9 @@ class MUBox::Host : public DialogHost {
   VString DictionaryString(int id) override { return tr::String(id); }
 
   Rect CreateControl(const DlgControlDesc& desc) override {
+    if (box_.relayout_) {
+      if (Control* c = box_.ControlById(desc.id)) return Reuse(*c, desc);
+    }
     const char* cls = "Button";
     unsigned style = ctl::kTabStop;
     switch (desc.kind) {
@@ -134,12 +138,29 @@ class MUBox::Host : public DialogHost {
   }
 
  private:
+  // A control made before the language switch, moved to where the layout now puts it. A button
+  // of a row takes its label in the new language and the width that label needs; the other
+  // controls keep their texts (their own or typed by the user) and their sizes.
+  Rect Reuse(Control& c, const DlgControlDesc& desc) {
+    Rect r = c.GetRect(1);
+    r.x = desc.rect.x;
+    r.y = desc.rect.y;
+    if (desc.row_button) {
+      c.SetText(RowButtonLabel(desc.id).c_str());
+      if (ctl::Control* p = c.Platform()) r.w = static_cast<int16_t>(p->IdealSize().x);
+      r.w = static_cast<int16_t>(std::max<int>(r.w, desc.min_width));
+    }
+    c.Move(r);
+    return c.GetRect(1);
+  }
+
   MUBox& box_;
   gfx::Dc* dc_;
 };
 
 MUBox::MUBox(const char* description, EventHandler* parent, EventHandler* owner, bool topmost)
     : Window(AsWindow(parent), WF_DIALOG),
+      description_(description),
       layout_(description),
       owner_(owner),
       font_(OpenFont(9)),
@@ -198,6 +219,20 @@ void MUBox::Place() {
                                                  ws.ScreenHeight(), layout_.Alignment());
   ws.SetRect(Handle(), gfx::Box::Xywh(at.x, at.y, size.x, size.y));
   ws.SetTitle(Handle(), layout_.Title().c_str());
+}
+
+void MUBox::Relayout() {
+  if (!Handle() || layout_.PassCount() == 0) return;  // not laid out yet: Run will do it
+  VString description = source_ ? source_() : description_;
+  layout_ = DialogLayout(description.c_str());
+  layout_.SetHelpButton(help_context_ != 0);
+  relayout_ = true;
+  LayoutPass(nullptr);
+  relayout_ = false;
+  box_flags_ |= layout_.BoxFlags();
+  Place();
+  LayoutPass(nullptr);
+  App::Get()->Wm().Invalidate(Handle());
 }
 
 int MUBox::Run() {
@@ -311,6 +346,9 @@ intptr_t MUBox::HandleEvent(Event& ev) {
         Notify(kReasonHelp);
       }
       return 0;
+    case EV_LANGUAGE:
+      Relayout();
+      break;
     case EV_PAINT: {
       auto& p = static_cast<PaintEvent&>(ev);
       if (p.dc) LayoutPass(p.dc);

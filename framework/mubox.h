@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -86,6 +87,10 @@ class MUBox : public Window {
   void SetHelpContext(int context) { help_context_ = context; }
   void SetBoxFlags(unsigned set) { box_flags_ |= set; }
   void SetRequest(DialogRequest* r) { request_ = r; }
+  // Where the description comes from when it holds texts looked up by the caller: on a language
+  // switch the description is made again from it. Without one the box keeps its description,
+  // and only the texts it looks up itself (IDS(n) and the button rows) follow the language.
+  void SetDescriptionSource(std::function<VString()> source) { source_ = std::move(source); }
 
   // Lays the box out, shows it and runs it modally; the box is gone when this returns. The
   // result is the id the box ended with, yes (3) and no (4) given as 6 and 7.
@@ -116,7 +121,12 @@ class MUBox : public Window {
   void Finish(int id);
   void LayoutPass(gfx::Dc* paint_dc);
   void Place();
+  // After a language switch: the description laid out again over the existing controls, with
+  // the button rows relabelled, the box resized and repainted. What the user typed stays.
+  void Relayout();
 
+  VString description_;
+  std::function<VString()> source_;
   DialogLayout layout_;
   EventHandler* owner_;
   DialogRequest* request_ = nullptr;
@@ -125,6 +135,7 @@ class MUBox : public Window {
   unsigned box_flags_ = 0;
   bool shown_posted_ = false;
   bool filling_ = false;              // controls being filled from the request tell nobody
+  bool relayout_ = false;             // the first pass reuses the controls it finds
   std::map<int, Control*> controls_;  // deleted with their windows
   std::shared_ptr<const gfx::Font> font_, thin_font_, control_font_;
 };
