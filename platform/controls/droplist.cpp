@@ -22,79 +22,56 @@ DropList::~DropList() {
 }
 
 int DropList::AddString(const std::string& text, intptr_t data) {
-  int at = Count();
-  if (style_ & kSorted) {
-    at = 0;
-    while (at < Count() && CompareNoCase(items_[at].text, text) <= 0) at++;
-  }
-  return InsertString(at, text, data);
+  return InsertString(items_.PlaceFor(text, (style_ & kSorted) != 0), text, data);
 }
 
 int DropList::InsertString(int index, const std::string& text, intptr_t data) {
-  if (index < 0 || index > Count()) index = Count();
-  items_.insert(items_.begin() + index, Item{text, data});
-  if (sel_ >= index) sel_++;
+  index = items_.Insert(index, text, data);
   Redraw();
   return index;
 }
 
 bool DropList::DeleteItem(int index) {
-  if (index < 0 || index >= Count()) return false;
-  items_.erase(items_.begin() + index);
-  if (sel_ == index)
-    sel_ = -1;
-  else if (sel_ > index)
-    sel_--;
+  if (!items_.Erase(index)) return false;
   Redraw();
   return true;
 }
 
 void DropList::Clear() {
-  items_.clear();
-  sel_ = -1;
+  items_.Clear();
   Redraw();
 }
 
 std::string DropList::ItemText(int index) const {
-  return index >= 0 && index < Count() ? items_[index].text : std::string();
+  return items_.Text(index);
 }
 
 intptr_t DropList::ItemData(int index) const {
-  return index >= 0 && index < Count() ? items_[index].data : -1;
+  return items_.Data(index);
 }
 
 bool DropList::SetItemData(int index, intptr_t data) {
-  if (index < 0 || index >= Count()) return false;
-  items_[index].data = data;
-  return true;
+  return items_.SetData(index, data);
 }
 
 int DropList::Find(const std::string& text, bool exact, int start) const {
-  int n = Count();
-  for (int k = 1; k <= n; k++) {
-    int i = ((start < 0 ? -1 : start) + k) % n;
-    const std::string& t = items_[i].text;
-    if (exact ? CompareNoCase(t, text) == 0
-              : t.size() >= text.size() && CompareNoCase(t.substr(0, text.size()), text) == 0)
-      return i;
-  }
-  return -1;
+  return items_.Find(text, exact, start);
 }
 
 void DropList::Select(int index, bool notify) {
   if (index < -1 || index >= Count()) index = -1;
-  sel_ = index;
+  items_.selected = index;
   Redraw();
-  if (notify) Notify(kNoteSelChange, sel_);
+  if (notify) Notify(kNoteSelChange, items_.selected);
 }
 
 void DropList::UserSelect(int index) {
   if (Count() == 0) return;
   index = std::clamp(index, 0, Count() - 1);
-  if (index == sel_) return;
-  sel_ = index;
+  if (index == items_.selected) return;
+  items_.selected = index;
   Redraw();
-  Notify(kNoteSelChange, sel_);
+  Notify(kNoteSelChange, items_.selected);
 }
 
 void DropList::Open() {
@@ -110,8 +87,8 @@ void DropList::Open() {
   p.rect = box;
   p.proc = [this](wm::Msg& m) { return PopupProc(m); };
   popup_ = Ws().Create(p);
-  hover_ = sel_;
-  popup_top_ = std::clamp(sel_ - shown + 1, 0, std::max(0, Count() - shown));
+  hover_ = items_.selected;
+  popup_top_ = std::clamp(items_.selected - shown + 1, 0, std::max(0, Count() - shown));
   Ws().SetCapture(popup_);
   Redraw();
 }
@@ -125,7 +102,7 @@ void DropList::Close(bool commit) {
   Redraw();
   if (commit && hover_ >= 0) {
     UserSelect(hover_);
-    Notify(kNoteSelEndOk, sel_);
+    Notify(kNoteSelEndOk, items_.selected);
   }
 }
 
@@ -157,7 +134,7 @@ void DropList::PaintPopup(gfx::Dc& dc) {
     if (i == hover_) dc.FillBox(b, colours::kHighlight);
     dc.SetTextColour(i == hover_ ? colours::kHighlightText : colours::kText);
     gfx::Box tb{b.l + 2, b.t, b.r, b.b};
-    dc.DrawText(&tb, items_[i].text, gfx::kTextVCentre | gfx::kTextSingleLine);
+    dc.DrawText(&tb, items_[i], gfx::kTextVCentre | gfx::kTextSingleLine);
   }
   dc.Restore();
 }
@@ -217,7 +194,7 @@ void DropList::Paint(gfx::Dc& dc) {
                    : focus  ? colours::kHighlightText
                             : TextColour(colours::kText));
   gfx::Box tb{field.l + 2, field.t, field.r, field.b};
-  dc.DrawText(&tb, ItemText(sel_), gfx::kTextVCentre | gfx::kTextSingleLine);
+  dc.DrawText(&tb, ItemText(items_.selected), gfx::kTextVCentre | gfx::kTextSingleLine);
   if (focus) DrawFocusBox(dc, field);
 }
 
@@ -259,7 +236,7 @@ bool DropList::OnMsg(wm::Msg& m) {
             return false;
         }
       }
-      int cur = sel_;
+      int cur = items_.selected;
       switch (m.key) {
         case wm::kKeyUp:
         case wm::kKeyLeft:
@@ -287,7 +264,7 @@ bool DropList::OnMsg(wm::Msg& m) {
     }
     case wm::MsgKind::kChar: {
       if (m.ch <= 0x20 || (m.mods & (wm::kModCtrl | wm::kModAlt))) return false;
-      int i = Find(std::string(1, static_cast<char>(m.ch)), false, sel_);
+      int i = Find(std::string(1, static_cast<char>(m.ch)), false, items_.selected);
       if (i >= 0) UserSelect(i);
       return true;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/controls/control.h"
+#include "platform/controls/itemlist.h"
 
 namespace ctl {
 
@@ -18,14 +19,14 @@ class DropList : public Control {
   int InsertString(int index, const std::string& text, intptr_t data = 0);
   bool DeleteItem(int index);
   void Clear();
-  int Count() const { return static_cast<int>(items_.size()); }
+  int Count() const { return items_.Count(); }
   std::string ItemText(int index) const;
   intptr_t ItemData(int index) const;
   bool SetItemData(int index, intptr_t data);
   int Find(const std::string& text, bool exact, int start = -1) const;
-  int Selected() const { return sel_; }
+  int Selected() const { return items_.selected; }
   void Select(int index, bool notify = false);
-  std::string Text() const override { return ItemText(sel_); }
+  std::string Text() const override { return ItemText(items_.selected); }
 
   bool IsOpen() const { return popup_ != wm::kNoWindow; }
   void Open();
@@ -41,10 +42,6 @@ class DropList : public Control {
 
  private:
   using Control::Control;
-  struct Item {
-    std::string text;
-    intptr_t data;
-  };
   int ItemH() const { return GetFont().Height() + 2; }
   bool PopupProc(wm::Msg& m);
   void PaintPopup(gfx::Dc& dc);
@@ -52,8 +49,7 @@ class DropList : public Control {
   void Hover(int index);
   void UserSelect(int index);
 
-  std::vector<Item> items_;
-  int sel_ = -1;
+  ItemList items_;
   wm::WinId popup_ = wm::kNoWindow;
   int hover_ = -1;
   int popup_top_ = 0;

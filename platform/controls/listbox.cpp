@@ -53,30 +53,18 @@ void ListBox::UpdateBar() {
 }
 
 int ListBox::AddString(const std::string& text, intptr_t data) {
-  int at = Count();
-  if (style_ & kSorted) {
-    at = 0;
-    while (at < Count() && CompareNoCase(items_[at].text, text) <= 0) at++;
-  }
-  return InsertString(at, text, data);
+  return InsertString(items_.PlaceFor(text, (style_ & kSorted) != 0), text, data);
 }
 
 int ListBox::InsertString(int index, const std::string& text, intptr_t data) {
-  if (index < 0 || index > Count()) index = Count();
-  items_.insert(items_.begin() + index, Item{text, data});
-  if (sel_ >= index) sel_++;
+  index = items_.Insert(index, text, data);
   UpdateBar();
   Redraw();
   return index;
 }
 
 bool ListBox::DeleteItem(int index) {
-  if (index < 0 || index >= Count()) return false;
-  items_.erase(items_.begin() + index);
-  if (sel_ == index)
-    sel_ = -1;
-  else if (sel_ > index)
-    sel_--;
+  if (!items_.Erase(index)) return false;
   SetTopIndex(top_);
   UpdateBar();
   Redraw();
@@ -84,55 +72,44 @@ bool ListBox::DeleteItem(int index) {
 }
 
 void ListBox::Clear(bool keep_top) {
-  items_.clear();
-  sel_ = -1;
+  items_.Clear();
   if (!keep_top) top_ = 0;
   UpdateBar();
   Redraw();
 }
 
 std::string ListBox::ItemText(int index) const {
-  return index >= 0 && index < Count() ? items_[index].text : std::string();
+  return items_.Text(index);
 }
 
 intptr_t ListBox::ItemData(int index) const {
-  return index >= 0 && index < Count() ? items_[index].data : -1;
+  return items_.Data(index);
 }
 
 bool ListBox::SetItemData(int index, intptr_t data) {
-  if (index < 0 || index >= Count()) return false;
-  items_[index].data = data;
-  return true;
+  return items_.SetData(index, data);
 }
 
 int ListBox::Find(const std::string& text, bool exact, int start) const {
-  int n = Count();
-  for (int k = 1; k <= n; k++) {
-    int i = ((start < 0 ? -1 : start) + k) % n;
-    const std::string& t = items_[i].text;
-    if (exact ? CompareNoCase(t, text) == 0
-              : t.size() >= text.size() && CompareNoCase(t.substr(0, text.size()), text) == 0)
-      return i;
-  }
-  return -1;
+  return items_.Find(text, exact, start);
 }
 
 void ListBox::Select(int index, bool notify) {
   if (index < -1 || index >= Count()) index = -1;
-  sel_ = index;
+  items_.selected = index;
   if (index >= 0) EnsureVisible(index);
   Redraw();
-  if (notify) Notify(kNoteSelChange, sel_);
+  if (notify) Notify(kNoteSelChange, items_.selected);
 }
 
 void ListBox::UserSelect(int index) {
   index = std::clamp(index, 0, Count() - 1);
   if (Count() == 0) return;
-  bool changed = index != sel_;
-  sel_ = index;
+  bool changed = index != items_.selected;
+  items_.selected = index;
   EnsureVisible(index);
   Redraw();
-  if (changed) Notify(kNoteSelChange, sel_);
+  if (changed) Notify(kNoteSelChange, items_.selected);
 }
 
 void ListBox::SetTopIndex(int index) {
@@ -199,13 +176,13 @@ void ListBox::Paint(gfx::Dc& dc) {
   for (int i = top_; i < Count() && i < top_ + PerPage() + Step(); i++) {
     gfx::Box b = ItemBox(i);
     if (b.t >= items.b || b.l >= items.r) break;
-    bool selected = i == sel_;
-    bool focus_here = Focused() && (selected || (sel_ < 0 && i == top_));
+    bool selected = i == items_.selected;
+    bool focus_here = Focused() && (selected || (items_.selected < 0 && i == top_));
     if (OwnerDraw() && draw_item_) {
       DrawItemInfo info;
       info.box = b;
       info.index = i;
-      info.data = items_[i].data;
+      info.data = items_.Data(i);
       info.selected = selected;
       info.focused = focus_here;
       info.disabled = !enabled;
@@ -220,7 +197,7 @@ void ListBox::Paint(gfx::Dc& dc) {
                      : selected ? colours::kHighlightText
                                 : TextColour(colours::kText));
     gfx::Box tb{b.l + 2, b.t, b.r - 1, b.b};
-    dc.DrawText(&tb, items_[i].text, gfx::kTextVCentre | gfx::kTextSingleLine);
+    dc.DrawText(&tb, items_[i], gfx::kTextVCentre | gfx::kTextSingleLine);
     if (focus_here) DrawFocusBox(dc, b);
   }
   if (Focused() && Count() == 0) DrawFocusBox(dc, {items.l, items.t, items.r, items.t + item_h_});
@@ -231,7 +208,7 @@ bool ListBox::OnMsg(wm::Msg& m) {
   switch (m.kind) {
     case wm::MsgKind::kKeyDown: {
       if (Count() == 0) return false;
-      int cur = sel_ < 0 ? top_ : sel_;
+      int cur = items_.selected < 0 ? top_ : items_.selected;
       int to;
       switch (m.key) {
         case wm::kKeyUp:
@@ -261,13 +238,13 @@ bool ListBox::OnMsg(wm::Msg& m) {
         default:
           return false;
       }
-      if (sel_ < 0 && m.key != wm::kKeyHome && m.key != wm::kKeyEnd) to = cur;
+      if (items_.selected < 0 && m.key != wm::kKeyHome && m.key != wm::kKeyEnd) to = cur;
       UserSelect(to);
       return true;
     }
     case wm::MsgKind::kChar: {
       if (m.ch <= 0x20 || (m.mods & (wm::kModCtrl | wm::kModAlt))) return false;
-      int i = Find(std::string(1, static_cast<char>(m.ch)), false, sel_);
+      int i = Find(std::string(1, static_cast<char>(m.ch)), false, items_.selected);
       if (i >= 0) UserSelect(i);
       return true;
     }
@@ -297,7 +274,7 @@ bool ListBox::OnMsg(wm::Msg& m) {
       if (i < 0) return true;
       UserSelect(i);
       if (m.kind == wm::MsgKind::kDoubleClick) {
-        Notify(kNoteDblClk, sel_);
+        Notify(kNoteDblClk, items_.selected);
         return true;
       }
       tracking_ = true;

@@ -5,6 +5,7 @@
 
 #include "platform/controls/button.h"
 #include "platform/controls/control.h"
+#include "platform/controls/itemlist.h"
 #include "platform/controls/scrollbar.h"
 
 namespace ctl {
@@ -24,14 +25,14 @@ class ListBox : public Control {
   bool DeleteItem(int index);
   // Removes every item; keep_top keeps the top index for items added again.
   void Clear(bool keep_top = false);
-  int Count() const { return static_cast<int>(items_.size()); }
+  int Count() const { return items_.Count(); }
   std::string ItemText(int index) const;
   intptr_t ItemData(int index) const;
   bool SetItemData(int index, intptr_t data);
   // The first item from start + 1 on (wrapping) whose text begins with (or, exact, equals) text,
   // case-insensitively; -1 when none.
   int Find(const std::string& text, bool exact, int start = -1) const;
-  int Selected() const { return sel_; }
+  int Selected() const { return items_.selected; }
   // Selects (and scrolls into view); notify tells the creator as a user selection would.
   void Select(int index, bool notify = false);
   int TopIndex() const { return top_; }
@@ -57,10 +58,6 @@ class ListBox : public Control {
 
  private:
   using Control::Control;
-  struct Item {
-    std::string text;
-    intptr_t data;
-  };
   bool MultiColumn() const { return (style_ & kMultiColumn) != 0; }
   gfx::Box Inner() const;
   gfx::Box ItemsBox() const;
@@ -70,8 +67,7 @@ class ListBox : public Control {
   int Step() const { return MultiColumn() ? Rows() : 1; }
   void UserSelect(int index);
 
-  std::vector<Item> items_;
-  int sel_ = -1;
+  ItemList items_;
   int top_ = 0;
   int item_h_ = 0;
   int column_w_ = 100;
