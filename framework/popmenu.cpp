@@ -5,6 +5,7 @@
 #include "framework/app.h"
 #include "framework/infoctl.h"
 #include "framework/texts.h"
+#include "framework/traductor.h"
 #include "framework/window.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/dc.h"
@@ -58,6 +59,17 @@ class XPopMenu::MenuWindow : public Window {
       case EV_KEY:
         Key(static_cast<KeyEvent&>(ev));
         return ev.Handle();
+      case EV_LANGUAGE: {
+        // The menu takes its texts in the new language and its new size, where it stands.
+        menu_.Relayout();
+        wm::WindowSystem& ws = App::Get()->Wm();
+        const gfx::Box at = ws.WindowRectOnScreen(Handle());
+        const int x = std::clamp(at.l, 0, std::max(0, ws.ScreenWidth() - menu_.width_));
+        const int y = std::clamp(at.t, 0, std::max(0, ws.ScreenHeight() - menu_.next_y_));
+        ws.SetRect(Handle(), gfx::Box::Xywh(x, y, menu_.width_, menu_.next_y_));
+        ws.Invalidate(Handle());
+        break;
+      }
       case EV_ACTIVATE:
         // Another program or window taking over closes the menu.
         if (!static_cast<FlagEvent&>(ev).flag && !opening_sub_) Close(0);
@@ -179,11 +191,16 @@ void XPopMenu::Layout() {
       }
       if (!info.text.IsBlank()) {
         item->text = info.text;
-        if (item->hint.IsEmpty()) item->hint = info.tip;
+        item->text_looked_up = true;
+        if (item->hint.IsEmpty()) {
+          item->hint = info.tip;
+          item->hint_looked_up = true;
+        }
         if (!item->picture && info.picture) item->picture = info.picture;
       } else {
         VString t = tr::Tip(item->id, 0);
         if (!t.IsBlank()) item->text = t;
+        item->text_looked_up = true;
       }
     }
     item->y = next_y_;
@@ -198,6 +215,15 @@ void XPopMenu::Layout() {
   }
   next_y_ += kBorder;
   width_ = widest + 2 * kBorder;
+}
+
+void XPopMenu::Relayout() {
+  for (auto& item : items_) {
+    if (item->text_looked_up) item->text = VString();
+    if (item->hint_looked_up) item->hint = VString();
+    item->text_looked_up = item->hint_looked_up = false;
+  }
+  Layout();
 }
 
 int XPopMenu::ItemAt(int x, int y) const {

@@ -42,6 +42,10 @@ class XPopMenu {
     VString hint;
     std::shared_ptr<const gfx::Surface> picture;
     int y = 0;  // position in the menu
+    // The text (and hint) was asked of the owner or the dictionary, not given by the caller: it
+    // is asked again when the language changes.
+    bool text_looked_up = false;
+    bool hint_looked_up = false;
     std::unique_ptr<XPopMenu> submenu;
   };
 
@@ -60,6 +64,9 @@ class XPopMenu {
   const std::vector<std::unique_ptr<Item>>& Items() const { return items_; }
   // Fills the missing texts and measures the items: the item height and the menu's width.
   void Layout();
+  // After a language switch: the texts that were looked up are looked up again and the items
+  // measured again.
+  void Relayout();
   int ItemHeight() const { return item_height_; }
   int Width() const { return width_; }
   int Height() const { return next_y_; }

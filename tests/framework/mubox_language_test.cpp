@@ -13,6 +13,7 @@
 #include "framework/dictionarycompiler.h"
 #include "framework/msgbox.h"
 #include "framework/mubox.h"
+#include "framework/popmenu.h"
 #include "framework/texts.h"
 #include "framework/traductor.h"
 #include "platform/backend/headless/headlessbackend.h"
@@ -69,6 +70,7 @@ class MUBoxLanguage : public ::testing::Test {
     c.Add(1, 500, 0, 0, text);
     c.Add(1, 501, 0, 0, title);
     c.Add(1, 502, 0, 0, prompt);
+    c.Add(2, 700, 0, 0, std::string(prompt) + " (menu)");
     std::vector<uint8_t> bytes = c.FileBytes({});
     std::ofstream(folder_ + "/QV40" + code + ".dix", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -149,6 +151,27 @@ TEST_F(MUBoxLanguage, DescribedBoxRelabelsButKeepsWhatWasTyped) {
     EXPECT_STREQ(b.ControlById(2)->GetText().c_str(), "Lieber doch nicht");
   });
   EXPECT_EQ(box->Run(), kIdOk);
+}
+
+TEST_F(MUBoxLanguage, OpenMenuTakesTheNewTextsAndSize) {
+  XPopMenu menu(nullptr);
+  menu.AddItem(700);
+  menu.AddItem(701).text = "Fixed";
+  int width_before = 0;
+  step_ = std::make_unique<Step>([&] {
+    ASSERT_EQ(app_->Windows().size(), 1u);
+    const wm::WinId win = app_->Windows()[0]->Handle();
+    width_before = menu.Width();
+    ASSERT_TRUE(TheTraductor()->SelectLanguage("deu", false));
+    EXPECT_STREQ(menu.Items()[0]->text.c_str(), "Wie heisst du denn eigentlich: (menu)");
+    EXPECT_STREQ(menu.Items()[1]->text.c_str(), "Fixed");  // the caller's own text stays
+    EXPECT_GT(menu.Width(), width_before);
+    EXPECT_EQ(app_->Wm().WindowRectOnScreen(win).Width(), menu.Width());
+    hb_->KeyDown(wm::kKeyEscape);
+  });
+  app_->Post(step_.get(), new Event(kStepEvent, EVF_OWNED));
+  EXPECT_EQ(menu.Show({10, 10}), 0);
+  EXPECT_GT(width_before, 0);
 }
 
 }  // namespace
