@@ -33,6 +33,31 @@ std::string ItemValue(const HeaderText::Item& item) {
   return Utf8(value.c_str());
 }
 
+// The header text's items: a count, then one line each, labels padded to width.
+void PrintItems(FILE* out, const char* header_text, int width) {
+  std::vector<HeaderText::Item> items = HeaderText::List(header_text);
+  std::fprintf(out, "%-*s%zu %s\n", width, "Header text", items.size(),
+               items.size() == 1 ? "item" : "items");
+  for (const HeaderText::Item& item : items) {
+    std::string key = "  " + Utf8(item.key);
+    std::fprintf(out, "%-*s%s\n", width, key.c_str(),
+                 item.flag ? "(flag)" : ItemValue(item).c_str());
+  }
+}
+
+// The same as one JSON object: a flag item is true, the others their values.
+Json ItemsJson(const char* header_text) {
+  Json items = Json::object();
+  for (const HeaderText::Item& item : HeaderText::List(header_text)) {
+    if (item.flag) {
+      items[Utf8(item.key)] = true;
+    } else {
+      items[Utf8(item.key)] = ItemValue(item);
+    }
+  }
+  return items;
+}
+
 std::string FlagNames(uint8_t flags) {
   std::string names;
   auto add = [&](const char* name) {
@@ -134,12 +159,7 @@ void PrintText(FILE* out, const char* path, const PuzzleHeader& h, uint32_t comp
   line("  cache", Offset(h.sections.cache));
   line("  low colour", Offset(h.sections.low_colour));
   line("Message", MessageText(h.message));
-  std::vector<HeaderText::Item> items = HeaderText::List(h.header_text);
-  line("Header text", std::to_string(items.size()) + (items.size() == 1 ? " item" : " items"));
-  for (const HeaderText::Item& item : items) {
-    std::string key = "  " + Utf8(item.key);
-    std::fprintf(out, "%-18s%s\n", key.c_str(), item.flag ? "(flag)" : ItemValue(item).c_str());
-  }
+  PrintItems(out, h.header_text, 18);
 }
 
 void PrintJson(FILE* out, const PuzzleHeader& h, uint32_t computed) {
@@ -149,14 +169,7 @@ void PrintJson(FILE* out, const PuzzleHeader& h, uint32_t computed) {
                       {"columns", h.second[i]},
                       {"pieces", static_cast<long>(h.first[i]) * h.second[i]}});
   }
-  Json items = Json::object();
-  for (const HeaderText::Item& item : HeaderText::List(h.header_text)) {
-    if (item.flag) {
-      items[Utf8(item.key)] = true;
-    } else {
-      items[Utf8(item.key)] = ItemValue(item);
-    }
-  }
+  Json items = ItemsJson(h.header_text);
   Json j = {
       {"title", Utf8(h.title)},
       {"format_version", h.format_version},
@@ -238,23 +251,11 @@ void PrintSavedText(FILE* out, const char* path, const SavedGame& g) {
   line("Preview join points", std::to_string(g.preview_join_points));
   line("Edges mode used", g.edges_mode_used ? "yes" : "no");
   line("Boxes", std::to_string(g.boxes.size()));
-  std::vector<HeaderText::Item> items = HeaderText::List(g.header_text);
-  line("Header text", std::to_string(items.size()) + (items.size() == 1 ? " item" : " items"));
-  for (const HeaderText::Item& item : items) {
-    std::string key = "  " + Utf8(item.key);
-    std::fprintf(out, "%-22s%s\n", key.c_str(), item.flag ? "(flag)" : ItemValue(item).c_str());
-  }
+  PrintItems(out, g.header_text, 22);
 }
 
 void PrintSavedJson(FILE* out, const SavedGame& g) {
-  Json items = Json::object();
-  for (const HeaderText::Item& item : HeaderText::List(g.header_text)) {
-    if (item.flag) {
-      items[Utf8(item.key)] = true;
-    } else {
-      items[Utf8(item.key)] = ItemValue(item);
-    }
-  }
+  Json items = ItemsJson(g.header_text);
   Json level = g.level == kSavedCustomLevel
                    ? Json{{"custom", true}, {"rows", g.custom_rows}, {"columns", g.custom_columns}}
                    : Json{{"custom", false}, {"index", g.level}};
