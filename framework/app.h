@@ -112,12 +112,19 @@ class App {
   int AppCursor(int slot_or_resource) const;
   // The size of the application's cursors, and so of the pin picture.
   static constexpr int kCursorSize = 32;
-  // Loads the cursor pictures and the program icon from folder (the program's "res" folder
-  // when empty); a missing or unreadable picture is replaced by the built-in drawing.
+  // Loads the cursor pictures, the program icon and the button bitmaps from folder (the
+  // program's "res" folder when empty); a missing or unreadable picture is replaced by the
+  // built-in drawing.
   void LoadResources(const std::string& folder = std::string());
   const gfx::Surface* Icon() const { return icon_.get(); }
+  // The picture shown on a push button of a standard id (OK, Cancel, Help, Open, Save, ...),
+  // cut from the application's three button bitmaps; nullptr for other ids.
+  std::shared_ptr<gfx::Surface> ButtonPicture(int id);
+  // The size of one button picture; the button bitmaps are strips of such cells.
+  static constexpr int kButtonPictureSize = 16;
   // The built-in drawing of a resource picture ("grab", "hand", "pin", "busy", "cursor300",
-  // "cursor301", "icon"), with its hot spot; nullptr for an unknown name.
+  // "cursor301", "icon", and the button bitmaps "buttons101", "buttons102", "buttons104"), with
+  // its hot spot; nullptr for an unknown name.
   static std::unique_ptr<gfx::Surface> BuiltInPicture(const char* name, gfx::Pt* hot);
   // The file name of a resource picture in the resource folder.
   static std::string ResourceFile(const char* name) { return std::string(name) + ".png"; }
@@ -181,4 +188,6 @@ class App {
   std::shared_ptr<const gfx::Font> fonts_[3];
   std::map<int, int> cursors_;  // slot or resource number -> cursor id
   std::unique_ptr<gfx::Surface> icon_;
+  std::unique_ptr<gfx::Surface> button_bitmaps_[3];  // 101, 102, 104; built in until loaded
+  std::map<int, std::shared_ptr<gfx::Surface>> button_pictures_;  // cut on first use, by id
 };

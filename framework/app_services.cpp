@@ -1,7 +1,7 @@
 // The application's services of the desktop (the shell and mail hand-offs, the locale's number
-// separators) and its resources: the framework's fonts, the cursor pictures and the program
-// icon, read from the program's "res" folder with built-in drawings in their place when a
-// picture is missing.
+// separators) and its resources: the framework's fonts, the cursor pictures, the program
+// icon and the button pictures, read from the program's "res" folder with built-in drawings in
+// their place when a picture is missing.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -166,6 +166,133 @@ std::unique_ptr<gfx::Surface> DrawIcon() {
   });
 }
 
+// --- Button pictures: cells of kButtonPictureSize pixels, drawn as filled shapes outlined in ink.
+
+constexpr int kCell = App::kButtonPictureSize;
+
+// Distance from (x, y) to the segment a-b.
+double SegmentDist(double x, double y, double ax, double ay, double bx, double by) {
+  double dx = bx - ax, dy = by - ay;
+  double t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy);
+  t = std::clamp(t, 0.0, 1.0);
+  return Dist(x, y, ax + t * dx, ay + t * dy);
+}
+
+std::unique_ptr<gfx::Surface> DrawTick() {
+  // A green tick: OK and Yes.
+  return FromShape(kCell, [](int x, int y) -> gfx::Pixel {
+    if (SegmentDist(x, y, 2.5, 8, 6, 12) < 2 || SegmentDist(x, y, 6, 12, 13, 3) < 2)
+      return gfx::MakePixel(40, 170, 40);
+    return kClear;
+  });
+}
+
+std::unique_ptr<gfx::Surface> DrawCross() {
+  // A red cross: Cancel and No.
+  return FromShape(kCell, [](int x, int y) -> gfx::Pixel {
+    if (SegmentDist(x, y, 3, 3, 12, 12) < 1.8 || SegmentDist(x, y, 12, 3, 3, 12) < 1.8)
+      return gfx::MakePixel(210, 30, 30);
+    return kClear;
+  });
+}
+
+std::unique_ptr<gfx::Surface> DrawQuestion() {
+  // A blue question mark: Help.
+  return FromShape(kCell, [](int x, int y) -> gfx::Pixel {
+    const gfx::Pixel blue = gfx::MakePixel(40, 90, 210);
+    double d = Dist(x, y, 7.5, 5);
+    double a = std::atan2(y - 5, x - 7.5);  // the hook leaves out its lower left quarter
+    if (d > 2 && d < 4.6 && !(a > 1.4 && a < 3.2)) return blue;
+    if (x >= 6 && x <= 9 && y >= 8 && y <= 10) return blue;
+    if (Dist(x, y, 7.5, 13) < 1.9) return blue;
+    return kClear;
+  });
+}
+
+std::unique_ptr<gfx::Surface> DrawFolder() {
+  // An open yellow folder: open a file.
+  return FromShape(kCell, [](int x, int y) -> gfx::Pixel {
+    bool tab = x >= 1 && x <= 6 && y >= 2 && y <= 4;
+    bool back = x >= 1 && x <= 12 && y >= 3 && y <= 13;
+    bool flap = y >= 7 && y <= 13 && x >= 1 + (13 - y) / 2 + 1 && x <= 14 - (13 - y) / 3 + 1;
+    if (flap) return gfx::MakePixel(250, 215, 90);
+    if (tab || back) return gfx::MakePixel(200, 150, 30);
+    return kClear;
+  });
+}
+
+// A blue disk with a white label and a grey shutter; with_pen adds a yellow pencil across the
+// lower right corner.
+std::unique_ptr<gfx::Surface> DrawDisk(bool with_pen) {
+  return FromShape(kCell, [with_pen](int x, int y) -> gfx::Pixel {
+    if (with_pen && SegmentDist(x, y, 8, 14, 14.5, 7.5) < 1.6)
+      return SegmentDist(x, y, 8, 14, 9.5, 12.5) < 1.6 ? gfx::MakePixel(60, 60, 60)
+                                                       : gfx::MakePixel(240, 200, 40);
+    bool body = x >= 1 && x <= 14 && y >= 1 && y <= 14 && !(x == 14 && y == 1);
+    if (!body) return kClear;
+    if (x >= 4 && x <= 11 && y >= 2 && y <= 7) return kPaper;
+    if (x >= 5 && x <= 10 && y >= 10 && y <= 14) return gfx::MakePixel(170, 170, 170);
+    return gfx::MakePixel(50, 80, 180);
+  });
+}
+
+std::unique_ptr<gfx::Surface> DrawInfo() {
+  // A white "i" on a blue disc: about.
+  return FromShape(kCell, [](int x, int y) -> gfx::Pixel {
+    if (Dist(x, y, 7.5, 7.5) >= 7.2) return kClear;
+    if (Dist(x, y, 7.5, 3.5) < 1.2 || (x >= 7 && x <= 8 && y >= 6 && y <= 11)) return kPaper;
+    return gfx::MakePixel(40, 90, 210);
+  });
+}
+
+std::unique_ptr<gfx::Surface> DrawExit() {
+  // A brown door with a green arrow leaving through it: end the program.
+  return FromShape(kCell, [](int x, int y) -> gfx::Pixel {
+    int hx = x - 11, hy = y - 8;  // the arrow's head, pointing right
+    bool head = hx >= 0 && hx <= 4 && hy >= -(4 - hx) && hy <= 4 - hx;
+    bool shaft = x >= 6 && x <= 11 && y >= 7 && y <= 9;
+    if (head || shaft) return gfx::MakePixel(40, 170, 40);
+    if (x >= 2 && x <= 9 && y >= 1 && y <= 14) return gfx::MakePixel(150, 95, 45);
+    return kClear;
+  });
+}
+
+// Cells side by side in one bitmap.
+std::unique_ptr<gfx::Surface> Strip(std::initializer_list<std::unique_ptr<gfx::Surface> (*)()> f) {
+  auto s = gfx::Surface::Create(kCell * static_cast<int>(f.size()), kCell, 32);
+  if (!s) return nullptr;
+  s->Fill(kClear);
+  int i = 0;
+  for (auto draw : f) {
+    std::unique_ptr<gfx::Surface> c = draw();
+    for (int y = 0; c && y < kCell; y++)
+      for (int x = 0; x < kCell; x++) s->Set(i * kCell + x, y, c->Get(x, y));
+    i++;
+  }
+  return s;
+}
+
+// The standard ids with a button picture: bitmap 101 holds the answers, 102 the file commands
+// and 104 the program's own commands. Yes and No are 6 and 7 in message boxes and 3 and 4 in
+// described dialogs; 103 and 104 both save under another name.
+struct ButtonPictureEntry {
+  int id;
+  int bitmap;  // 0, 1, 2: bitmaps 101, 102, 104
+  int cell;
+};
+constexpr ButtonPictureEntry kButtonPictures[] = {
+    {1, 0, 0},   {3, 0, 0},   {6, 0, 0},  // tick: OK, Yes
+    {2, 0, 1},   {4, 0, 1},   {7, 0, 1},  // cross: Cancel, No
+    {119, 0, 2},                          // question mark: Help
+    {101, 1, 0},                          // folder: Open
+    {102, 1, 1},                          // disk: Save
+    {103, 1, 2}, {104, 1, 2},             // disk and pen: Save as
+    {114, 2, 0},                          // "i": About
+    {13, 2, 1},  {111, 2, 1},             // door: End the program
+};
+const char* const kButtonBitmaps[] = {"buttons101", "buttons102", "buttons104"};
+constexpr int kButtonCells[] = {3, 3, 2};
+
 }  // namespace
 
 // --- Hand-offs
@@ -233,6 +360,10 @@ std::unique_ptr<gfx::Surface> App::BuiltInPicture(const char* name, gfx::Pt* hot
   if (n == "cursor300") s = DrawRotate();
   if (n == "cursor301") s = DrawSelect();
   if (n == "icon") s = DrawIcon();
+  if (n == "buttons101") s = Strip({DrawTick, DrawCross, DrawQuestion});
+  if (n == "buttons102")
+    s = Strip({DrawFolder, [] { return DrawDisk(false); }, [] { return DrawDisk(true); }});
+  if (n == "buttons104") s = Strip({DrawInfo, DrawExit});
   if (s && hot) {
     for (const Entry& e : kHots)
       if (n == e.name) *hot = e.hot;
@@ -242,10 +373,38 @@ std::unique_ptr<gfx::Surface> App::BuiltInPicture(const char* name, gfx::Pt* hot
   return s;
 }
 
+std::shared_ptr<gfx::Surface> App::ButtonPicture(int id) {
+  if (auto it = button_pictures_.find(id); it != button_pictures_.end()) return it->second;
+  const ButtonPictureEntry* e = nullptr;
+  for (const ButtonPictureEntry& entry : kButtonPictures)
+    if (entry.id == id) e = &entry;
+  if (!e) return nullptr;
+  std::unique_ptr<gfx::Surface>& bitmap = button_bitmaps_[e->bitmap];
+  if (!bitmap) bitmap = BuiltInPicture(kButtonBitmaps[e->bitmap], nullptr);
+  if (!bitmap) return nullptr;
+  std::shared_ptr<gfx::Surface> cell = gfx::Surface::Create(kCell, kCell, 32);
+  if (!cell) return nullptr;
+  for (int y = 0; y < kCell; y++)
+    for (int x = 0; x < kCell; x++) cell->Set(x, y, bitmap->Get(e->cell * kCell + x, y));
+  button_pictures_[id] = cell;
+  return cell;
+}
+
 void App::LoadResources(const std::string& folder_in) {
-  if (!ws_) return;
   std::string folder = folder_in;
   if (folder.empty()) folder = std::string(Path::ProgramFolder().c_str()) + "/res";
+  // The button bitmaps are drawn into controls, so they need no window system; one too small
+  // for its cells is as good as missing.
+  button_pictures_.clear();
+  for (int i = 0; i < 3; i++) {
+    std::unique_ptr<gfx::Surface> s;
+    if (gfx::Png::Read(folder + "/" + ResourceFile(kButtonBitmaps[i]), &s) != gfx::GfxStatus::kOk ||
+        !s || s->Width() < kButtonCells[i] * kCell || s->Height() < kCell || s->Width() > 256 ||
+        s->Height() > 256)
+      s = BuiltInPicture(kButtonBitmaps[i], nullptr);
+    button_bitmaps_[i] = std::move(s);
+  }
+  if (!ws_) return;
   auto load = [&](const char* name, gfx::Pt* hot) {
     std::unique_ptr<gfx::Surface> s;
     std::unique_ptr<gfx::Surface> built = BuiltInPicture(name, hot);

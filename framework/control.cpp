@@ -20,6 +20,9 @@ namespace {
 
 bool g_platform_dialog = false;
 
+// A push button no larger than this in both directions shows no standard picture.
+constexpr int kSmallButton = 32;
+
 int ButtonKind(unsigned style) {
   if (style & CTL_CHECKBOX) return CK_CHECK;
   if (style & CTL_RADIO) return CK_RADIO;
@@ -178,6 +181,9 @@ Control* Control::Create(Window* parent, const char* cls, int id, unsigned style
         gfx::Pt ideal = p->IdealSize();
         tw = ideal.x;
         th = ideal.y;
+        // The text's size decides whether a standard picture is added.
+        App::Get()->Wm().SetRect(p->Handle(),
+                                 gfx::Box::Xywh(box.l, box.t, w > 0 ? w : tw, h > 0 ? h : th));
         InfoCtl* info = c->Info();
         if (info->picture) {
           tw += info->picture->Width() + 4;
@@ -242,6 +248,13 @@ void FillInfoCtl(InfoCtl* info) {
   info->back_colour = colours.colours.back;
   info->text_colour = (colours.colours.flags & ColourRecord::kBackIsText) ? colours.colours.back
                                                                           : colours.colours.text;
+  // Push buttons of standard ids show their picture, unless the button is small in both
+  // directions and has no room beside its text; the owner may still change it below.
+  if (info->control && info->control->Kind() == CK_PUSH && !info->picture) {
+    gfx::Box b = app->Wm().WindowRect(info->control->Handle());
+    if (b.Width() > kSmallButton || b.Height() > kSmallButton)
+      info->picture = app->ButtonPicture(info->id);
+  }
   CtlInfoEvent ask(EV_CTLINFO, info);
   app->Send(ask, info->owner);
   if (info->has_format && info->minimum == 0 && info->maximum == 0) {
@@ -266,6 +279,7 @@ void Control::ApplyInfo() {
     if (n > 0) e->LimitText(n);
   }
   if (kind_ <= CK_OWNERBUTTON && !info->text.IsEmpty()) p->SetText(info->text.c_str());
+  if (kind_ == CK_PUSH && info->picture) static_cast<ctl::Button*>(p)->SetPicture(info->picture);
 }
 
 namespace {

@@ -4,7 +4,8 @@ namespace ctl {
 
 namespace {
 constexpr int kMarkSize = 13;
-}
+constexpr gfx::Pixel kSeeThrough = 0xFF00FF;  // pure magenta in button pictures
+}  // namespace
 
 Button* Button::Create(Kind kind, wm::WinId parent, int id, const gfx::Box& box,
                        const std::string& text, unsigned style) {
@@ -98,15 +99,54 @@ void Button::PaintPush(gfx::Dc& dc, const gfx::Box& c) {
     else
       flags |= gfx::kTextWordWrap;
     dc.SetBackMode(gfx::BackMode::kTransparent);
+    gfx::Box text_box = inner;
+    if (picture_ && kind_ == kPush) text_box = PlacePicture(dc, inner, flags);
     if (!Enabled()) {
-      DrawDisabledText(dc, inner, text_, flags);
+      DrawDisabledText(dc, text_box, text_, flags);
     } else {
       dc.SetTextColour(TextColour(colours::kText));
-      gfx::Box b = inner;
+      gfx::Box b = text_box;
       dc.DrawText(&b, text_, flags);
     }
   }
   if (Focused()) DrawFocusBox(dc, face.Inflate(-4, -4).Offset(pressed ? 1 : 0, pressed ? 1 : 0));
+}
+
+void Button::SetPicture(std::shared_ptr<const gfx::Surface> picture) {
+  picture_ = std::move(picture);
+  Redraw();
+}
+
+gfx::Box Button::PlacePicture(gfx::Dc& dc, const gfx::Box& inner, unsigned flags) {
+  constexpr int kGap = 4;  // between the picture and the text
+  const gfx::Surface& pic = *picture_;
+  gfx::Box m = inner;
+  if (!text_.empty()) dc.DrawText(&m, text_, flags | gfx::kTextSingleLine | gfx::kTextMeasure);
+  int text_w = text_.empty() ? 0 : m.Width();
+  int group = pic.Width() + (text_w ? kGap + text_w : 0);
+  // Picture and text are centred together; a text too wide for that keeps the space right of
+  // the picture.
+  int x = group <= inner.Width() ? inner.l + (inner.Width() - group) / 2 : inner.l;
+  int y = inner.t + (inner.Height() - pic.Height()) / 2;
+  bool enabled = Enabled();
+  dc.Save();
+  dc.IntersectClip(inner);
+  for (int py = 0; py < pic.Height(); py++)
+    for (int px = 0; px < pic.Width(); px++) {
+      gfx::Pixel p = pic.Get(px, py);
+      if (p == kSeeThrough) continue;
+      if (!enabled) {
+        // Disabled: the picture's shapes in shadow grey, lighter parts left out.
+        int lum = (gfx::RedOf(p) * 3 + gfx::GreenOf(p) * 6 + gfx::BlueOf(p)) / 10;
+        if (lum > 160) continue;
+        p = colours::kShadow;
+      }
+      dc.SetPixel(x + px, y + py, p);
+    }
+  dc.Restore();
+  int text_l = x + pic.Width() + kGap;
+  if (group <= inner.Width()) return {text_l, inner.t, text_l + text_w, inner.b};
+  return {std::min(text_l, inner.r), inner.t, inner.r, inner.b};
 }
 
 void Button::PaintMark(gfx::Dc& dc, const gfx::Box& c) {

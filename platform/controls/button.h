@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/controls/control.h"
@@ -31,6 +32,9 @@ class Button : public Control {
   bool IsDefault() const { return (style_ & kDefaultButton) != 0; }
   void SetDefault(bool on);
   void SetDrawItem(DrawItemFn fn) { draw_item_ = std::move(fn); }
+  // A picture drawn left of a push button's text; pure magenta pixels are see-through.
+  void SetPicture(std::shared_ptr<const gfx::Surface> picture);
+  const gfx::Surface* Picture() const { return picture_.get(); }
   // As if the user clicked it.
   void Click();
   gfx::Pt IdealSize() const override;
@@ -45,11 +49,14 @@ class Button : public Control {
   using Control::Control;
   void PaintPush(gfx::Dc& dc, const gfx::Box& c);
   void PaintMark(gfx::Dc& dc, const gfx::Box& c);
+  // Draws the picture into the text area, returns the box left for the text.
+  gfx::Box PlacePicture(gfx::Dc& dc, const gfx::Box& inner, unsigned flags);
 
   int check_ = 0;
   bool down_ = false;    // pressed by mouse or space, not yet released
   bool inside_ = false;  // the pointer is over it while down
   DrawItemFn draw_item_;
+  std::shared_ptr<const gfx::Surface> picture_;
 };
 
 }  // namespace ctl

@@ -12,6 +12,7 @@
 #include "framework/app.h"
 #include "framework/winclass.h"
 #include "platform/backend/headless/headlessbackend.h"
+#include "platform/controls/button.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
 #include "support/testenv.h"
@@ -261,6 +262,59 @@ TEST_F(ControlTest, LabelsAndChecksStandOnTheOwnersFace) {
   app->Wm().Flush();
   Rect r = check->GetRect(2);
   EXPECT_EQ(gfx::ColourOf(app->Wm().Screen().Get(r.x + r.w - 2, r.y + 1)), ctl::colours::kFace);
+}
+
+TEST_F(ControlTest, StandardPushButtonsShowTheirPictureUnlessSmall) {
+  struct Case {
+    int id;
+    unsigned style;
+    int16_t w, h;
+    bool picture;
+  } cases[] = {
+      {1, 0, 80, 24, true},             // OK
+      {1, 0, 30, 20, false},            // too small for picture and text
+      {2, 0, 24, 40, true},             // narrow but tall enough
+      {119, 0, 86, 28, true},           // Help
+      {500, 0, 80, 24, false},          // not a standard id
+      {1, CTL_CHECKBOX, 80, 24, false}  // only push buttons
+  };
+  int16_t y = 0;
+  for (const Case& c : cases) {
+    Control* b = Make("Button", c.id, c.style, {10, y, c.w, c.h}, "OK");
+    y = static_cast<int16_t>(y + c.h + 2);
+    SCOPED_TRACE(testing::Message() << "id " << c.id << " " << c.w << "x" << c.h);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Info()->picture != nullptr, c.picture);
+    auto* platform = dynamic_cast<ctl::Button*>(b->Platform());
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(platform->Picture() != nullptr, c.picture);
+  }
+}
+
+TEST_F(ControlTest, ButtonPictureIsDrawnLeftOfTheLabel) {
+  Control* ok = Make("Button", 1, 0, {20, 20, 80, 24}, "OK");
+  app->Wm().UpdateAll();
+  app->Wm().Flush();
+  Rect r = ok->GetRect(2);
+  auto at = [&](int x, int y) { return gfx::ColourOf(app->Wm().Screen().Get(r.x + x, r.y + y)); };
+  // Inside the frames and the focus box: the tick's green, then the label right of it.
+  int gmin = r.w, gmax = -1;
+  for (int y = 5; y < r.h - 5; y++)
+    for (int x = 5; x < r.w - 5; x++)
+      if (at(x, y) == gfx::Rgb(40, 170, 40)) gmin = std::min(gmin, x), gmax = std::max(gmax, x);
+  ASSERT_GE(gmax, 0);
+  int lmin = r.w, lmax = -1, stray = 0;
+  for (int y = 5; y < r.h - 5; y++)
+    for (int x = 5; x < r.w - 5; x++) {
+      if (at(x, y) == ctl::colours::kFace) continue;
+      if (x < gmin - 1) stray++;
+      if (x > gmax + 1) lmin = std::min(lmin, x), lmax = std::max(lmax, x);
+    }
+  EXPECT_EQ(stray, 0);
+  ASSERT_GE(lmax, 0);
+  EXPECT_LE(lmin - gmax, 8);  // the gap, the outline and the glyph's side bearing
+  // Picture and label are centred together.
+  EXPECT_NEAR(gmin, r.w - 1 - lmax, 4);
 }
 
 }  // namespace
