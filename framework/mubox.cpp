@@ -147,7 +147,12 @@ class MUBox::Host : public DialogHost {
     r.y = desc.rect.y;
     if (desc.row_button) {
       c.SetText(RowButtonLabel(desc.id).c_str());
-      if (ctl::Control* p = c.Platform()) r.w = static_cast<int16_t>(p->IdealSize().x);
+      // Measured as a new button is: the label, and a picture beside it.
+      if (ctl::Control* p = c.Platform()) {
+        int w = p->IdealSize().x;
+        if (InfoCtl* info = c.Info(); info && info->picture) w += info->picture->Width() + 4;
+        r.w = static_cast<int16_t>(w);
+      }
       r.w = static_cast<int16_t>(std::max<int>(r.w, desc.min_width));
     }
     c.Move(r);
