@@ -181,9 +181,11 @@ Control* Control::Create(Window* parent, const char* cls, int id, unsigned style
         gfx::Pt ideal = p->IdealSize();
         tw = ideal.x;
         th = ideal.y;
-        // The text's size decides whether a standard picture is added.
-        App::Get()->Wm().SetRect(p->Handle(),
-                                 gfx::Box::Xywh(box.l, box.t, w > 0 ? w : tw, h > 0 ? h : th));
+        // A measured width makes room for a standard picture beside the text, so only a
+        // given small size leaves it out.
+        App::Get()->Wm().SetRect(
+            p->Handle(), gfx::Box::Xywh(box.l, box.t, w > 0 ? w : tw + App::kButtonPictureSize + 4,
+                                        h > 0 ? h : th));
         InfoCtl* info = c->Info();
         if (info->picture) {
           tw += info->picture->Width() + 4;
