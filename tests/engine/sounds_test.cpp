@@ -235,6 +235,10 @@ TEST_F(Sounds, BurstToTheSoundThreadPlaysTheSoundInProgressAndTheLatestOnly) {
 }
 
 TEST_F(Sounds, BurstOnThreadsPerSoundKeepsTheirNumberBounded) {
+  // Sounds long enough that the burst always outruns them, however loaded the machine is.
+  for (const char* name : {"pick", "drop", "link", "clash", "turn", "zoom", "success"})
+    WriteWave(dir_ + "/" + name + ".wav", 2000);
+  table_->LoadSounds();
   rec_->SetRealTime(true);
   int most = 0;
   for (int i = 0; i < 1000; i++) {
