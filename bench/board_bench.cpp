@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/benchgame.h"
 #include "engine/boardpaint.h"
 #include "engine/gamesession.h"
 #include "engine/screensignals.h"
@@ -20,31 +21,11 @@
 
 namespace {
 
-const std::string kSample = std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz";
-
-std::unique_ptr<GameSession> NewGame(int pieces) {
-  auto game = std::make_unique<GameSession>();
-  game->screen_width = game->client_width = 1920;
-  game->screen_height = game->client_height = 1080;
-  OpenRequest r;
-  r.path = kSample.c_str();
-  r.level = -1;
-  const std::string count = std::to_string(pieces);
-  r.custom = count.c_str();
-  r.options = OpenOptions(kCutClassic, true);
-  Status st = game->OpenPuzzle(r);
-  if (st.Failed()) {
-    std::fprintf(stderr, "open: %d %s\n", st.Take(), st.Detail());
-    return nullptr;
-  }
-  return game;
-}
-
 // Games are opened once per size: opening is the engine benchmark's business.
 GameSession* Game(int pieces) {
   static std::unique_ptr<GameSession> games[2];
   const int i = pieces > 1000 ? 1 : 0;
-  if (!games[i]) games[i] = NewGame(pieces);
+  if (!games[i]) games[i] = NewBenchGame(pieces);
   return games[i].get();
 }
 

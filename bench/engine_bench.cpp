@@ -9,30 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/benchgame.h"
 #include "engine/gamesession.h"
 #include "foundation/file.h"
 
 namespace {
-
-const std::string kSample = std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz";
-
-std::unique_ptr<GameSession> NewGame(int pieces) {
-  auto game = std::make_unique<GameSession>();
-  game->screen_width = game->client_width = 1920;
-  game->screen_height = game->client_height = 1080;
-  OpenRequest r;
-  r.path = kSample.c_str();
-  r.level = -1;
-  const std::string count = std::to_string(pieces);
-  r.custom = count.c_str();
-  r.options = OpenOptions(kCutClassic, true);
-  Status st = game->OpenPuzzle(r);
-  if (st.Failed()) {
-    std::fprintf(stderr, "open: %d %s\n", st.Take(), st.Detail());
-    return nullptr;
-  }
-  return game;
-}
 
 // Joins every side except those of the last piece, and lays the group out exactly.
 void JoinAllButLast(GameSession& game) {
@@ -51,7 +32,7 @@ void JoinAllButLast(GameSession& game) {
 
 void BM_OpenPuzzle(benchmark::State& state) {
   for (auto _ : state) {
-    auto game = NewGame(static_cast<int>(state.range(0)));
+    auto game = NewBenchGame(static_cast<int>(state.range(0)));
     if (!game) {
       state.SkipWithError("open failed");
       return;
@@ -63,7 +44,7 @@ void BM_OpenPuzzle(benchmark::State& state) {
 BENCHMARK(BM_OpenPuzzle)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_DragGroupStep(benchmark::State& state) {
-  auto game = NewGame(static_cast<int>(state.range(0)));
+  auto game = NewBenchGame(static_cast<int>(state.range(0)));
   if (!game) return state.SkipWithError("open failed");
   JoinAllButLast(*game);
   SPuz& p = game->puz.Piece(0);
@@ -80,7 +61,7 @@ void BM_DragGroupStep(benchmark::State& state) {
 BENCHMARK(BM_DragGroupStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_DropGroupWithJoinTest(benchmark::State& state) {
-  auto game = NewGame(static_cast<int>(state.range(0)));
+  auto game = NewBenchGame(static_cast<int>(state.range(0)));
   if (!game) return state.SkipWithError("open failed");
   JoinAllButLast(*game);
   SPuz& p = game->puz.Piece(0);
@@ -97,7 +78,7 @@ void BM_DropGroupWithJoinTest(benchmark::State& state) {
 BENCHMARK(BM_DropGroupWithJoinTest)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveGame(benchmark::State& state) {
-  auto game = NewGame(static_cast<int>(state.range(0)));
+  auto game = NewBenchGame(static_cast<int>(state.range(0)));
   if (!game) return state.SkipWithError("open failed");
   const std::string path = std::string(TempFolder(true)) + "/qv_engine_bench.QvdlSave";
   for (auto _ : state) {
@@ -110,14 +91,14 @@ void BM_SaveGame(benchmark::State& state) {
 BENCHMARK(BM_SaveGame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_RestoreGame(benchmark::State& state) {
-  auto game = NewGame(static_cast<int>(state.range(0)));
+  auto game = NewBenchGame(static_cast<int>(state.range(0)));
   if (!game) return state.SkipWithError("open failed");
   // The saved game lies beside a copy of the puzzle, where a restore looks for it.
   const std::string dir = std::string(TempFolder(true)) + "/qv_engine_bench";
   (void)MakeFolder(dir.c_str()).Take();
   const std::string puzzle = dir + "/ladybird.puz";
   std::vector<uint8_t> bytes;
-  if (ReadWholeFile(kSample.c_str(), bytes).Failed() ||
+  if (ReadWholeFile(kBenchSample.c_str(), bytes).Failed() ||
       WriteFileAtomic(puzzle.c_str(), bytes.data(), static_cast<long>(bytes.size())).Failed()) {
     return state.SkipWithError("copy failed");
   }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/gamesession.h"
+
+// The bundled sample puzzle, which the benchmarks play.
+extern const std::string kBenchSample;
+
+// The sample opened on a 1920 x 1080 screen at a custom level of about pieces pieces, classic
+// cut without turning; null (with the reason on stderr) when it cannot be opened.
+std::unique_ptr<GameSession> NewBenchGame(int pieces);
