@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/controls/button.h"
+#include "platform/sys/codepage.h"
 
 namespace dlg {
 
@@ -64,7 +65,10 @@ FileDialog::FileDialog(wm::WinId owner, const FileRequest& request, const FileTe
   for (size_t i = 0; i + 1 < parts.size(); i += 2) filters_.push_back({parts[i], parts[i + 1]});
   if (filters_.empty()) filters_.push_back({"*.*", "*.*"});
   std::error_code ec;
-  folder_ = request.folder.empty() ? fs::current_path(ec).string() : request.folder;
+  // Names are the program's Windows-1252 text on the dialog's controls and at its edges, and the
+  // system's UTF-8 where the dialog meets the file system.
+  folder_ = request.folder.empty() ? fs::current_path(ec).string()
+                                   : plat::Utf8From1252(request.folder.c_str());
 
   wm::WinId w = frame_.Handle();
   ctl::Label::Create(w, 0, gfx::Box::Xywh(8, 10, 60, 14), texts.look_in);
@@ -103,12 +107,12 @@ void FileDialog::Fill() {
   list_->Clear();
   // The folder by its own name, as the player knows it; the root by its path.
   std::string shown = fs::path(folder_).filename().string();
-  where_->SetText(shown.empty() ? folder_ : shown);
+  where_->SetText(plat::Utf8To1252(shown.empty() ? folder_.c_str() : shown.c_str()));
   std::string patterns = filters_[std::max(0, types_->Selected())].second;
   std::vector<std::string> folders, files;
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string n = it->path().filename().string();
+    std::string n = plat::Utf8To1252(it->path().filename().string().c_str());
     if (n.empty() || n[0] == '.') continue;
     std::error_code ec2;
     if (it->is_directory(ec2))
@@ -133,7 +137,7 @@ void FileDialog::ListChosen(bool dbl) {
   std::string t = list_->ItemText(i);
   if (list_->ItemData(i) == kFolderData) {
     if (!dbl) return;
-    std::string sub = t.substr(1, t.size() - 2);
+    std::string sub = plat::Utf8From1252(t.substr(1, t.size() - 2).c_str());
     folder_ =
         sub == ".." ? fs::path(folder_).parent_path().string() : (fs::path(folder_) / sub).string();
     Fill();
@@ -151,7 +155,8 @@ void FileDialog::Accept() {
     Fill();
     return;
   }
-  fs::path p = fs::path(name).is_absolute() ? fs::path(name) : fs::path(folder_) / name;
+  const fs::path typed(plat::Utf8From1252(name.c_str()));
+  fs::path p = typed.is_absolute() ? typed : fs::path(folder_) / typed;
   std::error_code ec;
   if (fs::is_directory(p, ec)) {
     folder_ = p.lexically_normal().string();
@@ -160,13 +165,17 @@ void FileDialog::Accept() {
     return;
   }
   if (request_.save && !p.has_extension() && !request_.default_ext.empty())
-    p += "." + request_.default_ext;
+    p += "." + plat::Utf8From1252(request_.default_ext.c_str());
   if (!request_.save && !fs::exists(p, ec)) {
     frame_.Ws().Beep();
     return;
   }
-  path_ = p.string();
+  path_ = plat::Utf8To1252(p.string().c_str());
   frame_.End(1);
+}
+
+std::string FileDialog::Folder() const {
+  return plat::Utf8To1252(folder_.c_str());
 }
 
 bool ChooseFile(wm::WinId owner, FileRequest* request, std::string* path, const FileTexts& texts) {

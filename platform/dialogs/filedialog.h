@@ -48,7 +48,8 @@ class FileDialog {
   DialogFrame& Frame() { return frame_; }
   const std::string& Path() const { return path_; }
   int FilterIndex() const { return types_->Selected(); }
-  const std::string& Folder() const { return folder_; }
+  // The folder shown, in the program's text like every name the dialog gives.
+  std::string Folder() const;
   ctl::ListBox* List() { return list_; }
   ctl::Edit* Name() { return name_; }
   void Fill();
@@ -60,8 +61,8 @@ class FileDialog {
   FileRequest request_;
   DialogFrame frame_;
   std::vector<std::pair<std::string, std::string>> filters_;
-  std::string folder_;
-  std::string path_;
+  std::string folder_;  // as the system names it (UTF-8)
+  std::string path_;    // the program's text (Windows-1252)
   ctl::Label* where_ = nullptr;
   ctl::ListBox* list_ = nullptr;
   ctl::Edit* name_ = nullptr;

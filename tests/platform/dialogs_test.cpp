@@ -91,6 +91,27 @@ TEST_F(DialogTest, FileDialogListsFoldersThenMatchingFilesAndAccepts) {
   EXPECT_EQ(d.Path(), dir + "/b.jpg");
 }
 
+TEST_F(DialogTest, FileDialogSpeaksTheProgramsTextWhateverTheSystemNamesFilesIn) {
+  // On disk the names are UTF-8; the dialog lists and returns them in Windows-1252.
+  std::string dir = testenv::NewDir("files-\xC3\xA9t\xC3\xA9");
+  std::filesystem::create_directory(dir + "/caf\xC3\xA9");
+  std::ofstream(dir + "/caf\xC3\xA9/\xC3\xA9t\xC3\xA9.puz") << "x";
+  const std::string dir1252 = testenv::HomeDir() + "/files-\xE9t\xE9";
+  dlg::FileRequest req;
+  req.folder = dir1252;
+  req.filter = "Puzzles|*.puz|";
+  dlg::FileDialog d(dialog, req, dlg::FileTexts());
+  EXPECT_EQ(d.List()->Find("[caf\xE9]", true), 1);
+  d.Name()->SetText("caf\xE9");
+  d.Frame().Command(1);
+  EXPECT_EQ(d.Folder(), dir1252 + "/caf\xE9");
+  EXPECT_EQ(d.List()->Find("\xE9t\xE9.puz", true), 1);
+  d.Name()->SetText("\xE9t\xE9.puz");
+  d.Frame().Command(1);
+  EXPECT_TRUE(d.Frame().Ended());
+  EXPECT_EQ(d.Path(), dir1252 + "/caf\xE9/\xE9t\xE9.puz");
+}
+
 TEST_F(DialogTest, FileDialogRefusesAMissingFileAndEntersFoldersByName) {
   std::string dir = testenv::NewDir("files2");
   std::filesystem::create_directory(dir + "/inner");
