@@ -164,8 +164,11 @@ void FileDialog::Accept() {
     Fill();
     return;
   }
-  if (request_.save && !p.has_extension() && !request_.default_ext.empty())
-    p += "." + plat::Utf8From1252(request_.default_ext.c_str());
+  if (request_.save && !p.has_extension() && !request_.default_ext.empty()) {
+    // Two steps: GCC 12 at -O3 misreads "." + text as an overlapping copy.
+    p += ".";
+    p += plat::Utf8From1252(request_.default_ext.c_str());
+  }
   if (!request_.save && !fs::exists(p, ec)) {
     frame_.Ws().Beep();
     return;
