@@ -7,6 +7,7 @@
 
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font.h"
+#include "platform/gfx/syscolours.h"
 #include "platform/wm/windowsystem.h"
 
 // The platform's own controls: child windows of the window system that draw themselves with the
@@ -85,18 +86,8 @@ using Notifier = std::function<void(const Notification&)>;
 // Sees every message of the control before the control's own processing; true skips it.
 using Hook = std::function<bool(wm::Msg&)>;
 
-// The colours of the 3-D look.
-namespace colours {
-constexpr gfx::Colour kFace = gfx::Rgb(212, 208, 200);
-constexpr gfx::Colour kLight = gfx::Rgb(255, 255, 255);
-constexpr gfx::Colour kShadow = gfx::Rgb(128, 128, 128);
-constexpr gfx::Colour kDarkShadow = gfx::Rgb(64, 64, 64);
-constexpr gfx::Colour kWindow = gfx::Rgb(255, 255, 255);
-constexpr gfx::Colour kText = gfx::Rgb(0, 0, 0);
-constexpr gfx::Colour kGreyText = gfx::Rgb(128, 128, 128);
-constexpr gfx::Colour kHighlight = gfx::Rgb(10, 36, 106);
-constexpr gfx::Colour kHighlightText = gfx::Rgb(255, 255, 255);
-}  // namespace colours
+// The colours of the 3-D look: the desktop palette shared with the window frames.
+namespace colours = ::gfx::sys;
 
 // Drawing helpers shared by the controls.
 void DrawRaised(gfx::Dc& dc, const gfx::Box& b, bool pressed);

@@ -2,19 +2,20 @@
 // compositor with its sprite layer and overlay, and drawing from other threads.
 #include <algorithm>
 
+#include "platform/gfx/syscolours.h"
 #include "platform/wm/windowsystem.h"
 #include "platform/wm/windowsystem_rec.h"
 
 namespace wm {
 namespace {
 
-constexpr gfx::Colour kDesktop = gfx::Rgb(0, 96, 96);
-constexpr gfx::Colour kFace = gfx::Rgb(192, 192, 192);
-constexpr gfx::Colour kLight = gfx::Rgb(255, 255, 255);
-constexpr gfx::Colour kShadow = gfx::Rgb(128, 128, 128);
-constexpr gfx::Colour kDark = gfx::Rgb(0, 0, 0);
-constexpr gfx::Colour kCaptionActive = gfx::Rgb(0, 0, 128);
-constexpr gfx::Colour kCaptionInactive = gfx::Rgb(128, 128, 128);
+using gfx::sys::kCaptionActive;
+using gfx::sys::kCaptionInactive;
+using gfx::sys::kDesktop;
+using gfx::sys::kFace;
+using gfx::sys::kLight;
+using gfx::sys::kShadow;
+constexpr gfx::Colour kDark = gfx::sys::kWindowFrame;
 constexpr uint8_t kCopy = 0xCC, kAnd = 0x88, kXor = 0x66;
 
 }  // namespace
@@ -242,7 +243,7 @@ void WindowSystem::PaintNonClient(Rec* r) {
     bool active = CaptionActive(r->id);
     dc.FillBox(cap, active ? kCaptionActive : kCaptionInactive);
     dc.SetBackMode(gfx::BackMode::kTransparent);
-    dc.SetTextColour(active ? kLight : kFace);
+    dc.SetTextColour(active ? gfx::sys::kCaptionText : gfx::sys::kCaptionInactiveText);
     gfx::Box text = cap;
     text.l += 4;
     text.r -= 60;
