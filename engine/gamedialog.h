@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/vstring.h"
+#include "framework/rect.h"
+#include "framework/window.h"
+
+class Control;
+namespace gfx {
+class Dc;
+class Font;
+}  // namespace gfx
+
+// A modal dialog of the game laid out by hand from the platform's controls: a pop-up with
+// caption and close box whose client area has a fixed size, centred on the screen, with texts
+// and pictures it paints itself. Tab, the arrows in a radio group, Enter and Escape work as in
+// every dialog; the close box and Escape are Cancel.
+class GameDialog : public Window {
+ public:
+  GameDialog(Window* owner, int client_width, int client_height, const char* title);
+  ~GameDialog() override;
+
+  // Shows the dialog, gives the first control made the focus and runs the dialog modally. The
+  // dialog is gone when this returns; the result is the id it ended with.
+  int Run();
+
+  // Every dialog is given to this hook once shown, before it runs: how tests play the player.
+  static void SetShowHook(std::function<void(GameDialog&)> hook);
+
+  Control* ControlById(int id) const;
+  // The screen point in the middle of a control, for scripted clicks.
+  Rect ControlRectOnScreen(int id) const;
+  bool IsChecked(int id) const;
+  void SetChecked(int id, bool on);
+  VString TextOf(int id) const;
+  void SetTextOf(int id, const char* text);
+  void Enable(int id, bool on);
+  void Focus(int id);
+
+  intptr_t HandleEvent(Event& ev) override;
+  bool IsA(const char* name, bool exact = false) const override;
+  void PaintBackground(gfx::Dc& dc) override;
+
+ protected:
+  // Makes a control of the framework's classes ("Button", "Edit", "Static", ...) at r; a zero
+  // width or height is measured.
+  Control* Add(const char* cls, int id, unsigned style, Rect r, const char* text);
+  // A text the dialog paints at r (wrapped within r's width when wrap).
+  void AddText(Rect r, const char* text, bool wrap = false);
+  std::shared_ptr<const gfx::Font> Font() const { return font_; }
+  // Width and height of a text in the dialog's font, wrapped at wrap_width when above 0.
+  gfx::Pt Measure(const char* text, int wrap_width = 0) const;
+
+  // A button or menu command; answer true when it was handled. Cancel (2) ends the dialog
+  // unless a subclass takes it.
+  virtual bool OnCommand(int id);
+  // A control's text or state changed (stage NS_CHANGED), or it gained or lost the focus.
+  virtual void OnControl(int /*id*/, int /*stage*/) {}
+  // A slider moved.
+  virtual void OnSlider(int /*id*/, int /*position*/) {}
+  // Pictures and drawings over the background.
+  virtual void Paint(gfx::Dc& /*dc*/) {}
+
+ private:
+  struct Text {
+    Rect rect;
+    VString text;
+    bool wrap;
+  };
+
+  std::shared_ptr<const gfx::Font> font_;
+  std::map<int, Control*> controls_;  // deleted with their windows
+  std::vector<int> order_;
+  std::vector<Text> texts_;
+};
