@@ -157,7 +157,9 @@ void SetDontAskNoRotation(bool dont_ask) {
   Settings().Set("DontAsk", "LoadNR", dont_ask ? "1" : "0");
 }
 
-GameSession::GameSession() = default;
+GameSession::GameSession() {
+  puz.SetGame(this);
+}
 
 Status GameSession::AutoSaveGame(bool not_before_a_minute, bool automatic) {
   if ((game_options & kGameAutoSave) == 0 || !puz.HasFlag(GS_CHANGED)) return Status();

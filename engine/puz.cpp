@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/multispuzs.h"
+
 namespace {
 
 Rect MakeRect(int x, int y, int w, int h) {
@@ -123,6 +125,7 @@ void Puz::SetStackingOrder(const std::vector<int16_t>& saved) {
 }
 
 void Puz::Close() {
+  selection.reset();
   drag_group.reset();
   picked = nullptr;
   has_drag_image = false;

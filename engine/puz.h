@@ -9,7 +9,9 @@
 #include "engine/boardwindow.h"
 #include "engine/masksource.h"
 #include "engine/piecelist.h"
+#include "engine/puzhooks.h"
 #include "engine/spuz.h"
+#include "framework/eventhandler.h"
 #include "framework/rect.h"
 #include "puzzle/puzzleitems.h"
 
@@ -31,13 +33,18 @@ static_assert(GS_MAKING == 0x4000 && GS_LEVELITEMS == 0x8000);
 constexpr int kMainBoard = -1;
 constexpr int kBoxCount = 6;
 
+class GameSession;
+class MultiSPuzs;
+class XPopMenu;
+
 // The game object's board: the piece table, the edge table, the stacking order, the windows the
 // pieces lie in, the picked piece and the dragged group, and the game-state flags, with the
-// queries every engine operation builds on.
-class Puz {
+// queries every engine operation builds on. As an event handler it is the game's command and
+// key table (puzcommands.cpp), working on the game that owns it.
+class Puz : public EventHandler {
  public:
   Puz();
-  ~Puz();
+  ~Puz() override;
   Puz(const Puz&) = delete;
   Puz& operator=(const Puz&) = delete;
 
@@ -113,6 +120,30 @@ class Puz {
 
   bool HasFlag(uint32_t flag) const { return (gs_flags & flag) != 0; }
 
+  // --- The command and key table (puzcommands.cpp)
+  intptr_t HandleEvent(Event& ev) override;
+  bool IsA(const char* name, bool exact = false) const override;
+  // The board's pop-up menu; kind kMenuClock for a press on the clock.
+  static constexpr int kMenuBoard = 0;
+  static constexpr int kMenuClock = 1;
+  void FillPopMenu(XPopMenu& menu, int kind) override;
+  // The game this board belongs to; commands need it.
+  void SetGame(GameSession* game) { game_ = game; }
+  GameSession* Game() const { return game_; }
+  // Neither a piece is held nor a rubber-band selection dragged.
+  bool BoardFree() const;
+  // Ends the rubber-band selection (clearing every piece's selection mark).
+  void EndSelection();
+  // The board window and window point under the mouse cursor; false when it is over none.
+  bool UnderCursor(int* window, Point* at) const;
+  // Shows a message box through the hooks (or the framework's).
+  int Ask(const char* text, unsigned style);
+  // Answers that the feature of a command is not available yet.
+  void NotAvailable(int command);
+
+  PuzHooks hooks;
+  std::unique_ptr<MultiSPuzs> selection;  // the rubber-band selection, one at a time
+
   // Puzzle description the board uses (set by the opener).
   int picture_width = 0;
   int picture_height = 0;
@@ -160,4 +191,20 @@ class Puz {
 
   std::vector<uint8_t> visited_;  // one flag per piece, for the walks over groups
   int move_depth_ = 0;
+
+  // Commands and keys.
+  bool Command(int id, intptr_t arg);
+  bool Key(KeyEvent& key);
+  bool BoxKey(KeyEvent& key, bool has_piece);
+  void HandleCommandKey(int id, intptr_t arg);
+  void Hook(int id, intptr_t arg);
+  void Zoom(double factor);
+  void SetEdgesOnly(bool on);
+  void CloseGame(int id);
+  void PopMenuUnderCursor();
+  friend class WSPuz;
+  GameSession* game_ = nullptr;
+  int last_command_ = 0;  // what F8 sends again
+  intptr_t last_arg_ = 0;
+  bool alt_arrange_ = false;  // command 1103 came with Alt held
 };

@@ -2,10 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "engine/gamesession.h"
+#include "engine/multispuzs.h"
 #include "framework/app.h"
+#include "framework/popmenu.h"
+#include "framework/texts.h"
 #include "graphics/rectgeom.h"
+#include "platform/gfx/dc.h"
 
 namespace {
 
@@ -13,9 +18,39 @@ Point MakePoint(int x, int y) {
   return Point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
+// Dictionary texts of the shortcuts shown in the piece menu.
+constexpr int kHintCtrl = 591;
+constexpr int kHintAlt = 592;
+constexpr int kHintLeftClick = 593;
+constexpr int kHintRightClick = 594;
+constexpr int kHintLiftMiddle = 595;
+constexpr int kHintLift = 596;
+constexpr int kHintPartner = 597;
+
+VString Cat(const char* a, const char* b) {
+  VString out(a);
+  out.Append(b);
+  return out;
+}
+
+// The owner of a board window's pop-up menu: the chosen item comes back here as a command.
+class MenuOwner : public EventHandler {
+ public:
+  explicit MenuOwner(std::function<void(int)> on_command) : on_command_(std::move(on_command)) {}
+  intptr_t HandleEvent(Event& ev) override {
+    if (ev.code != EV_COMMAND) return EventHandler::HandleEvent(ev);
+    on_command_(static_cast<CommandEvent&>(ev).id);
+    return ev.Handle();
+  }
+
+ private:
+  std::function<void(int)> on_command_;
+};
+
 }  // namespace
 
 int WSPuz::click_release_mode = 0;
+bool WSPuz::turn_key_held = false;
 
 WSPuz::WSPuz(Window* parent, GameSession& game, int index)
     : Window(parent, 0), game_(game), index_(index), paint_(game.puz, game.sheets.get()) {
@@ -59,7 +94,12 @@ bool WSPuz::IsA(const char* name, bool exact) const {
   return !exact && Window::IsA(name, false);
 }
 
+bool WSPuz::Option(uint32_t bit) const {
+  return (game_.puz.hooks.options & bit) != 0;
+}
+
 intptr_t WSPuz::HandleEvent(Event& ev) {
+  Puz& puz = game_.puz;
   switch (ev.code) {
     case EV_PAINT: {
       auto& p = static_cast<PaintEvent&>(ev);
@@ -67,9 +107,14 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       paint_.SetSheets(game_.sheets.get());
       paint_.frame_colour = game_.frame_colour;
       paint_.PaintBoard(index_, *p.dc, p.invalid);
+      if (puz.selection != nullptr && puz.selection->Window() == index_) {
+        const Rect a = puz.selection->Area();
+        p.dc->FrameBox(gfx::Box::Xywh(a.x, a.y, a.w + 1, a.h + 1), gfx::Brush::Solid(0xFFFFFF));
+      }
       return ev.Handle();
     }
     case EV_DESTROYING:
+      if (puz.selection != nullptr && puz.selection->Window() == index_) puz.EndSelection();
       Untie();
       break;
     case EV_SIZE:
@@ -79,12 +124,37 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
     case EV_MOUSE:
       OnMouse(static_cast<MouseEvent&>(ev));
       return ev.Handle();
+    case EV_SETCURSOR:
+      OnSetCursor(static_cast<PointEvent&>(ev));
+      return ev.Handle();
+    case EV_MOUSEACTIVATE:
+      // The click that brings the game forward does nothing else.
+      static_cast<MouseActivateEvent&>(ev).answer = 2;
+      return ev.Handle();
+    case EV_HELP: {
+      const gfx::Pt c = App::Get()->Wm().CursorPos();
+      const Point at = puz.Window(index_).ToClient(c.x, c.y);
+      if (puz.HitTest(index_, at.x, at.y) != nullptr && puz.hooks.help) {
+        puz.hooks.help(kHelpPiece);
+        return ev.Handle();
+      }
+      return puz.HandleEvent(ev);
+    }
+    case EV_COMMAND:
+      if (static_cast<CommandEvent&>(ev).id == 1136) {
+        // The cursor is put where it is, so that its shape and the hover are worked out again.
+        wm::WindowSystem& ws = App::Get()->Wm();
+        ws.SetCursorPos(ws.CursorPos());
+        return ev.Handle();
+      }
+      break;
     case EV_ACTIVATEAPP:
       // Leaving the program while holding a piece drops it where it is.
-      if (!static_cast<FlagEvent&>(ev).flag && game_.puz.picked != nullptr) {
-        const SPuz& p = *game_.puz.picked;
+      if (!static_cast<FlagEvent&>(ev).flag && puz.picked != nullptr) {
+        const SPuz& p = *puz.picked;
         game_.moves.DropPicked(p.window, p.board_cell.x, p.board_cell.y);
         click_picked_ = false;
+        App::Get()->Wm().ReleaseCapture();
       }
       break;
   }
@@ -92,24 +162,23 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
 }
 
 void WSPuz::OnMouse(MouseEvent& m) {
+  Puz& puz = game_.puz;
+  if (puz.hooks.input_filter && puz.hooks.input_filter(m, index_)) return;
   switch (m.action) {
     case MA_LDOWN:
     case MA_LDBL:
     case MA_RDOWN:
     case MA_RDBL:
     case MA_MDOWN:
+    case MA_MDBL:
     case MA_WHEEL:
       OnPress(m);
       break;
     case MA_MOVE:
-      // With the button still held, a move becomes a drag only from 2 pixels on (the
-      // framework's drag detection); a piece picked by a click follows every move.
-      if ((m.buttons & wm::kButtonLeft) && !click_picked_) break;
-      [[fallthrough]];
     case MA_LDRAG:
     case MA_RDRAG:
     case MA_MDRAG:
-      if (game_.puz.picked != nullptr) game_.moves.DragTo(index_, m.x, m.y);
+      OnMove(m);
       break;
     case MA_LUP:
       OnRelease(m);
@@ -119,12 +188,45 @@ void WSPuz::OnMouse(MouseEvent& m) {
   }
 }
 
+void WSPuz::OnMove(MouseEvent& m) {
+  Puz& puz = game_.puz;
+  if (puz.picked != nullptr) {
+    // With the button still held, a move becomes a drag only from 2 pixels on (the
+    // framework's drag detection); a piece picked by a click follows every move.
+    if (m.action == MA_MOVE && (m.buttons & wm::kButtonLeft) && !click_picked_) return;
+    game_.moves.DragTo(index_, m.x, m.y);
+    return;
+  }
+  MultiSPuzs* sel = puz.selection.get();
+  if (sel != nullptr && sel->Dragging() && sel->Window() == index_) {
+    sel->DragTo(MakePoint(m.x, m.y), game_.moves, m.time);
+    return;
+  }
+  if (!band_pending_ || m.action != MA_LDRAG) return;
+  // With the Enter option the band needs Enter held (or the left button alone).
+  if (Option(kOptRubberBandWithEnter) && !turn_key_held) return;
+  const int span = std::abs(m.x - press_client_.x) + std::abs(m.y - press_client_.y);
+  if (sel == nullptr) {
+    if (span < MultiSPuzs::kStartDistance) return;
+    puz.selection = std::make_unique<MultiSPuzs>(puz, index_, press_client_);
+    sel = puz.selection.get();
+  }
+  sel->Track(MakePoint(m.x, m.y));
+  puz.Window(index_).Update();
+}
+
 void WSPuz::OnPress(MouseEvent& m) {
   Puz& puz = game_.puz;
   Moves& moves = game_.moves;
   wm::WindowSystem& ws = App::Get()->Wm();
   const bool left = m.action == MA_LDOWN || m.action == MA_LDBL;
+  const bool right = m.action == MA_RDOWN || m.action == MA_RDBL;
+  const bool middle = m.action == MA_MDOWN || m.action == MA_MDBL;
+  const bool wheel = m.action == MA_WHEEL;
   const bool ctrl = (m.key_flags & KF_CTRL) != 0;
+  const bool alt = (m.key_flags & KF_ALT) != 0;
+  const bool turn_buttons = Option(kOptTurnWithButtons);
+  band_pending_ = false;
   // A piece picked by a click drops at the next left press.
   if (left && click_picked_ && puz.picked != nullptr) {
     click_picked_ = false;
@@ -133,12 +235,30 @@ void WSPuz::OnPress(MouseEvent& m) {
     return;
   }
   click_picked_ = false;
+  last_press_ = m.action;
+
+  // A press inside the selection drags it (left) or opens its menu (right); any other press
+  // ends it.
+  if (MultiSPuzs* sel = puz.selection.get()) {
+    if (sel->Window() == index_ && sel->Contains(m.x, m.y) && !sel->Dragging()) {
+      if (left && sel->BeginDrag(MakePoint(m.x, m.y), moves)) {
+        ws.SetCapture(Handle());
+        return;
+      }
+      if (right) {
+        PopMenuAt(m.x, m.y, false);
+        return;
+      }
+    }
+    puz.EndSelection();
+  }
+  if (Parent() == nullptr) ws.Activate(Handle());
+
   // Turning a held piece about the mouse point: it stays held.
-  if (!left && puz.picked != nullptr) {
+  if ((right || middle || wheel) && puz.picked != nullptr) {
     SPuz& p = *puz.picked;
     if (puz.no_rotable) return;
-    const bool backwards =
-        m.action == MA_RDOWN || m.action == MA_RDBL || (m.action == MA_WHEEL && m.notches < 0);
+    const bool backwards = right || (wheel && m.notches < 0);
     moves.Unpick(p);
     moves.Signals().Sound("turn");
     puz.gs_flags |= GS_NOJOIN;
@@ -148,30 +268,115 @@ void WSPuz::OnPress(MouseEvent& m) {
     if (moves.Pick(p)) moves.Grab(index_, m.x, m.y);
     return;
   }
+  if (puz.picked != nullptr) return;
+
   SPuz* piece = puz.HitTest(index_, m.x, m.y);
-  if (piece == nullptr) return;
-  const bool collapsed = index_ >= 0 && puz.boxes[index_]->IsCollapsed();
-  // A turning click: Ctrl with a button, or the wheel.
-  if ((ctrl || m.action == MA_WHEEL) && !collapsed) {
-    if (puz.no_rotable || piece->Has(PF_PINNED)) return;
-    const bool left_turn = left || m.action == MA_MDOWN || (m.action == MA_WHEEL && m.notches > 0);
-    const Point pivot = MakePoint(m.x - piece->board_outline.x, m.y - piece->board_outline.y);
-    moves.RotateCommand(*piece, left_turn ? Moves::kTurnLeft : Moves::kTurnRight, &pivot);
-    if (!puz.HasFlag(GS_SOLVED)) game_.stats.CountMove();
+  if (piece != nullptr) {
+    if (ctrl && alt) {
+      if (!game_.items.no_help) game_.helps.ShowPartner(*piece, MakePoint(m.x, m.y), false);
+      return;
+    }
+    if (alt) {
+      if (left || right) PinClick(*piece, left);
+      return;
+    }
+    if (piece->Has(PF_PINNED) && (left || ctrl)) {
+      // Taking hold of a pinned group takes its pin out.
+      moves.SetPinned(*piece, false, false);
+      puz.SetLevel(*piece, 0, nullptr, true);
+      return;
+    }
+    const bool collapsed = index_ >= 0 && puz.boxes[index_]->IsCollapsed();
+    const bool turning = wheel || (turn_buttons && (right || middle) && !ctrl) ||
+                         (ctrl && !(turn_buttons && right)) || (left && turn_key_held);
+    if (turning && !collapsed) {
+      if (puz.no_rotable || piece->Has(PF_PINNED)) return;
+      const bool left_turn = left || middle || (wheel && m.notches > 0);
+      TurnClick(*piece, left_turn, m.x, m.y);
+      return;
+    }
+    if (right) {
+      PopMenuAt(m.x, m.y, true);
+      return;
+    }
+    if (!left) return;
+    if (!moves.Pick(*piece)) return;
+    moves.Grab(index_, m.x, m.y);
+    ws.SetCapture(Handle());
+    moves.Signals().Sound("pick");
+    press_at_ = MakePoint(m.sx, m.sy);
+    press_client_ = MakePoint(m.x, m.y);
+    press_time_ = m.time;
     return;
   }
-  if (!left) return;
-  if (!moves.Pick(*piece)) return;
-  moves.Grab(index_, m.x, m.y);
-  ws.SetCapture(Handle());
-  moves.Signals().Sound("pick");
-  press_at_ = MakePoint(m.sx, m.sy);
-  press_time_ = m.time;
+
+  // On empty board.
+  if (left && alt) {
+    if (puz.hooks.show_loupe && !Option(kOptNoLoupe) && puz.Count() > 0) {
+      puz.hooks.show_loupe(MakePoint(m.sx, m.sy));
+    }
+    return;
+  }
+  if (right) {
+    if (index_ == kMainBoard) PopMenuAt(m.x, m.y, false);
+    return;
+  }
+  if (m.action == MA_LDBL) {
+    App::Get()->SendCommand(&puz, 1104);
+    return;
+  }
+  if (left && index_ == kMainBoard) {
+    band_pending_ = true;
+    press_at_ = MakePoint(m.sx, m.sy);
+    press_client_ = MakePoint(m.x, m.y);
+    press_time_ = m.time;
+    ws.SetCapture(Handle());
+  }
+}
+
+void WSPuz::PinClick(SPuz& piece, bool left) {
+  Moves& moves = game_.moves;
+  Puz& puz = game_.puz;
+  if (!left) {
+    if (piece.Has(PF_PINNED)) moves.SetPinned(piece, false, false);
+    return;
+  }
+  // Pinning, or moving the pin of the group to this piece.
+  if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER)) return;
+  moves.SetPinned(piece, true, false);
+  puz.SetLevel(piece, 0, nullptr, true);
+  puz.gs_flags |= GS_CHANGED;
+}
+
+void WSPuz::TurnClick(SPuz& piece, bool left_turn, int x, int y) {
+  Puz& puz = game_.puz;
+  const Point pivot = MakePoint(x - piece.board_outline.x, y - piece.board_outline.y);
+  game_.moves.RotateCommand(piece, left_turn ? Moves::kTurnLeft : Moves::kTurnRight, &pivot);
+  if (!puz.HasFlag(GS_SOLVED)) game_.stats.CountMove();
+  puz.gs_flags |= GS_CHANGED;
+  game_.moves.Signals().AutoSave(false);
 }
 
 void WSPuz::OnRelease(MouseEvent& m) {
   Puz& puz = game_.puz;
-  if (puz.picked == nullptr) return;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  MultiSPuzs* sel = puz.selection.get();
+  if (sel != nullptr && sel->Dragging() && sel->Window() == index_) {
+    sel->Drop(game_.moves);
+    ws.ReleaseCapture();
+    return;
+  }
+  if (puz.picked == nullptr) {
+    const bool was_band = band_pending_;
+    band_pending_ = false;
+    if (!was_band) return;
+    ws.ReleaseCapture();
+    const int area = std::abs(m.x - press_client_.x) * std::abs(m.y - press_client_.y);
+    if (sel == nullptr && area < kClickArea && puz.hooks.board_click) {
+      puz.hooks.board_click(MakePoint(m.x, m.y));
+    }
+    return;
+  }
   bool drop = true;
   if (click_release_mode == 1) {
     drop = false;
@@ -179,15 +384,128 @@ void WSPuz::OnRelease(MouseEvent& m) {
     const uint32_t held = m.time - press_time_;
     const bool far =
         std::abs(m.sx - press_at_.x) >= kClickSlack || std::abs(m.sy - press_at_.y) >= kClickSlack;
+    const bool latest = last_press_ == MA_LDOWN || last_press_ == MA_LDBL;
     // A short click leaves the piece in the hand, unless it was a slow, long push.
-    drop = !(held < kClickMs && !(far && held >= kSlowMs));
+    drop = !(held < kClickMs && latest && !(far && held >= kSlowMs));
   }
   if (!drop) {
     click_picked_ = true;
     return;
   }
   game_.moves.DropPicked(index_, m.x, m.y);
-  App::Get()->Wm().ReleaseCapture();
+  ws.ReleaseCapture();
+}
+
+void WSPuz::OnSetCursor(const PointEvent& p) {
+  App* app = App::Get();
+  Puz& puz = game_.puz;
+  int slot = wm::kCursorArrow;
+  const Point at = puz.Window(index_).ToClient(p.x, p.y);
+  if (puz.picked != nullptr) {
+    slot = App::kCursorGrab;
+  } else if (SPuz* piece = puz.HitTest(index_, at.x, at.y)) {
+    if (!piece->Has(PF_COVERS | PF_COVERSNONE) && !piece->Has(PF_INDRAG)) {
+      // Cached on the whole group for the piece menu's lift item.
+      PieceList group = puz.NewList();
+      puz.GroupOf(*piece, &group);
+      const uint32_t mark = puz.CoversOthers(group, nullptr) ? PF_COVERS : PF_COVERSNONE;
+      for (SPuz* member : group) member->flags |= mark;
+    }
+    if (piece->Has(PF_PINNED)) slot = App::kCursorPin;
+  }
+  app->Wm().SetCursor(slot == wm::kCursorArrow ? wm::kCursorArrow : app->AppCursor(slot));
+}
+
+int WSPuz::ShowMenu(XPopMenu& menu, int x, int y) {
+  const gfx::Pt screen = App::Get()->Wm().ClientToScreen(Handle(), {x, y});
+  game_.stats.PauseClock();
+  const int chosen = menu.Show(screen);
+  game_.stats.ResumeClock();
+  return chosen;
+}
+
+void WSPuz::PopMenuAt(int x, int y, bool pieces) {
+  Puz& puz = game_.puz;
+  const Point at = MakePoint(x, y);
+  MultiSPuzs* sel = puz.selection.get();
+  if (sel != nullptr && sel->Window() == index_ && sel->Contains(x, y) && !sel->Dragging()) {
+    MenuOwner owner([&puz](int id) { App::Get()->SendCommand(&puz, id); });
+    XPopMenu menu(&owner);
+    menu.AddItem(1200).hint = Cat(tr::String(kHintCtrl), "R");
+    if (sel->PinnedCount() < sel->Count()) menu.AddItem(1201);
+    if (sel->PinnedCount() > 0) menu.AddItem(1202);
+    menu.AddItem(0);
+    menu.AddItem(119);
+    ShowMenu(menu, x, y);
+    return;
+  }
+  SPuz* piece = pieces ? puz.HitTest(index_, x, y) : nullptr;
+  if (piece == nullptr) {
+    if (index_ != kMainBoard) return;
+    MenuOwner owner([&puz](int id) {
+      // The edges-only item switches the mode over.
+      App::Get()->SendCommand(&puz, id, id == 1117 ? !puz.HasFlag(GS_EDGESONLY) : 0);
+    });
+    XPopMenu menu(&owner);
+    const Rect clock = puz.hooks.clock_area ? puz.hooks.clock_area() : Rect{};
+    puz.FillPopMenu(menu, clock.Contains(x, y) ? Puz::kMenuClock : Puz::kMenuBoard);
+    ShowMenu(menu, x, y);
+    return;
+  }
+  const int number = piece->number;
+  MenuOwner owner([this, number, at](int id) { PieceCommand(id, game_.puz.Piece(number), at); });
+  XPopMenu menu(&owner);
+  const bool turn_buttons = Option(kOptTurnWithButtons);
+  const VString ctrl = turn_buttons ? VString() : tr::String(kHintCtrl);
+  if (!puz.no_rotable && !piece->Has(PF_PINNED)) {
+    menu.AddItem(2001).hint = Cat(ctrl, tr::String(kHintRightClick));
+    menu.AddItem(2000).hint = Cat(ctrl, tr::String(kHintLeftClick));
+  }
+  PieceList group = puz.NewList();
+  puz.GroupOf(*piece, &group);
+  if (puz.CoversOthers(group, nullptr)) {
+    menu.AddItem(2002).hint = tr::String(turn_buttons ? kHintLift : kHintLiftMiddle);
+  }
+  const VString alt = tr::String(kHintAlt);
+  if (!piece->Has(PF_PINNED)) {
+    menu.AddItem(1126).hint = Cat(alt, tr::String(kHintLeftClick));
+  } else {
+    menu.AddItem(1127).hint = Cat(alt, tr::String(kHintRightClick));
+  }
+  if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) &&
+      game_.helps.ShowPartner(*piece, at, true)) {
+    menu.AddItem(1203).hint = tr::String(kHintPartner);
+  }
+  menu.AddItem(0);
+  menu.AddItem(119);
+  ShowMenu(menu, x, y);
+}
+
+void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
+  Puz& puz = game_.puz;
+  Moves& moves = game_.moves;
+  switch (id) {
+    case Moves::kTurnLeft:
+    case Moves::kTurnRight:
+      if (puz.no_rotable || piece.Has(PF_PINNED)) return;
+      TurnClick(piece, id == Moves::kTurnLeft, at.x, at.y);
+      return;
+    case 2002:
+      moves.LiftHidden(&piece);
+      return;
+    case 1126:
+      PinClick(piece, true);
+      return;
+    case 1127:
+      moves.SetPinned(piece, false, false);
+      return;
+    case 1203:
+      game_.helps.ShowPartner(piece, at, false);
+      return;
+    case 119:
+      if (puz.hooks.help) puz.hooks.help(kHelpPiece);
+      return;
+  }
 }
 
 WPuz::WPuz(Window* parent, GameSession& game)
@@ -198,6 +516,22 @@ WPuz::WPuz(Window* parent, GameSession& game)
 
 WPuz::~WPuz() {
   if (&game_.moves.Signals() == signals_.get()) game_.moves.SetSignals(nullptr);
+}
+
+intptr_t WPuz::HandleEvent(Event& ev) {
+  if (ev.code == EV_KEY) {
+    auto& k = static_cast<KeyEvent&>(ev);
+    if (k.vkey == wm::kKeyEnter || k.vkey == wm::kKeyPadSeparator) {
+      if (k.kind == KEY_DOWN) turn_key_held = true;
+      if (k.kind == KEY_UP) turn_key_held = false;
+    }
+    game_.puz.HandleEvent(ev);
+    if (ev.Handled()) return ev.result;
+  } else if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id != 1136) {
+    game_.puz.HandleEvent(ev);
+    if (ev.Handled()) return ev.result;
+  }
+  return WSPuz::HandleEvent(ev);
 }
 
 bool WPuz::IsA(const char* name, bool exact) const {

@@ -1,0 +1,526 @@
+// The game object's command and key table.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/gamesession.h"
+#include "engine/multispuzs.h"
+#include "engine/puz.h"
+#include "engine/scatter.h"
+#include "engine/wpuz.h"
+#include "framework/app.h"
+#include "framework/msgbox.h"
+#include "framework/popmenu.h"
+#include "framework/texts.h"
+
+namespace {
+
+// A key event as one number: (kind x 16 + key flags) x 256 + virtual key or character.
+constexpr int KeyCode(int kind, unsigned flags, int key) {
+  return ((kind * 16 + static_cast<int>(flags)) << 8) | key;
+}
+constexpr int Down(int key, unsigned flags = 0) {
+  return KeyCode(KEY_DOWN, flags, key);
+}
+constexpr int Up(int key, unsigned flags = 0) {
+  return KeyCode(KEY_UP, flags, key);
+}
+constexpr unsigned kCtrl = KF_CTRL, kAlt = KF_ALT;
+
+// Keys that stand for a command.
+struct KeyCommand {
+  int code;
+  int command;
+  intptr_t arg;
+};
+constexpr KeyCommand kKeyCommands[] = {
+    {Down('A', kCtrl), 103, 0},      {Down('B', kCtrl), 6018, 1},
+    {Down('C', kCtrl), 1300, 0},     {Down('I', kCtrl), 1303, 0},
+    {Down('M', kCtrl), 10, 0},       {Down('O', kCtrl), 1132, 1},
+    {Down('P', kCtrl), 1009, 0},     {Down('R', kCtrl), 1103, 0},
+    {Down('R', kAlt), 1103, 0},      {Down('R', kCtrl | kAlt), 1103, 0},
+    {Down('S', kCtrl), 102, 0},      {Down(wm::kKeyF12, kCtrl), 1112, 0},
+    {Down(wm::kKeyF1 + 1), 1106, 0},  // F2
+    {Down(wm::kKeyF1 + 2), 1008, 0},  // F3
+    {Down(wm::kKeyF1 + 3), 3020, 0},  // F4
+    {Down(wm::kKeySpace), 1104, 0},  {Down(wm::kKeyPad0), 1104, 0},
+};
+
+constexpr int kMsgNotAvailable = 590;
+constexpr int kMsgRemoveActionBar = 524;
+constexpr int kHelpContents = 1;
+constexpr int kHelpSelection = 116;
+constexpr int kHintCtrl = 591;
+constexpr int kHintSpace = 598;
+// Option bits of the game's own commands that the caller stores.
+constexpr int kCommandMainWindowTitle = 1001;
+
+// A label without its mnemonic marks.
+VString PlainLabel(int id) {
+  const VString label = tr::Label(id);
+  std::string out;
+  for (const char* s = label.c_str(); *s; s++) {
+    if (*s == '&' && s[1] != '&') continue;
+    out += *s;
+  }
+  return VString(out.c_str());
+}
+
+VString Cat(const char* a, const char* b) {
+  VString out(a);
+  out.Append(b);
+  return out;
+}
+
+}  // namespace
+
+bool Puz::IsA(const char* name, bool exact) const {
+  if (!std::strcmp(name, "Puz")) return true;
+  return !exact && EventHandler::IsA(name, false);
+}
+
+bool Puz::BoardFree() const {
+  return picked == nullptr && (selection == nullptr || !selection->Dragging());
+}
+
+void Puz::EndSelection() {
+  selection.reset();
+}
+
+int Puz::Ask(const char* text, unsigned style) {
+  if (hooks.message_box) return hooks.message_box(text, style);
+  return MessageBox(nullptr, text, MessageBoxTitle(), style);
+}
+
+void Puz::NotAvailable(int command) {
+  const VString text = tr::Format(kMsgNotAvailable, PlainLabel(command).c_str());
+  Ask(text.c_str(), kMbOk | kMbIconInformation);
+}
+
+void Puz::Hook(int id, intptr_t arg) {
+  auto it = hooks.commands.find(id);
+  if (it == hooks.commands.end() || !it->second) {
+    NotAvailable(id);
+    return;
+  }
+  it->second(arg);
+}
+
+bool Puz::UnderCursor(int* window, Point* at) const {
+  App* app = App::Get();
+  if (app == nullptr) return false;
+  const gfx::Pt c = app->Wm().CursorPos();
+  auto inside = [&](const BoardWindow& w, int index) {
+    if (w.handle == wm::kNoWindow || !w.client.Contains(c.x, c.y)) return false;
+    *window = index;
+    *at = w.ToClient(c.x, c.y);
+    return true;
+  };
+  // Open boxes lie over the main board.
+  for (int i = 0; i < static_cast<int>(boxes.size()); i++) {
+    if (inside(boxes[i]->window, i)) return true;
+  }
+  return inside(board, kMainBoard);
+}
+
+intptr_t Puz::HandleEvent(Event& ev) {
+  switch (ev.code) {
+    case EV_HELP:
+      if (hooks.help) hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
+      return ev.Handle();
+    case EV_QUIT:
+      if (App* app = App::Get()) app->Wm().PostQuit(static_cast<QuitEvent&>(ev).exit_code);
+      return ev.Handle();
+    case EV_COMMAND: {
+      auto& c = static_cast<CommandEvent&>(ev);
+      if (!Command(c.id, c.arg)) break;
+      last_command_ = c.id;
+      last_arg_ = c.arg;
+      return ev.Handle();
+    }
+    case EV_KEY:
+      if (Key(static_cast<KeyEvent&>(ev))) return ev.Handle();
+      break;
+    case 129:
+      // A held piece is dropped where it lies before whatever announced itself.
+      if (picked != nullptr) {
+        ::Window* w = ::Window::FromHandle(WindowOf(*picked).handle);
+        if (w != nullptr) {
+          MouseEvent up;
+          up.action = MA_LUP;
+          up.x = picked->board_cell.x;
+          up.y = picked->board_cell.y;
+          up.time = App::Get()->Ticks();
+          App::Get()->Send(up, w);
+        } else if (game_ != nullptr) {
+          game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
+        }
+      }
+      ev.result = 200;
+      ev.flags |= EVF_RESULT;
+      return ev.Handle();
+    case 130:
+      ev.result = 7;
+      ev.flags |= EVF_RESULT;
+      return ev.Handle();
+    case 131:
+      return ev.Handle();
+  }
+  return EventHandler::HandleEvent(ev);
+}
+
+bool Puz::Command(int id, intptr_t arg) {
+  const bool has_puzzle = Count() > 0;
+  const bool free = BoardFree();
+  App* app = App::Get();
+  switch (id) {
+    case 10:
+    case 11:
+      if (app != nullptr && app->MainWindow() != nullptr) {
+        app->Wm().ShowWindow(app->MainWindow()->Handle(),
+                             id == 10 ? wm::Show::kMinimise : wm::Show::kMaximise);
+      }
+      return true;
+    case 13:
+    case 111:
+      CloseGame(id);
+      return true;
+    case 102:
+    case 103:
+      if (free && has_puzzle) Hook(id, arg);
+      return true;
+    case 1008:
+    case 1009:
+    case 1106:
+    case 1132:
+      if (free) Hook(id, arg);
+      return true;
+    case 1102:
+      if (has_puzzle && picked == nullptr && game_ != nullptr) game_->helps.HelpJoin();
+      return true;
+    case 1103: {
+      // Arranging moves loose pieces, so never under a held piece.
+      if (!has_puzzle || !free) return true;
+      const int flags = alt_arrange_ ? kReserveNoAssembly : 0;
+      if (!ArrangeLoose(*this, kMainBoard, true, flags, {})) {
+        ArrangeLoose(*this, kMainBoard, true, (alt_arrange_ ? 0 : kReserveCorner) + 1, {});
+      }
+      return true;
+    }
+    case 1104:
+      if (hooks.preview_window_shown && hooks.preview_window_shown()) {
+        if (hooks.hide_preview_window) hooks.hide_preview_window();
+      } else if (free && has_puzzle) {
+        Hook(id, arg);
+      }
+      return true;
+    case 1117:
+      if (has_puzzle) SetEdgesOnly(arg != 0);
+      return true;
+    case 1125:
+    case 1128:
+    case 1130:
+      if (game_ == nullptr || !game_->items.no_preview) Hook(id, arg);
+      return true;
+    case 1200:
+    case 1201:
+    case 1202:
+      if (selection == nullptr || selection->Dragging()) return true;
+      if (id == 1200) {
+        selection->Arrange();
+      } else if (game_ != nullptr) {
+        selection->Pin(game_->moves, id == 1201);
+      }
+      return true;
+    case 1300:
+      if (!free) return true;
+      if (hooks.commands.count(id) == 0) {
+        NotAvailable(id);
+        return true;
+      }
+      if (hooks.check_save && !hooks.check_save()) return true;
+      Hook(id, arg);
+      return true;
+    case 1303:
+      if (has_puzzle) Hook(id, arg);
+      return true;
+    case 2526:
+      hooks.options |= kOptHideClock;
+      board.InvalidateAll();
+      if (hooks.commands.count(id)) hooks.commands[id](arg);
+      return true;
+    case 2530:
+      if (Ask(tr::String(kMsgRemoveActionBar).c_str(), kMbYesNo | kMbIconQuestion) != kIdYes) {
+        return true;
+      }
+      hooks.options |= kOptNoActionBar;
+      if (hooks.commands.count(id)) hooks.commands[id](arg);
+      return true;
+    case 3020:
+      if (free && game_ != nullptr && (game_->game_options & kGameCompetition)) Hook(id, arg);
+      return true;
+    case 119:
+      if (hooks.help) {
+        hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
+      } else {
+        NotAvailable(id);
+      }
+      return true;
+    case 114:
+    case 1006:
+    case 1007:
+    case 1107:
+    case 1108:
+    case 1112:
+    case 1133:
+    case 1174:
+    case 1301:
+    case 1400:
+    case 2550:
+    case 5020:
+    case 6018:
+      Hook(id, arg);
+      return true;
+  }
+  return false;
+}
+
+void Puz::CloseGame(int id) {
+  (void)id;
+  if (picked != nullptr && game_ != nullptr) {
+    game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
+  }
+  EndSelection();
+  if (hooks.check_save && !hooks.check_save()) return;
+  auto it = hooks.commands.find(13);
+  if (it != hooks.commands.end() && it->second) it->second(0);  // boxes hidden, closing effect
+  App* app = App::Get();
+  if (app != nullptr && app->MainWindow() != nullptr) app->MainWindow()->Destroy(0);
+}
+
+void Puz::SetEdgesOnly(bool on) {
+  if (on == HasFlag(GS_EDGESONLY)) return;
+  EndSelection();
+  if (on) {
+    gs_flags |= GS_EDGESONLY;
+    if (game_ != nullptr) {
+      game_->stats.edges_mode_used = 1;
+      game_->stats.Recompute();
+    }
+  } else {
+    gs_flags &= ~GS_EDGESONLY;
+  }
+  for (const SPuz& p : pieces) {
+    if (!p.IsEdgePiece()) InvalidatePiece(p);
+  }
+  if (!HasFlag(GS_NOUPDATE)) {
+    board.Update();
+    for (auto& b : boxes) b->window.Update();
+  }
+}
+
+void Puz::Zoom(double factor) {
+  if (game_ == nullptr || Count() == 0 || !BoardFree()) return;
+  game_->moves.Signals().Sound("zoom");
+  EndSelection();
+  const Status st = game_->ResizePieces(game_->resize_factor * factor, false);
+  if (st.Failed()) st.Show();
+  board.InvalidateAll();
+  for (auto& b : boxes) b->window.InvalidateAll();
+}
+
+void Puz::PopMenuUnderCursor() {
+  int window = kMainBoard;
+  Point at;
+  if (!UnderCursor(&window, &at)) return;
+  auto* w = dynamic_cast<WSPuz*>(::Window::FromHandle(Window(window).handle));
+  if (w != nullptr) w->PopMenuAt(at.x, at.y, true);
+}
+
+bool Puz::BoxKey(KeyEvent& k, bool has_piece) {
+  const unsigned mods = k.key_flags & (KF_CTRL | KF_SHIFT | KF_ALT);
+  if (k.kind != KEY_DOWN || mods != 0) return false;
+  int box = -2;
+  const int v = k.vkey;
+  if (v >= '1' && v < '1' + kBoxCount) box = v - '1';
+  if (v >= wm::kKeyPad0 + 1 && v < wm::kKeyPad0 + 1 + kBoxCount) box = v - wm::kKeyPad0 - 1;
+  if (v == 'Q' || v == wm::kKeyEnter || v == wm::kKeyClear) box = PuzHooks::kAllBoxes;
+  if (box == -2) return false;
+  if (has_piece) {
+    if (hooks.put_picked_in_box) hooks.put_picked_in_box(box);
+  } else if (hooks.toggle_box) {
+    hooks.toggle_box(box);
+  } else {
+    NotAvailable(1121);
+  }
+  return true;
+}
+
+bool Puz::Key(KeyEvent& k) {
+  const unsigned flags = k.key_flags & (KF_CTRL | KF_SHIFT | KF_ALT | KF_REPEAT);
+  const unsigned mods = flags & (KF_CTRL | KF_SHIFT | KF_ALT);
+  const int key = k.kind == KEY_CHAR ? k.ch : k.vkey;
+  const int code = KeyCode(k.kind, flags, key);
+  const bool down = k.kind == KEY_DOWN;
+
+  if (down && hooks.loupe_key != 0 && k.vkey == hooks.loupe_key &&
+      (mods == hooks.loupe_mods || mods == 0)) {
+    if (hooks.loupe_shown && hooks.loupe_shown()) {
+      if (hooks.hide_loupe) hooks.hide_loupe();
+    } else if (hooks.show_loupe && !(hooks.options & kOptNoLoupe) && Count() > 0) {
+      const gfx::Pt c = App::Get()->Wm().CursorPos();
+      hooks.show_loupe(Point{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)});
+    }
+    return true;
+  }
+  if (down && hooks.preview_window_shown && hooks.preview_window_shown() &&
+      hooks.hide_preview_window) {
+    hooks.hide_preview_window();
+  }
+
+  // A rubber-band selection takes its own keys first.
+  if (selection != nullptr && down && !selection->Dragging()) {
+    if (k.vkey == wm::kKeyEscape && mods == 0) {
+      EndSelection();
+      return true;
+    }
+    if (k.vkey == wm::kKeyApps || (k.vkey == wm::kKeyF10 && (mods == 0 || mods == KF_ALT))) {
+      PopMenuUnderCursor();
+      return true;
+    }
+    if (k.vkey == 'R' && (mods == KF_CTRL || mods == KF_ALT)) {
+      Command(1200, 0);
+      return true;
+    }
+  }
+
+  for (const KeyCommand& kc : kKeyCommands) {
+    if (kc.code != code) continue;
+    alt_arrange_ = (mods & KF_ALT) != 0;
+    HandleCommandKey(kc.command, kc.arg);
+    alt_arrange_ = false;
+    return true;
+  }
+
+  const bool has_piece = picked != nullptr;
+  switch (code) {
+    case Down('T', kCtrl):
+      if (App* app = App::Get(); app != nullptr && app->MainWindow() != nullptr) {
+        app->SendCommand(app->MainWindow(), kCommandMainWindowTitle);
+      }
+      return true;
+    case Down('E', kCtrl):
+      if (game_ != nullptr && game_->items.no_help) return true;
+      HandleCommandKey(1117, HasFlag(GS_EDGESONLY) ? 0 : 1);
+      return true;
+    case Up(wm::kKeyF1 + 4):  // F5 acts when released
+      if (game_ != nullptr && game_->items.no_help) return true;
+      HandleCommandKey(1102, 0);
+      return true;
+    case Down(wm::kKeyF1 + 4):
+      return true;
+    case Down(wm::kKeyF1 + 7):  // F8
+    case Down(wm::kKeyF1 + 7, kCtrl):
+      if (last_command_ != 0) Command(last_command_, last_arg_);
+      return true;
+    case Down(wm::kKeyF10):
+    case Down(wm::kKeyF10, kAlt):
+    case Down(wm::kKeyApps):
+      PopMenuUnderCursor();
+      return true;
+    case Up(wm::kKeyAlt):
+      // Alt pressed and released alone; Alt used with another key or the mouse says so.
+      if (k.key_flags & KF_NOMENU) return false;
+      PopMenuUnderCursor();
+      return true;
+    case Down(wm::kKeyLeft, kCtrl):
+    case Down(wm::kKeyRight, kCtrl):
+      Zoom(k.vkey == wm::kKeyLeft ? 0.9 : 1.1);
+      return true;
+  }
+
+  const bool plain_down = down && mods == 0;
+  if (plain_down && (k.vkey == wm::kKeyUp || k.vkey == 'Z')) {
+    int window;
+    Point at;
+    if (!has_piece && game_ != nullptr && UnderCursor(&window, &at)) {
+      game_->moves.LiftHidden(HitTest(window, at.x, at.y));
+    }
+    return true;
+  }
+  if (plain_down && (k.vkey == wm::kKeyLeft || k.vkey == wm::kKeyRight)) {
+    if (has_piece) {
+      // The keys stand for the middle and right buttons pressed at the cursor.
+      int window;
+      Point at;
+      if (!UnderCursor(&window, &at)) return true;
+      ::Window* w = ::Window::FromHandle(Window(window).handle);
+      if (w == nullptr) return true;
+      App* app = App::Get();
+      const gfx::Pt c = app->Wm().CursorPos();
+      MouseEvent press;
+      press.action = k.vkey == wm::kKeyLeft ? MA_MDOWN : MA_RDOWN;
+      press.x = at.x;
+      press.y = at.y;
+      press.sx = c.x;
+      press.sy = c.y;
+      press.time = app->Ticks();
+      press.window = w;
+      app->Send(press, w);
+    } else if (hooks.choose_box) {
+      hooks.choose_box(k.vkey == wm::kKeyLeft ? -1 : 1);
+    }
+    return true;
+  }
+  if (plain_down && (k.vkey == wm::kKeyPageUp || k.vkey == wm::kKeyPageDown)) {
+    if (hooks.choose_box) hooks.choose_box(k.vkey == wm::kKeyPageUp ? -1 : 1);
+    return true;
+  }
+  if (plain_down &&
+      (k.vkey == wm::kKeyTab || k.vkey == wm::kKeyEscape || k.vkey == wm::kKeyPadAdd)) {
+    return hooks.front_box_key && hooks.front_box_key(k);
+  }
+  return BoxKey(k, has_piece);
+}
+
+void Puz::HandleCommandKey(int id, intptr_t arg) {
+  if (Command(id, arg)) {
+    last_command_ = id;
+    last_arg_ = arg;
+  }
+}
+
+void Puz::FillPopMenu(XPopMenu& menu, int kind) {
+  const VString ctrl = tr::String(kHintCtrl);
+  auto hint = [&](int id, const char* text) {
+    XPopMenu::Item& item = menu.AddItem(id);
+    if (text != nullptr) item.hint = text;
+    return &item;
+  };
+  if (kind == kMenuClock) {
+    hint(2526, nullptr);
+    menu.AddItem(0);
+    menu.AddItem(119);
+    return;
+  }
+  const bool has_puzzle = Count() > 0;
+  const bool no_help = game_ != nullptr && game_->items.no_help;
+  const bool no_preview = game_ != nullptr && game_->items.no_preview;
+  hint(1102, "F5")->enabled = has_puzzle && !no_help;
+  hint(1103, Cat(ctrl, "R").c_str())->enabled = has_puzzle;
+  hint(1104, tr::String(kHintSpace).c_str())->enabled = has_puzzle;
+  XPopMenu::Item* edges = hint(1117, Cat(ctrl, "E").c_str());
+  edges->enabled = has_puzzle && !no_help;
+  // The item switches the mode the other way from how it is now.
+  if (HasFlag(GS_EDGESONLY)) edges->text = Cat("\x95 ", PlainLabel(1117));
+  hint(1125, nullptr)->enabled = !no_preview;
+  hint(1128, nullptr)->enabled = !no_preview;
+  menu.AddItem(0);
+  hint(102, Cat(ctrl, "S").c_str())->enabled = has_puzzle;
+  hint(103, Cat(ctrl, "A").c_str())->enabled = has_puzzle;
+  hint(1132, Cat(ctrl, "O").c_str());
+  menu.AddItem(0);
+  hint(1107, nullptr);
+  hint(1106, "F2");
+  menu.AddItem(0);
+  menu.AddItem(119);
+}

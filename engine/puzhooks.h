@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "framework/rect.h"
+
+struct KeyEvent;
+struct MouseEvent;
+
+// Option word bits the game's input and commands read.
+enum GameOptionBit : uint32_t {
+  kOptNoCloseEffect = 0x1000,           // no closing effect when the game ends
+  kOptHideClock = 0x20000,              // no clock on the board
+  kOptNoActionBar = 0x80000,            // the action bar is removed
+  kOptNoLoupe = 0x200000,               // the loupe is switched off
+  kOptTurnWithButtons = 0x800000,       // the right and middle buttons turn pieces
+  kOptPreviewAtAssembly = 0x2000000,    // the preview window opens at the assembly area
+  kOptRubberBandWithEnter = 0x4000000,  // the rubber band starts only with Enter held
+};
+
+// What the game object and the board windows ask of the parts of the program that are built
+// around the board: windows of other subsystems (opened by command id), the loupe, the preview
+// window, the piece boxes, the save check and help. The program wires them at start-up; a
+// command whose hook is missing answers that the feature is not available.
+struct PuzHooks {
+  // Commands carried out by other windows, by command id; the argument is the command's.
+  std::map<int, std::function<void(intptr_t arg)>> commands;
+
+  // Ends the game (commands 13 and 111): answers whether the game may end, after offering to
+  // save a changed game. Missing: the game may always end.
+  std::function<bool()> check_save;
+  // Opens the help at a topic.
+  std::function<void(int topic)> help;
+  // Shows a message box and returns its answer; missing: the framework's message box.
+  std::function<int(const char* text, unsigned style)> message_box;
+
+  // The loupe at a screen point, and hiding it.
+  std::function<void(Point screen)> show_loupe;
+  std::function<void()> hide_loupe;
+  std::function<bool()> loupe_shown;
+  // The floating preview window.
+  std::function<bool()> preview_window_shown;
+  std::function<void()> hide_preview_window;
+  // Piece boxes: open or collapse one (kAllBoxes for every box), put the picked piece into one,
+  // move the keyboard choice between boxes by step, and hand a key to the front-most open box
+  // (answers whether it took it).
+  static constexpr int kAllBoxes = -1;
+  std::function<void(int box)> toggle_box;
+  std::function<void(int box)> put_picked_in_box;
+  std::function<void(int step)> choose_box;
+  std::function<bool(KeyEvent& key)> front_box_key;
+
+  // Offered every mouse event of a board window first (the loupe, a dragged preview panel);
+  // true when it took the event.
+  std::function<bool(MouseEvent& m, int window)> input_filter;
+  // A click on empty main board (the hint object).
+  std::function<void(Point at)> board_click;
+  // The area of the clock on the main board (window coordinates); empty when none is shown.
+  std::function<Rect()> clock_area;
+
+  // The player's option word ("Options4") and the loupe key (a virtual key and the modifiers
+  // that go with it; key 0: no loupe key).
+  uint32_t options = 0;
+  int loupe_key = 0;
+  unsigned loupe_mods = 0;
+};
