@@ -616,6 +616,7 @@ Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_r
   pieces_.assign(static_cast<size_t>(n), PieceShape());
   home_.assign(static_cast<size_t>(n), PieceShape());
   offsets_.assign(static_cast<size_t>(n), Point());
+  seams_.clear();
   picture_ = picture != nullptr && picture->Ok() && !picture->IsMono() ? picture : nullptr;
   picture_w_ = cut.width;
   picture_h_ = cut.height;
@@ -724,7 +725,19 @@ void PieceSheets::DrawPiece(int n) {
       x = e;
     }
   }
-  DrawBevels(*image_, grid, p, 0x0F, bevel_);
+  // Board directions of the seams: own side k faces direction k + rotation.
+  const unsigned seams = Seams(n);
+  const unsigned plain = ((seams << p.rotation) | (seams >> (4 - p.rotation))) & 0x0F;
+  DrawBevels(*image_, grid, p, 0x0F & ~plain, bevel_);
+}
+
+void PieceSheets::SetSeams(int n, uint8_t own_sides) {
+  if (bevel_ != kBevelGrey || n < 0 || n >= Count()) return;
+  own_sides &= 0x0F;
+  if (seams_.empty()) seams_.assign(pieces_.size(), 0);
+  if (seams_[n] == own_sides) return;
+  seams_[n] = own_sides;
+  DrawPiece(n);
 }
 
 uint32_t PieceSheets::MaskPixel(int x, int y) const {

@@ -116,6 +116,12 @@ class PieceSheets {
   bool Turn(int n, int quarter_turns);
   // Draws every piece at the rotation the cut gave it.
   void TurnAsCut(const CutResult& cut);
+  // Seams: with the grey bevel, a joined side is drawn without its bevel so that the seam
+  // between two joined pieces disappears. own_sides is the set of the piece's own sides
+  // (bit k for side k, whatever the rotation) drawn plain; the piece is drawn again when the set
+  // changes, and keeps it through turns. Other bevel modes keep every side bevelled.
+  void SetSeams(int n, uint8_t own_sides);
+  uint8_t Seams(int n) const { return seams_.empty() ? 0 : seams_[n]; }
   // Where a piece's picture coordinates lie in the sheet (add to a picture point).
   Point Offset(int n) const { return offsets_[n]; }
   int Width() const { return width_; }
@@ -136,6 +142,7 @@ class PieceSheets {
   std::vector<PieceShape> home_;  // rotation 0, in the slot
   std::vector<PieceShape> pieces_;
   std::vector<Point> offsets_;
+  std::vector<uint8_t> seams_;  // per piece, the own sides drawn without bevel
   const BmpMem* picture_ = nullptr;
   int picture_w_ = 0;
   int picture_h_ = 0;

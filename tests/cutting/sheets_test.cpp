@@ -510,3 +510,48 @@ TEST(Sheets, PiecesDrawnThroughTheirMasksRebuildThePicture) {
 }
 
 }  // namespace
+
+// Joined sides lose their bevel with the grey bevel: a piece with every side a seam looks like
+// the piece drawn without any bevel, in every rotation, and clearing the seams brings the
+// bevelled image back exactly. The tinted bevel keeps its seams.
+TEST(Sheets, SeamsDropTheBevelOfJoinedSidesInGreyMode) {
+  CutResult cut = Cut(300, 200, 5, 4, kCutClassic, 31);
+  BmpMem picture(nullptr, 300, 200);
+  ASSERT_TRUE(picture.Ok());
+  for (int y = 0; y < 200; y++) {
+    for (int x = 0; x < 300; x++) picture.Row32(y)[x] = gfx::MakePixel(20 + x % 200, 30 + y, 90);
+  }
+  PieceSheets grey, plain, tinted;
+  ASSERT_TRUE(grey.Build(cut, &picture, false, kBevelGrey).Ok());
+  ASSERT_TRUE(plain.Build(cut, &picture, false, kBevelNone).Ok());
+  ASSERT_TRUE(tinted.Build(cut, &picture, false, kBevelTinted).Ok());
+  const int n = 7;
+  auto pixels = [n](PieceSheets& s) {
+    std::vector<uint32_t> out;
+    const Rect& o = s.Piece(n).outline;
+    for (int y = o.y; y < o.Bottom(); y++) {
+      for (int x = o.x; x < o.Right(); x++) out.push_back(s.Image().Row32(y)[x] & 0xFFFFFF);
+    }
+    return out;
+  };
+  const std::vector<uint32_t> bevelled = pixels(grey);
+  ASSERT_NE(bevelled, pixels(plain));
+  grey.SetSeams(n, 0x0F);
+  EXPECT_EQ(grey.Seams(n), 0x0F);
+  EXPECT_EQ(pixels(grey), pixels(plain));
+  for (int turn = 1; turn <= 3; turn++) {
+    grey.Turn(n, 1);
+    plain.Turn(n, 1);
+    EXPECT_EQ(pixels(grey), pixels(plain)) << "turn " << turn;
+  }
+  grey.Turn(n, 1);
+  grey.SetSeams(n, 0x05);  // two opposite sides: neither fully plain nor fully bevelled
+  EXPECT_NE(pixels(grey), bevelled);
+  grey.SetSeams(n, 0);
+  EXPECT_EQ(pixels(grey), bevelled);
+
+  const std::vector<uint32_t> tinted_before = pixels(tinted);
+  tinted.SetSeams(n, 0x0F);
+  EXPECT_EQ(tinted.Seams(n), 0);
+  EXPECT_EQ(pixels(tinted), tinted_before);
+}
