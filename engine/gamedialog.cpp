@@ -1,14 +1,18 @@
 #include "engine/gamedialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "framework/app.h"
 #include "framework/control.h"
 #include "framework/infoctl.h"
+#include "graphics/bmpmem.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font.h"
+#include "platform/gfx/raster.h"
+#include "platform/gfx/surface.h"
 
 namespace {
 
@@ -140,6 +144,23 @@ void GameDialog::Enable(int id, bool on) {
 
 void GameDialog::Focus(int id) {
   if (Control* c = ControlById(id)) App::Get()->PostFocus(c->Handle());
+}
+
+std::unique_ptr<gfx::Surface> GameDialog::Reduced(BmpMem& picture, int w, int h, Rect* placed) {
+  const int pw = picture.Width(), ph = picture.Height();
+  if (pw <= 0 || ph <= 0 || picture.Surface() == nullptr) return nullptr;
+  const double s =
+      std::min(1.0, std::min(static_cast<double>(w) / pw, static_cast<double>(h) / ph));
+  const int tw = std::max(1, static_cast<int>(pw * s)), th = std::max(1, static_cast<int>(ph * s));
+  auto out = gfx::Surface::Create(tw, th, 32);
+  if (out == nullptr) return nullptr;
+  gfx::Dc src(picture.Surface());
+  gfx::Dc dst(out.get());
+  dst.StretchBlt(gfx::Box::Xywh(0, 0, tw, th), src, gfx::Box::Xywh(0, 0, pw, ph), gfx::kRopSrcCopy,
+                 gfx::StretchMode::kSmooth);
+  *placed = Rect{static_cast<int16_t>((w - tw) / 2), static_cast<int16_t>((h - th) / 2),
+                 static_cast<int16_t>(tw), static_cast<int16_t>(th)};
+  return out;
 }
 
 bool GameDialog::OnCommand(int id) {

@@ -10,10 +10,12 @@
 #include "framework/rect.h"
 #include "framework/window.h"
 
+class BmpMem;
 class Control;
 namespace gfx {
 class Dc;
 class Font;
+class Surface;
 }  // namespace gfx
 
 // A modal dialog of the game laid out by hand from the platform's controls: a pop-up with
@@ -55,6 +57,9 @@ class GameDialog : public Window {
   std::shared_ptr<const gfx::Font> Font() const { return font_; }
   // Width and height of a text in the dialog's font, wrapped at wrap_width when above 0.
   gfx::Pt Measure(const char* text, int wrap_width = 0) const;
+  // A picture reduced to fit w x h with its proportions kept; *placed is where it goes, centred
+  // in a box of w x h at (0, 0). Null for an empty picture.
+  static std::unique_ptr<gfx::Surface> Reduced(BmpMem& picture, int w, int h, Rect* placed);
 
   // A button or menu command; answer true when it was handled. Cancel (2) ends the dialog
   // unless a subclass takes it.

@@ -53,23 +53,6 @@ gfx::Box BoxOf(const Rect& r) {
   return gfx::Box::Xywh(r.x, r.y, r.w, r.h);
 }
 
-// The picture reduced to fit w x h, keeping its proportions.
-std::unique_ptr<gfx::Surface> Reduced(BmpMem& picture, int w, int h, Rect* placed) {
-  const int pw = picture.Width(), ph = picture.Height();
-  if (pw <= 0 || ph <= 0 || picture.Surface() == nullptr) return nullptr;
-  const double s =
-      std::min(1.0, std::min(static_cast<double>(w) / pw, static_cast<double>(h) / ph));
-  const int tw = std::max(1, static_cast<int>(pw * s)), th = std::max(1, static_cast<int>(ph * s));
-  auto out = gfx::Surface::Create(tw, th, 32);
-  if (out == nullptr) return nullptr;
-  gfx::Dc src(picture.Surface());
-  gfx::Dc dst(out.get());
-  dst.StretchBlt(gfx::Box::Xywh(0, 0, tw, th), src, gfx::Box::Xywh(0, 0, pw, ph), gfx::kRopSrcCopy,
-                 gfx::StretchMode::kSmooth);
-  *placed = R((w - tw) / 2, (h - th) / 2, tw, th);
-  return out;
-}
-
 VString LevelLabel(int rows, int columns) {
   char buf[64];
   snprintf(buf, sizeof buf, "%d x %d  (%d)", rows, columns, rows * columns);
