@@ -427,9 +427,12 @@ bool Puz::Key(KeyEvent& k) {
     case Down(wm::kKeyApps):
       PopMenuUnderCursor();
       return true;
+    case Down(wm::kKeyAlt):
+      WSPuz::alt_used_with_mouse = false;
+      return false;
     case Up(wm::kKeyAlt):
       // Alt pressed and released alone; Alt used with another key or the mouse says so.
-      if (k.key_flags & KF_NOMENU) return false;
+      if ((k.key_flags & KF_NOMENU) || WSPuz::alt_used_with_mouse) return false;
       PopMenuUnderCursor();
       return true;
     case Down(wm::kKeyLeft, kCtrl):

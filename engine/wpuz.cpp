@@ -51,6 +51,7 @@ class MenuOwner : public EventHandler {
 
 int WSPuz::click_release_mode = 0;
 bool WSPuz::turn_key_held = false;
+bool WSPuz::alt_used_with_mouse = false;
 
 WSPuz::WSPuz(Window* parent, GameSession& game, int index)
     : Window(parent, 0), game_(game), index_(index), paint_(game.puz, game.sheets.get()) {
@@ -128,7 +129,9 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       OnSetCursor(static_cast<PointEvent&>(ev));
       return ev.Handle();
     case EV_MOUSEACTIVATE:
-      // The click that brings the game forward does nothing else.
+      // The click that brings the game forward does nothing else. Box windows leave the
+      // answer to their own class.
+      if (index_ != kMainBoard) break;
       static_cast<MouseActivateEvent&>(ev).answer = 2;
       return ev.Handle();
     case EV_HELP: {
@@ -227,6 +230,7 @@ void WSPuz::OnPress(MouseEvent& m) {
   const bool alt = (m.key_flags & KF_ALT) != 0;
   const bool turn_buttons = Option(kOptTurnWithButtons);
   band_pending_ = false;
+  if (alt) alt_used_with_mouse = true;
   // A piece picked by a click drops at the next left press.
   if (left && click_picked_ && puz.picked != nullptr) {
     click_picked_ = false;
@@ -303,6 +307,7 @@ void WSPuz::OnPress(MouseEvent& m) {
     if (!moves.Pick(*piece)) return;
     moves.Grab(index_, m.x, m.y);
     ws.SetCapture(Handle());
+    ws.SetCursor(App::Get()->AppCursor(App::kCursorGrab));
     moves.Signals().Sound("pick");
     press_at_ = MakePoint(m.sx, m.sy);
     press_client_ = MakePoint(m.x, m.y);
@@ -394,13 +399,15 @@ void WSPuz::OnRelease(MouseEvent& m) {
   }
   game_.moves.DropPicked(index_, m.x, m.y);
   ws.ReleaseCapture();
+  // The shape under the cursor is worked out again for the dropped piece.
+  ws.SetCursorPos(ws.CursorPos());
 }
 
 void WSPuz::OnSetCursor(const PointEvent& p) {
   App* app = App::Get();
   Puz& puz = game_.puz;
   int slot = wm::kCursorArrow;
-  const Point at = puz.Window(index_).ToClient(p.x, p.y);
+  const Point at{static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)};
   if (puz.picked != nullptr) {
     slot = App::kCursorGrab;
   } else if (SPuz* piece = puz.HitTest(index_, at.x, at.y)) {

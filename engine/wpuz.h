@@ -45,6 +45,8 @@ class WSPuz : public Window {
   static constexpr int kHelpPiece = 112;
   // Enter or the keypad separator held: presses turn pieces (and may start a rubber band).
   static bool turn_key_held;
+  // A mouse button was pressed while Alt was down: releasing Alt opens no menu then.
+  static bool alt_used_with_mouse;
 
  protected:
   void OnMouse(MouseEvent& m);

@@ -1,0 +1,188 @@
+// The game object's command and key table, driven by keys on the main board.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "engine/multispuzs.h"
+#include "framework/mainwindow.h"
+#include "framework/msgbox.h"
+#include "framework/texts.h"
+#include "puzzle/savedgame.h"
+#include "wpuz_fixture.h"
+
+namespace {
+
+using CommandsTest = BoardInputTest;
+
+constexpr int kF1 = wm::kKeyF1;
+
+TEST_F(CommandsTest, KeysSendTheirCommands) {
+  Open();
+  RecordCommands({102, 103, 1008, 1009, 1104, 1106, 1112, 1132, 1300, 1303, 3020, 6018});
+  const struct Case {
+    int key;
+    unsigned mods;
+    const char* call;  // nullptr: no command
+  } cases[] = {
+      {'A', wm::kModCtrl, "103:0"},
+      {'B', wm::kModCtrl, "6018:1"},
+      {'C', wm::kModCtrl, "1300:0"},
+      {'I', wm::kModCtrl, "1303:0"},
+      {'O', wm::kModCtrl, "1132:1"},
+      {'P', wm::kModCtrl, "1009:0"},
+      {'S', wm::kModCtrl, "102:0"},
+      {wm::kKeyF12, wm::kModCtrl, "1112:0"},
+      {kF1 + 1, 0, "1106:0"},
+      {kF1 + 2, 0, "1008:0"},
+      {wm::kKeySpace, 0, "1104:0"},
+      {wm::kKeyPad0, 0, "1104:0"},
+      {kF1 + 3, 0, nullptr},          // the ranking needs competition mode
+      {'S', 0, nullptr},              // letters need Ctrl
+      {'S', wm::kModShift, nullptr},  // and nothing else
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    Key(c.key, c.mods);
+    if (c.call != nullptr) {
+      EXPECT_EQ(calls, std::vector<std::string>{c.call}) << "key " << c.key << " mods " << c.mods;
+    } else {
+      EXPECT_TRUE(calls.empty()) << "key " << c.key << " mods " << c.mods;
+    }
+  }
+  game.game_options |= kGameCompetition;
+  calls.clear();
+  Key(kF1 + 3);
+  EXPECT_EQ(calls, std::vector<std::string>{"3020:0"});
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(CommandsTest, BoardCommandsAreRefusedWhileAPieceIsHeld) {
+  Open();
+  RecordCommands({102, 103, 1008, 1106, 1132, 1104});
+  SPuz& p = game.puz.AtLevel(0);
+  const Point at = Middle(p);
+  hb->MouseMove(at.x, at.y);
+  hb->ButtonDown(at.x, at.y);
+  Settle();
+  ASSERT_EQ(game.puz.picked, &p);
+  const int keys[][2] = {{'S', wm::kModCtrl}, {'A', wm::kModCtrl}, {kF1 + 2, 0},
+                         {kF1 + 1, 0},        {'O', wm::kModCtrl}, {wm::kKeySpace, 0}};
+  for (const auto& k : keys) Key(k[0], static_cast<unsigned>(k[1]));
+  EXPECT_TRUE(calls.empty());
+  // Up arrow lifts nothing while a piece is held.
+  const std::vector<int16_t> order = game.puz.order;
+  Key(wm::kKeyUp);
+  EXPECT_EQ(game.puz.order, order);
+  hb->ButtonUp(at.x, at.y);
+  Settle();
+  ASSERT_EQ(game.puz.picked, nullptr);
+  for (const auto& k : keys) Key(k[0], static_cast<unsigned>(k[1]));
+  EXPECT_EQ(calls.size(), 6u);
+}
+
+TEST_F(CommandsTest, EdgesOnlyFollowsCtrlEUnlessHelpsAreForbidden) {
+  Open();
+  Key('E', wm::kModCtrl);
+  EXPECT_TRUE(game.puz.HasFlag(GS_EDGESONLY));
+  EXPECT_EQ(game.stats.edges_mode_used, 1);
+  Key('E', wm::kModCtrl);
+  EXPECT_FALSE(game.puz.HasFlag(GS_EDGESONLY));
+  EXPECT_EQ(game.stats.edges_mode_used, 1) << "the mark stays once the mode was used";
+  game.items.no_help = true;
+  Key('E', wm::kModCtrl);
+  EXPECT_FALSE(game.puz.HasFlag(GS_EDGESONLY));
+}
+
+TEST_F(CommandsTest, F5JoinsAPairOnReleaseAndF8SendsTheLastCommandAgain) {
+  Open();
+  const uint16_t helps0 = game.stats.helps;
+  hb->KeyDown(kF1 + 4);
+  Settle();
+  EXPECT_EQ(game.stats.helps, helps0) << "nothing on key down";
+  hb->KeyUp(kF1 + 4);
+  Settle();
+  EXPECT_EQ(game.stats.helps, helps0 + 1);
+  Key(kF1 + 7);
+  EXPECT_EQ(game.stats.helps, helps0 + 2) << "F8 repeats the help";
+  game.items.no_help = true;
+  Key(kF1 + 4);
+  EXPECT_EQ(game.stats.helps, helps0 + 2);
+}
+
+TEST_F(CommandsTest, CtrlRSpreadsAHeapOverTheBoard) {
+  Open();
+  for (SPuz& p : game.puz.pieces) game.puz.MovePiece(p, 300, 200, Puz::kMoveMark);
+  Settle();
+  Key('R', wm::kModCtrl);
+  const Puz& puz = game.puz;
+  std::set<std::pair<int, int>> places;
+  for (const SPuz& p : puz.pieces) {
+    places.insert({p.board_cell.x, p.board_cell.y});
+    EXPECT_TRUE(p.board_cell.x >= 0 && p.board_cell.Right() <= kW && p.board_cell.y >= 0 &&
+                p.board_cell.Bottom() <= kH)
+        << "piece " << p.number;
+  }
+  EXPECT_EQ(static_cast<int>(places.size()), puz.Count()) << "no two pieces left on one place";
+}
+
+TEST_F(CommandsTest, CommandsWithoutTheirWindowSayTheFeatureIsNotAvailable) {
+  Open();
+  ASSERT_TRUE(StartTranslator("eng", "eng", "QV40", QV_BIN_DIR).Ok());
+  Key(kF1 + 1);  // the options window
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "\"Options...\" is not available in this version yet.");
+  // The action bar goes only after the player says yes.
+  answer = kIdNo;
+  app->SendCommand(&game.puz, 2530);
+  EXPECT_FALSE(game.puz.hooks.options & kOptNoActionBar);
+  answer = kIdYes;
+  app->SendCommand(&game.puz, 2530);
+  EXPECT_TRUE(game.puz.hooks.options & kOptNoActionBar);
+  InstallTraductor(nullptr);
+}
+
+TEST_F(CommandsTest, ClosingAsksTheSaveCheckFirst) {
+  OpenRequest r;
+  r.path = (std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz").c_str();
+  r.options = OpenOptions(kCutClassic, true);
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  auto* main = new MainWindow();
+  ASSERT_TRUE(main->Open("Quorvandil"));
+  ASSERT_NE(ShowBoard(main, game), nullptr);
+  bool may_end = false;
+  int asked = 0;
+  game.puz.hooks.check_save = [&] {
+    asked++;
+    return may_end;
+  };
+  app->SendCommand(&game.puz, 111);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(app->IsAlive(main)) << "a refusal keeps the game";
+  may_end = true;
+  app->SendCommand(&game.puz, 13);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(app->IsAlive(main));
+}
+
+TEST_F(CommandsTest, CtrlArrowsZoomThePiecesAndKeepTheGame) {
+  Open();
+  const std::vector<int16_t> order = game.puz.order;
+  Key(wm::kKeyLeft, wm::kModCtrl);
+  EXPECT_DOUBLE_EQ(game.resize_factor, 0.9);
+  EXPECT_EQ(sounds.back(), "zoom");
+  EXPECT_EQ(game.puz.order, order) << "the same game, its pieces smaller";
+}
+
+TEST_F(CommandsTest, EscapeEndsASelection) {
+  Open();
+  Puz& puz = game.puz;
+  puz.selection = std::make_unique<MultiSPuzs>(puz, kMainBoard, MakePoint(0, 0));
+  puz.selection->Track(MakePoint(kW, kH));
+  ASSERT_GT(puz.selection->Count(), 0);
+  Key(wm::kKeyEscape);
+  EXPECT_EQ(puz.selection, nullptr);
+  for (const SPuz& p : puz.pieces) ASSERT_FALSE(p.Has(PF_SELECTED)) << p.number;
+}
+
+}  // namespace

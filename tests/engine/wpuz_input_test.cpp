@@ -1,0 +1,249 @@
+// The board window's input beyond picking and dropping: the rubber-band selection, pins by
+// Alt-click, the pop-up menus of pieces, board and selection, the cursor and the keys that act
+// on the piece under the mouse.
+#include <gtest/gtest.h>
+
+#include "engine/multispuzs.h"
+#include "wpuz_fixture.h"
+
+namespace {
+
+using BoardInput = BoardInputTest;
+
+// Presses Down n times and Enter: the n-th item of the menu that opens.
+void ChooseItem(wm::HeadlessBackend* hb, int n) {
+  for (int i = 0; i < n; i++) hb->KeyDown(wm::kKeyDown);
+  hb->KeyDown(wm::kKeyEnter);
+}
+
+TEST_F(BoardInput, RubberBandSelectsExactlyThePiecesInside) {
+  Open();
+  ClearLeft();
+  Puz& puz = game.puz;
+  SPuz& a = puz.Piece(0);
+  SPuz& b = puz.Piece(1);  // a's right neighbour
+  SPuz& c = puz.Piece(2);
+  SPuz& d = puz.Piece(puz.columns);  // below a: joined to e, which stays outside
+  SPuz& e = puz.Piece(puz.columns + 1);
+  const int cw = a.board_cell.w, ch = a.board_cell.h;
+  Place(a, 40, 40);
+  Place(b, 40 + 2 * cw, 40);
+  Place(c, 40 + 4 * cw, 40);  // reaches past the band's right edge
+  Place(d, 40, 40 + 2 * ch);
+  Place(e, game.moves.PlaceBeside(e, d).x, game.moves.PlaceBeside(e, d).y);
+  game.moves.JoinSides(d, kSideRight);
+  ASSERT_TRUE(e.IsJoined(kSideLeft));
+  // A drag of less than 17 pixels (width plus height) on empty board draws no band.
+  hb->MouseMove(20, 20);
+  hb->ButtonDown(20, 20);
+  hb->MouseMove(28, 28);
+  Settle();
+  EXPECT_EQ(puz.selection, nullptr);
+  const int right = 40 + 4 * cw + cw / 2, bottom = 40 + 3 * ch + 10;
+  hb->MouseMove(right, bottom);
+  hb->ButtonUp(right, bottom);
+  Settle();
+  ASSERT_NE(puz.selection, nullptr);
+  std::vector<int> selected;
+  for (const SPuz& p : puz.pieces) {
+    if (p.Has(PF_SELECTED)) selected.push_back(p.number);
+  }
+  const std::vector<int> want = {a.number, b.number, d.number, e.number};
+  EXPECT_EQ(selected, want) << "e comes with d; c sticks out of the band";
+  EXPECT_EQ(puz.selection->Count(), 4);
+
+  // Dragging the band moves its pieces by the drag's offset; a pinned one stays.
+  game.moves.SetPinned(b, true, false);
+  const Rect a0 = a.board_cell, b0 = b.board_cell, d0 = d.board_cell, e0 = e.board_cell;
+  hb->Advance(600);
+  hb->MouseMove(30, 30);
+  hb->ButtonDown(30, 30);
+  Settle();
+  EXPECT_EQ(sounds.back(), "pick");
+  for (int i = 1; i <= 10; i++) hb->MouseMove(30 + 10 * i, 30 + 5 * i);
+  hb->ButtonUp(130, 80);
+  Settle();
+  EXPECT_EQ(sounds.back(), "drop");
+  EXPECT_EQ(a.board_cell.x - a0.x, 100);
+  EXPECT_EQ(a.board_cell.y - a0.y, 50);
+  EXPECT_EQ(d.board_cell.x - d0.x, 100);
+  EXPECT_EQ(e.board_cell.x - e0.x, 100);
+  EXPECT_TRUE(d.IsJoined(kSideRight));
+  EXPECT_EQ(b.board_cell, b0);
+  EXPECT_TRUE(puz.HasFlag(GS_CHANGED));
+  EXPECT_LT(a.level, c.level) << "moved pieces lie on top";
+
+  // Escape ends the selection and clears every mark.
+  Key(wm::kKeyEscape);
+  EXPECT_EQ(puz.selection, nullptr);
+  for (const SPuz& p : puz.pieces) EXPECT_FALSE(p.Has(PF_SELECTED)) << p.number;
+}
+
+TEST_F(BoardInput, AltClickPinsAndUnpinsAGroup) {
+  Open();
+  ClearLeft();
+  Puz& puz = game.puz;
+  SPuz& a = puz.Piece(0);
+  SPuz& b = puz.Piece(1);
+  Place(a, 100, 100);
+  const Point beside = game.moves.PlaceBeside(b, a);
+  Place(b, beside.x, beside.y);
+  game.moves.JoinSides(a, kSideRight);
+  ClickWith(Middle(a), wm::kButtonLeft, wm::kKeyAlt);
+  EXPECT_TRUE(a.Has(PF_PINNED) && b.Has(PF_PINNED));
+  EXPECT_TRUE(a.Has(PF_PINHOLDER));
+  EXPECT_EQ(puz.picked, nullptr);
+  // Alt-clicking the other member moves the pin there.
+  ClickWith(Middle(b), wm::kButtonLeft, wm::kKeyAlt);
+  EXPECT_TRUE(b.Has(PF_PINHOLDER));
+  EXPECT_FALSE(a.Has(PF_PINHOLDER));
+  // A turning click on a pinned piece does nothing.
+  const int r = a.rotation;
+  ClickWith(Middle(a), wm::kButtonLeft, wm::kKeyCtrl);
+  EXPECT_EQ(a.rotation, r);
+  ClickWith(Middle(a), wm::kButtonRight, wm::kKeyAlt);
+  EXPECT_FALSE(a.Has(PF_PINNED) || b.Has(PF_PINNED));
+  // A plain left click on a pinned group takes the pin out instead of picking it up.
+  ClickWith(Middle(a), wm::kButtonLeft, wm::kKeyAlt);
+  ASSERT_TRUE(a.Has(PF_PINNED));
+  ClickWith(Middle(a), wm::kButtonLeft);
+  EXPECT_FALSE(a.Has(PF_PINNED));
+  EXPECT_EQ(puz.picked, nullptr);
+}
+
+TEST_F(BoardInput, PieceMenuItemsDoWhatTheySay) {
+  Open();
+  ClearLeft();
+  Puz& puz = game.puz;
+  SPuz& p = puz.Piece(0);
+  Place(p, 200, 200);
+  const Point at = Middle(p);
+  // Items: turn right, turn left, pin, show the partner, help.
+  const int r = p.rotation;
+  hb->MouseMove(at.x, at.y);
+  hb->ButtonDown(at.x, at.y, wm::kButtonRight);
+  ChooseItem(hb, 1);
+  Settle();
+  EXPECT_EQ(p.rotation, (r + 1) & 3) << "turn right";
+  EXPECT_EQ(sounds.back(), "turn");
+  hb->Advance(600);
+  const Point at2 = Middle(p);
+  hb->ButtonDown(at2.x, at2.y, wm::kButtonRight);
+  ChooseItem(hb, 3);
+  Settle();
+  EXPECT_TRUE(p.Has(PF_PINNED)) << "pin";
+  hb->Advance(600);
+  hb->ButtonDown(at2.x, at2.y, wm::kButtonRight);
+  ChooseItem(hb, 1);  // a pinned piece offers no turning: unpin comes first
+  Settle();
+  EXPECT_FALSE(p.Has(PF_PINNED)) << "unpin";
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(BoardInput, BoardAndSelectionMenusSendTheirCommands) {
+  Open();
+  ClearLeft();
+  Puz& puz = game.puz;
+  // The board's menu: join, arrange, preview, edges only, ...
+  hb->MouseMove(50, 50);
+  hb->ButtonDown(50, 50, wm::kButtonRight);
+  ChooseItem(hb, 4);
+  Settle();
+  EXPECT_TRUE(puz.HasFlag(GS_EDGESONLY)) << "the item switches the mode on";
+  hb->Advance(600);
+  hb->ButtonDown(50, 50, wm::kButtonRight);
+  ChooseItem(hb, 4);
+  Settle();
+  EXPECT_FALSE(puz.HasFlag(GS_EDGESONLY)) << "and off again";
+
+  // The selection's menu: arrange around it, pin the selection, ...
+  SPuz& a = puz.Piece(0);
+  SPuz& b = puz.Piece(2);
+  Place(a, 40, 40);
+  Place(b, 40 + 2 * a.board_cell.w, 40);
+  puz.selection = std::make_unique<MultiSPuzs>(puz, kMainBoard, MakePoint(20, 20));
+  puz.selection->Track(MakePoint(60 + 4 * a.board_cell.w, 60 + a.board_cell.h));
+  ASSERT_EQ(puz.selection->Count(), 2);
+  hb->Advance(600);
+  hb->ButtonDown(25, 25, wm::kButtonRight);
+  ChooseItem(hb, 2);
+  Settle();
+  EXPECT_TRUE(a.Has(PF_PINNED) && b.Has(PF_PINNED));
+  EXPECT_EQ(puz.selection->PinnedCount(), 2);
+}
+
+TEST_F(BoardInput, DoubleClickOnEmptyBoardTogglesThePreview) {
+  Open();
+  ClearLeft();
+  RecordCommands({1104});
+  hb->MouseMove(50, 50);
+  hb->Click(50, 50);
+  hb->Click(50, 50);
+  Settle();
+  EXPECT_EQ(calls, std::vector<std::string>{"1104:0"});
+}
+
+TEST_F(BoardInput, CursorShowsTheGrabAndThePin) {
+  Open();
+  ClearLeft();
+  SPuz& p = game.puz.Piece(0);
+  Place(p, 200, 200);
+  const Point at = Middle(p);
+  hb->MouseMove(at.x, at.y);
+  Settle();
+  EXPECT_EQ(app->Wm().CursorShown(), wm::kCursorArrow);
+  hb->ButtonDown(at.x, at.y);
+  hb->MouseMove(at.x + 1, at.y);
+  Settle();
+  EXPECT_EQ(app->Wm().CursorShown(), app->AppCursor(App::kCursorGrab));
+  hb->ButtonUp(at.x + 1, at.y);
+  Settle();
+  game.moves.SetPinned(p, true, false);
+  hb->MouseMove(at.x, at.y);
+  Settle();
+  EXPECT_EQ(app->Wm().CursorShown(), app->AppCursor(App::kCursorPin));
+}
+
+TEST_F(BoardInput, ArrowKeysTurnTheHeldPieceAndUpLiftsHiddenPieces) {
+  Open();
+  ClearLeft();
+  Puz& puz = game.puz;
+  SPuz& p = puz.Piece(0);
+  Place(p, 200, 200);
+  const Point at = Middle(p);
+  const int r = p.rotation;
+  hb->MouseMove(at.x, at.y);
+  hb->ButtonDown(at.x, at.y);
+  Settle();
+  ASSERT_EQ(puz.picked, &p);
+  Key(wm::kKeyRight);
+  EXPECT_EQ(p.rotation, (r + 1) & 3);
+  EXPECT_EQ(puz.picked, &p) << "still held";
+  Key(wm::kKeyLeft);
+  EXPECT_EQ(p.rotation, r);
+  hb->ButtonUp(at.x, at.y);
+  Settle();
+  // A piece lying exactly over another: Up lifts the hidden one above it.
+  SPuz& q = puz.Piece(2);
+  Place(q, p.board_cell.x, p.board_cell.y);
+  Place(p, p.board_cell.x, p.board_cell.y);
+  ASSERT_LT(p.level, q.level);
+  hb->MouseMove(at.x, at.y);
+  Key(wm::kKeyUp);
+  EXPECT_LT(q.level, p.level);
+}
+
+TEST_F(BoardInput, LeavingTheProgramDropsTheHeldPiece) {
+  Open();
+  SPuz& p = game.puz.AtLevel(0);
+  const Point at = Middle(p);
+  hb->MouseMove(at.x, at.y);
+  hb->ButtonDown(at.x, at.y);
+  Settle();
+  ASSERT_EQ(game.puz.picked, &p);
+  hb->AppActive(false);
+  Settle();
+  EXPECT_EQ(game.puz.picked, nullptr);
+}
+
+}  // namespace
