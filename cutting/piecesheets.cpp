@@ -211,12 +211,21 @@ void WriteGrid(BmpMem& mask, const MaskGrid& grid) {
 }
 
 // The board direction a border pixel of the piece belongs to: the tab it lies in, else the
-// nearest side of the cell.
-int DirectionOf(const Rect& cell, int x, int y) {
+// blank it borders (a pixel within one of the blank's box, grown by a pixel), else the nearest
+// side of the cell.
+int DirectionOf(const PieceShape& piece, int x, int y) {
+  const Rect& cell = piece.cell;
   if (x < cell.x) return 0;
   if (x >= cell.Right()) return 2;
   if (y < cell.y) return 1;
   if (y >= cell.Bottom()) return 3;
+  for (int k = 0; k < 4; k++) {
+    const PieceShape::Side& s = piece.side[k];
+    if (s.sense >= 0) continue;
+    if (x >= s.rect.x - 1 && x <= s.rect.Right() && y >= s.rect.y - 1 && y <= s.rect.Bottom()) {
+      return (k + piece.rotation) & 3;
+    }
+  }
   const int d[4] = {x - cell.x, y - cell.y, cell.Right() - 1 - x, cell.Bottom() - 1 - y};
   return static_cast<int>(std::min_element(d, d + 4) - d);
 }
@@ -264,7 +273,7 @@ void DrawBevels(BmpMem& image, const MaskGrid& grid, const PieceShape& piece, in
       const bool l = row[i - 1] != MaskGrid::kIn, r = row[i + 1] != MaskGrid::kIn;
       const bool u = up[i] != MaskGrid::kIn, d = down[i] != MaskGrid::kIn;
       if (!(l || r || u || d)) continue;
-      if (!(directions & (1 << DirectionOf(piece.cell, x, y)))) continue;
+      if (!(directions & (1 << DirectionOf(piece, x, y)))) continue;
       // The outward normal from the outside neighbours, diagonals included for smooth curves.
       int nx = r - l, ny = d - u;
       if (up[i - 1] != MaskGrid::kIn) nx--, ny--;

@@ -407,6 +407,9 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
       nb.joined |= static_cast<uint8_t>(1 << OppositeSide(k));
     }
   }
+  if (sheets) {
+    for (const SPuz& p : puz.pieces) sheets->SetSeams(p.number, p.joined & 0x0F);
+  }
   puz.SetStackingOrder(saved.order);
   game_name = saved.name;
   player = saved.player;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "cutting/piecesheets.h"
 #include "engine/moves.h"
 #include "foundation/errorbox.h"
 
@@ -103,6 +104,10 @@ void Moves::JoinSides(SPuz& piece, int side) {
     if (n != nullptr) {
       n->joined = static_cast<uint8_t>(n->joined | (1u << opposite));
       // The seam is drawn again without its bevel.
+      if (sheets_ != nullptr) {
+        sheets_->SetSeams(piece.number, piece.joined & 0x0F);
+        sheets_->SetSeams(n->number, n->joined & 0x0F);
+      }
       puz_.InvalidatePiece(piece);
       puz_.InvalidatePiece(*n);
       if (n->Has(PF_PINNED)) SetPinned(piece, true, true);

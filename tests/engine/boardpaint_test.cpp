@@ -454,3 +454,39 @@ TEST(BoardPaint, ARevealEffectDrawsThePiecesInsteadOfTheTransfers) {
 }
 
 }  // namespace
+
+// With the grey bevel, joining two pieces draws their common side without its bevel: the
+// seams of a fully joined, assembled board vanish, so that the board shows the picture
+// itself wherever no outer border runs.
+TEST(BoardPaint, JoinedSidesLoseTheirSeamInGreyMode) {
+  Board b(90, 60, 3, 2, kBevelGrey, 110, 80);
+  Board plain(90, 60, 3, 2, kBevelNone, 110, 80);
+  b.Assemble(7, 9);
+  b.PaintAll();
+  auto seamed = b.surface->Clone();
+  for (SPuz& p : b.puz.pieces) {
+    for (int s = 0; s < 4; s++) {
+      if (p.neighbour[s] >= 0) b.moves.JoinSides(p, s);
+    }
+  }
+  b.PaintAll();
+  plain.Assemble(7, 9);
+  plain.PaintAll();
+  // Inside the picture, away from its outer border, the board is the plain picture, and it
+  // differed before the joins. Where a seam meets the outer border, the last few pixels of the
+  // seam belong to the border's side and keep its bevel.
+  int changed = 0, still_bevelled = 0;
+  for (int y = 9 + 3; y < 69 - 3; y++) {
+    for (int x = 7 + 3; x < 97 - 3; x++) {
+      const bool plain_now = b.surface->Get(x, y) == plain.surface->Get(x, y);
+      const bool near_border = x < 7 + 8 || x >= 97 - 8 || y < 9 + 8 || y >= 69 - 8;
+      if (!near_border) {
+        ASSERT_TRUE(plain_now) << "at " << x << "," << y;
+      }
+      still_bevelled += !plain_now;
+      changed += seamed->Get(x, y) != b.surface->Get(x, y);
+    }
+  }
+  EXPECT_GT(changed, 100);
+  EXPECT_LT(still_bevelled * 10, changed);
+}
