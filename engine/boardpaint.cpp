@@ -113,7 +113,11 @@ void BoardPaint::PaintBoard(int window, gfx::Dc& dc, const Rect& invalid) {
   if (!collapsed && !arranging && sheets_ != nullptr) {
     std::vector<const SPuz*> pieces;
     PiecesIn(window, clip, &pieces);
-    for (const SPuz* p : pieces) DrawPiece(*p, dc);
+    int count = 0;
+    for (const SPuz* p : pieces) {
+      DrawPiece(*p, dc);
+      if (busy_tick && ++count % 16 == 0) busy_tick();
+    }
     drawn = static_cast<int>(pieces.size());
     if (window == kMainBoard && puz_.HasFlag(GS_SOLVED)) DrawFinishedFrame(dc);
   }

@@ -51,6 +51,9 @@ class BoardPaint {
   PieceEffect* effect = nullptr;
   // The window is being arranged with drawing at once: only the background is painted.
   bool arranging = false;
+  // Called after every 16 pieces drawn, for a drawing target that shows a busy indicator while
+  // a long paint runs (a print, a picture of the whole board); unset for the screen.
+  std::function<void()> busy_tick;
   // Pieces drawn by the last PaintBoard, for tests and the benchmark.
   int drawn = 0;
 

@@ -490,3 +490,13 @@ TEST(BoardPaint, JoinedSidesLoseTheirSeamInGreyMode) {
   EXPECT_GT(changed, 100);
   EXPECT_LT(still_bevelled * 10, changed);
 }
+
+TEST(BoardPaint, ALongPaintAdvancesTheBusyIndicatorEvery16Pieces) {
+  Board b(160, 120, 8, 6, kBevelNone, 200, 160);
+  b.Assemble(10, 10);
+  int ticks = 0;
+  b.paint.busy_tick = [&ticks] { ticks++; };
+  b.PaintAll();
+  EXPECT_EQ(b.paint.drawn, 48);
+  EXPECT_EQ(ticks, 3);
+}
