@@ -53,6 +53,7 @@ void BM_RepaintArea(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintArea)
     ->Args({1000, 300})
+    ->Args({5000, 1})
     ->Args({5000, 300})
     ->Args({5000, 1920})
     ->Unit(benchmark::kMicrosecond);
@@ -126,6 +127,7 @@ void BM_DragStep(benchmark::State& state) {
 BENCHMARK(BM_DragStep)
     ->Args({1000, 1})
     ->Args({1000, 300})
+    ->Args({5000, 1})
     ->Args({5000, 100})
     ->Args({5000, 1000})
     ->Unit(benchmark::kMicrosecond);
