@@ -1,0 +1,366 @@
+// The six piece boxes on the headless back end: pieces put in with the number keys and by
+// dragging, boxes collapsed, opened, maximised and restored, a saved game that brings boxes and
+// pieces back, and no joins between pieces of different windows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aids_fixture.h"
+#include "engine/boxes.h"
+#include "engine/preview.h"
+#include "engine/wbox.h"
+
+namespace {
+
+class BoxTest : public AidsTest {
+ protected:
+  ~BoxTest() override {
+    boxes.reset();
+    preview.reset();
+  }
+
+  // The sample in a folder of its own (a saved game lies beside its puzzle), on the board,
+  // with the boxes' windows made and the game object's box keys wired to them.
+  void OpenWithBoxes() {
+    OpenBoard();
+    if (HasFatalFailure()) return;
+    preview = std::make_unique<Preview>(game);
+    boxes = std::make_unique<Boxes>(game, nullptr);
+    boxes->preview = preview.get();
+    boxes->options = Boxes::kNoBoxAnimationBit;
+    boxes->main_board = board;
+    boxes->CreateWindows();
+    PuzHooks& h = game.puz.hooks;
+    h.put_picked_in_box = [this](int box) { boxes->PutPickedInBox(box); };
+    h.toggle_box = [this](int box) { boxes->ToggleBox(box); };
+    h.choose_box = [this](int step) { boxes->ChooseBox(step); };
+    h.front_box_key = [this](KeyEvent& k) { return boxes->FrontBoxKey(k); };
+    ClearLeft();
+    ASSERT_GE(game.puz.Count(), 18);
+  }
+
+  // Holds a piece with the left button (the press picks it).
+  void Hold(SPuz& p) {
+    const Point at = Middle(p);
+    hb->MouseMove(at.x, at.y);
+    hb->ButtonDown(at.x, at.y, wm::kButtonLeft);
+    Settle();
+    ASSERT_EQ(game.puz.picked, &p);
+  }
+  void Release() {
+    const gfx::Pt at = app->Wm().CursorPos();
+    hb->ButtonUp(at.x, at.y, wm::kButtonLeft);
+    Settle();
+    hb->Advance(600);
+  }
+  // Where a piece lies on the screen.
+  Point Screen(const SPuz& p) {
+    return game.puz.WindowOf(p).ToScreen(p.board_cell.x, p.board_cell.y);
+  }
+  int Count(int window) {
+    int n = 0;
+    for (const SPuz& p : game.puz.pieces) n += p.window == window;
+    return n;
+  }
+
+  std::unique_ptr<Preview> preview;
+  std::unique_ptr<Boxes> boxes;
+};
+
+TEST_F(BoxTest, NumberKeysPutTheHeldPieceIntoEachBoxAndQBringsItBack) {
+  OpenWithBoxes();
+  Puz& puz = game.puz;
+  for (int b = 0; b < kBoxCount; b++) {
+    SPuz& p = puz.Piece(b);
+    Place(p, 100, 100);
+    Hold(p);
+    sounds.clear();
+    Key('1' + b);
+    Release();
+    EXPECT_EQ(p.window, b) << "box " << b;
+    EXPECT_EQ(puz.boxes[b]->piece_count, 1) << "box " << b;
+    EXPECT_EQ(puz.picked, nullptr);
+    EXPECT_EQ(sounds, std::vector<std::string>{"drop"});
+    // Placed inside the box as it is when open.
+    const Rect c = boxes->OpenClient(b);
+    EXPECT_GE(p.board_cell.x, 0);
+    EXPECT_LE(p.board_cell.Right(), c.w);
+    EXPECT_GE(p.board_cell.y, 0);
+    EXPECT_LE(p.board_cell.Bottom(), c.h);
+    EXPECT_TRUE(puz.boxes[b]->IsCollapsed());
+  }
+  EXPECT_EQ(Count(kMainBoard), puz.Count() - kBoxCount);
+
+  // Opened with its key, the box shows the piece; held again, Q puts it on the board.
+  Key('4');
+  ASSERT_FALSE(puz.boxes[3]->IsCollapsed());
+  SPuz& p = puz.Piece(3);
+  ASSERT_EQ(puz.HitTest(3, Middle(p).x, Middle(p).y), &p);
+  const Point on_screen = Screen(p);
+  hb->MouseMove(on_screen.x + p.board_cell.w / 2, on_screen.y + p.board_cell.h / 2);
+  hb->ButtonDown(on_screen.x + p.board_cell.w / 2, on_screen.y + p.board_cell.h / 2,
+                 wm::kButtonLeft);
+  Settle();
+  ASSERT_EQ(puz.picked, &p);
+  Key('Q');
+  Release();
+  EXPECT_EQ(p.window, kMainBoard);
+  EXPECT_EQ(puz.boxes[3]->piece_count, 0);
+  EXPECT_EQ(testenv::ErrorBoxes(), std::vector<std::string>{});
+}
+
+TEST_F(BoxTest, DraggingAPieceOverAnOpenBoxDropsItThere) {
+  OpenWithBoxes();
+  Puz& puz = game.puz;
+  Key('3');
+  ASSERT_FALSE(puz.boxes[2]->IsCollapsed());
+  EXPECT_EQ(boxes->FrontBox(), 2);
+  EXPECT_EQ(game.moves.front_box, 2);
+  const Rect c = puz.boxes[2]->window.client;
+  SPuz& p = puz.Piece(10);
+  Place(p, 500, 420);
+  Hold(p);
+  const Point from = Middle(p);
+  const int tx = c.x + c.w / 2, ty = c.y + c.h / 2;
+  for (int k = 1; k <= 8; k++) {
+    hb->MouseMove(from.x + (tx - from.x) * k / 8, from.y + (ty - from.y) * k / 8);
+    Settle();
+  }
+  Release();
+  EXPECT_EQ(p.window, 2);
+  EXPECT_EQ(puz.boxes[2]->piece_count, 1);
+  EXPECT_TRUE(c.Contains(Screen(p).x + p.board_cell.w / 2, Screen(p).y + p.board_cell.h / 2));
+}
+
+TEST_F(BoxTest, CollapseReopenMaximiseAndRestoreKeepThePieces) {
+  OpenWithBoxes();
+  Puz& puz = game.puz;
+  for (int i = 0; i < 3; i++) {
+    SPuz& p = puz.Piece(6 + i);
+    Place(p, 100 + 60 * i, 100);
+    Hold(p);
+    Key('2');
+    Release();
+  }
+  std::vector<Rect> cells;
+  for (int i = 0; i < 3; i++) cells.push_back(puz.Piece(6 + i).board_cell);
+  const auto same_cells = [&](const char* when) {
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(puz.Piece(6 + i).window, 1) << when;
+      EXPECT_EQ(puz.Piece(6 + i).board_cell, cells[static_cast<size_t>(i)]) << when;
+    }
+    EXPECT_EQ(puz.boxes[1]->piece_count, 3) << when;
+  };
+  boxes->options = 0;
+  boxes->animation_ms = 0;
+  Key('2');
+  Box& box = *puz.boxes[1];
+  ASSERT_FALSE(box.IsCollapsed());
+  EXPECT_EQ(boxes->animations, 1);
+  EXPECT_EQ(box.window.client, boxes->OpenClient(1));
+  same_cells("opened");
+  // Tab and Esc on the main board go to the front-most open box.
+  Key(wm::kKeyTab);
+  EXPECT_TRUE(box.flags & kBoxMaximised);
+  EXPECT_EQ(app->Wm().WindowRectOnScreen(boxes->BoxWindow(1)->Handle()), ToBox(puz.board.client));
+  same_cells("maximised");
+  Key(wm::kKeyTab);
+  EXPECT_FALSE(box.flags & kBoxMaximised);
+  EXPECT_EQ(box.window.client, boxes->OpenClient(1));
+  same_cells("restored");
+  ASSERT_TRUE(boxes->BoxCommand(1, kCmdMaximiseBox));
+  ASSERT_TRUE(boxes->BoxCommand(1, kCmdBoxRestore));
+  EXPECT_EQ(box.window.client, boxes->OpenClient(1));
+  Key(wm::kKeyEscape);
+  EXPECT_TRUE(box.IsCollapsed());
+  EXPECT_EQ(boxes->animations, 2);
+  EXPECT_EQ(box.window.client.w, WBox::kTabWidth);
+  EXPECT_EQ(app->Wm().Focus(), board->Handle());
+  EXPECT_EQ(boxes->FrontBox(), -1);
+  same_cells("collapsed");
+  // A press on the tab opens the box again.
+  const Rect tab = box.window.client;
+  Click(MakePoint(tab.x + 5, tab.y + 5));
+  EXPECT_FALSE(box.IsCollapsed());
+  same_cells("reopened");
+  // Hidden collapsed boxes stay hidden when a box collapses; showing them brings them back.
+  boxes->HideCollapsed(true);
+  EXPECT_FALSE(app->Wm().IsVisible(boxes->BoxWindow(0)->Handle()));
+  boxes->CollapseBox(1);
+  EXPECT_FALSE(app->Wm().IsVisible(boxes->BoxWindow(1)->Handle()));
+  boxes->HideCollapsed(false);
+  EXPECT_TRUE(app->Wm().IsVisible(boxes->BoxWindow(1)->Handle()));
+}
+
+TEST_F(BoxTest, SavedGameBringsBackTheBoxesAndTheirPiecesExactly) {
+  OpenWithBoxes();
+  Puz& puz = game.puz;
+  // Pieces in boxes 0, 2 and 5; box 2 open, box 5 open and maximised, a box moved.
+  const int into[] = {0, 0, 2, 5, 5, 5};
+  for (int i = 0; i < 6; i++) {
+    SPuz& p = puz.Piece(9 + i);
+    Place(p, 100 + 50 * i, 150);
+    Hold(p);
+    Key('1' + into[i]);
+    Release();
+  }
+  boxes->OpenBox(2);
+  boxes->OpenBox(5);
+  boxes->Maximise(5);
+  puz.boxes[0]->open_rect = MakeRect(300, 200, 260, 180);
+  struct Snapshot {
+    std::vector<int> windows;
+    std::vector<Rect> cells;
+    std::vector<Rect> open;
+    std::vector<Point> tabs;
+    std::vector<int> flags, counts;
+  };
+  const auto take = [&] {
+    Snapshot s;
+    for (const SPuz& p : puz.pieces) {
+      s.windows.push_back(p.window);
+      s.cells.push_back(p.board_cell);
+    }
+    for (const auto& b : puz.boxes) {
+      s.open.push_back(b->open_rect);
+      s.tabs.push_back(b->collapsed_at);
+      s.flags.push_back(b->flags);
+      s.counts.push_back(b->piece_count);
+    }
+    return s;
+  };
+  const Snapshot before = take();
+  const std::string save = puzzle.substr(0, puzzle.rfind('/')) + "/boxes.QvdlSave";
+  ASSERT_TRUE(game.SaveGame(save.c_str()).Ok());
+
+  boxes->DestroyWindows();
+  game.CloseGame();
+  ASSERT_TRUE(game.LoadGame(save.c_str()).Ok());
+  boxes->CreateWindows();
+  Settle();
+  const Snapshot after = take();
+  EXPECT_EQ(after.windows, before.windows);
+  EXPECT_EQ(after.cells, before.cells);
+  EXPECT_EQ(after.open, before.open);
+  EXPECT_EQ(after.tabs, before.tabs);
+  EXPECT_EQ(after.flags, before.flags);
+  EXPECT_EQ(after.counts, before.counts);
+  EXPECT_EQ(app->Wm().WindowRectOnScreen(boxes->BoxWindow(5)->Handle()), ToBox(puz.board.client));
+  EXPECT_EQ(puz.boxes[2]->window.client, boxes->OpenClient(2));
+  EXPECT_TRUE(boxes->BoxWindow(0)->Collapsed());
+}
+
+TEST_F(BoxTest, PiecesInDifferentWindowsNeverJoin) {
+  OpenWithBoxes();
+  Puz& puz = game.puz;
+  // Two neighbours: a at the right edge of open box 0, b on the board just right of it, where
+  // it would join a if both lay in one window.
+  SPuz& a = puz.Piece(0);
+  ASSERT_GE(a.neighbour[kSideRight], 0);
+  SPuz& b = puz.Piece(a.neighbour[kSideRight]);
+  Place(a, 100, 100);
+  Hold(a);
+  Key('1');
+  Release();
+  boxes->OpenBox(0);
+  const Rect c = puz.boxes[0]->window.client;
+  puz.MovePiece(a, c.w - a.board_cell.w, 20, Puz::kMoveMark);
+  const Point beside = game.moves.PlaceBeside(b, a);
+  const Point screen = puz.boxes[0]->window.ToScreen(beside.x, beside.y);
+  const Point on_board = puz.board.ToClient(screen.x, screen.y);
+  puz.MovePiece(b, on_board.x, on_board.y, Puz::kMoveMark);
+  ASSERT_EQ(b.window, kMainBoard);
+  EXPECT_EQ(game.moves.TryJoin(b, false), nullptr);
+  EXPECT_EQ(game.moves.TryJoin(a, false), nullptr);
+  EXPECT_EQ(a.joined | b.joined, 0);
+  // The same two pieces on one window, at the same screen places, do join.
+  puz.MoveToWindow(a, kMainBoard, false);
+  EXPECT_EQ(game.moves.TryJoin(b, false), &a);
+}
+
+TEST_F(BoxTest, EmptyingLeavesPinnedGroupsAndCollapsesAnEmptiedBox) {
+  OpenWithBoxes();
+  Puz& puz = game.puz;
+  for (int i = 0; i < 3; i++) {
+    SPuz& p = puz.Piece(15 + i);
+    Place(p, 100 + 60 * i, 100);
+    Hold(p);
+    Key('5');
+    Release();
+  }
+  boxes->OpenBox(4);
+  game.moves.SetPinned(puz.Piece(16), true, false);
+  const Point kept = Screen(puz.Piece(15));
+  ASSERT_TRUE(boxes->BoxCommand(4, kCmdEmptyBox));
+  EXPECT_EQ(puz.Piece(15).window, kMainBoard);
+  EXPECT_EQ(puz.Piece(17).window, kMainBoard);
+  EXPECT_EQ(Screen(puz.Piece(15)), kept);
+  EXPECT_EQ(puz.Piece(16).window, 4);
+  EXPECT_EQ(puz.boxes[4]->piece_count, 1);
+  EXPECT_FALSE(puz.boxes[4]->IsCollapsed());
+  game.moves.SetPinned(puz.Piece(16), false, false);
+  boxes->EmptyBox(4);
+  EXPECT_EQ(puz.boxes[4]->piece_count, 0);
+  EXPECT_TRUE(puz.boxes[4]->IsCollapsed());
+}
+
+TEST_F(BoxTest, GrowingToFitKeepsPiecesInTheirScreenPlace) {
+  OpenWithBoxes();
+  Puz& puz = game.puz;
+  SPuz& p = puz.Piece(5);
+  Place(p, 100, 100);
+  Hold(p);
+  Key('1');
+  Release();
+  boxes->OpenBox(0);
+  struct Case {
+    const char* name;
+    int dx, dy;  // how far the cells reach past the client's left/top (negative) or right/bottom
+  };
+  const Case cases[] = {{"right", 40, 0}, {"below", 0, 30}, {"left", -25, 0}, {"above", 0, -15}};
+  for (const Case& k : cases) {
+    Box& box = *puz.boxes[0];
+    const Rect before = box.open_rect;
+    const Rect client = boxes->OpenClient(0);
+    const Point kept = Screen(p);
+    Rect cells = MakeRect(0, 0, 20, 20);
+    if (k.dx > 0) cells.x = static_cast<int16_t>(client.w - 20 + k.dx);
+    if (k.dx < 0) cells.x = static_cast<int16_t>(k.dx);
+    if (k.dy > 0) cells.y = static_cast<int16_t>(client.h - 20 + k.dy);
+    if (k.dy < 0) cells.y = static_cast<int16_t>(k.dy);
+    boxes->GrowToFit(0, cells);
+    EXPECT_EQ(box.open_rect.w, before.w + std::abs(k.dx)) << k.name;
+    EXPECT_EQ(box.open_rect.h, before.h + std::abs(k.dy)) << k.name;
+    EXPECT_EQ(box.open_rect.x, before.x + std::min(0, k.dx)) << k.name;
+    EXPECT_EQ(box.open_rect.y, before.y + std::min(0, k.dy)) << k.name;
+    EXPECT_EQ(Screen(p), kept) << k.name;
+  }
+  // A maximised box does not grow.
+  boxes->Maximise(0);
+  const Rect open = puz.boxes[0]->open_rect;
+  boxes->GrowToFit(0, MakeRect(2000, 0, 10, 10));
+  EXPECT_EQ(puz.boxes[0]->open_rect, open);
+}
+
+TEST_F(BoxTest, FrontBoxIsTheTopmostOpenOne) {
+  OpenWithBoxes();
+  EXPECT_EQ(boxes->FrontBox(), -1);
+  boxes->OpenBox(1);
+  boxes->OpenBox(3);
+  EXPECT_EQ(boxes->FrontBox(), 3);
+  app->Wm().BringToTop(boxes->BoxWindow(1)->Handle());
+  EXPECT_EQ(boxes->FrontBox(), 1);
+  // The keyboard choice walks the board and the open boxes.
+  boxes->ChooseBox(1);
+  EXPECT_EQ(app->Wm().Focus(), boxes->BoxWindow(1)->Handle());
+  boxes->ChooseBox(1);
+  EXPECT_EQ(app->Wm().Focus(), boxes->BoxWindow(3)->Handle());
+  boxes->ChooseBox(1);
+  EXPECT_EQ(app->Wm().Focus(), board->Handle());
+  boxes->CollapseBox(1);
+  boxes->CollapseBox(3);
+  EXPECT_EQ(boxes->FrontBox(), -1);
+}
+
+}  // namespace
