@@ -1,0 +1,174 @@
+// The action bar on the headless back end: which buttons a board gets, its text, presses that
+// send commands (the edges-only toggle among them), its dynamic menu items, and removal.
+#include "engine/actionbar.h"
+
+#include <gtest/gtest.h>
+
+#include "aids_fixture.h"
+#include "framework/texts.h"
+#include "framework/wcontrol.h"
+
+namespace {
+
+class ActionBarTest : public AidsTest {
+ protected:
+  ~ActionBarTest() override {
+    if (bar != nullptr && app->IsAlive(bar)) bar->Destroy(0);
+    InstallTraductor(nullptr);
+  }
+  std::vector<int> Commands(const AcBar& b) {
+    std::vector<int> out;
+    for (const AcBar::Button& button : b.Buttons()) out.push_back(button.command);
+    return out;
+  }
+  void PressAt(const Rect& r) {
+    Click(MakePoint(game.puz.action_bar.x + r.x + r.w / 2, game.puz.action_bar.y + r.y + r.h / 2));
+  }
+
+  QVAcBar* bar = nullptr;
+};
+
+TEST_F(ActionBarTest, ButtonsFollowTheBoardWidthAndThePuzzlesOptions) {
+  OpenBoard();
+  struct Case {
+    const char* name;
+    int width;
+    bool no_preview, no_help;
+    std::vector<int> commands;
+  };
+  const Case cases[] = {
+      {"wide",
+       800,
+       false,
+       false,
+       {2530, 102, 1104, 2550, 1303, 1117, 1103, 1009, 1106, 6018, 1008, 1132, 1300, 10, 119, 111}},
+      {"narrow",
+       799,
+       false,
+       false,
+       {2530, 102, 1104, 2550, 1303, 1117, 1106, 1008, 1132, 1300, 111}},
+      {"NoPreview",
+       1024,
+       true,
+       false,
+       {2530, 102, 2550, 1303, 1117, 1103, 1009, 1106, 6018, 1008, 1132, 1300, 10, 119, 111}},
+      {"NoHelp, narrow",
+       640,
+       false,
+       true,
+       {2530, 102, 1104, 2550, 1303, 1106, 1008, 1132, 1300, 111}},
+  };
+  for (const Case& c : cases) {
+    game.items.no_preview = c.no_preview;
+    game.items.no_help = c.no_help;
+    QVAcBar b(nullptr, game);
+    b.Fill(c.width, 0);
+    EXPECT_EQ(Commands(b), c.commands) << c.name;
+    std::vector<int> ids;
+    for (const AcBar::Button& button : b.Buttons()) ids.push_back(button.id);
+    EXPECT_EQ(ids.front(), WControl::kFirstDynamicId) << c.name;
+    EXPECT_EQ(ids.back(), WControl::kFirstDynamicId + static_cast<int>(ids.size()) - 1) << c.name;
+  }
+}
+
+TEST_F(ActionBarTest, TextNamesTheButtonsAndTheTurnWhenTurningIsAllowed) {
+  ASSERT_TRUE(StartTranslator("eng", "eng", "QV40", QV_BIN_DIR).Ok());
+  OpenBoard();
+  const VString plain = tr::String(1019);
+  ASSERT_FALSE(plain.IsEmpty());
+  VString both = plain;
+  both.Append(" ");
+  both.Append(tr::String(1020));
+  struct Case {
+    bool no_rotable;
+    uint32_t options;
+    const VString& text;
+  };
+  const Case cases[] = {{true, QVAcBar::kRotationHintBit, plain},
+                        {false, 0, plain},
+                        {false, QVAcBar::kRotationHintBit, both}};
+  for (const Case& c : cases) {
+    game.puz.no_rotable = c.no_rotable;
+    QVAcBar b(nullptr, game);
+    b.Fill(800, c.options);
+    EXPECT_STREQ(b.Text().c_str(), c.text.c_str());
+  }
+}
+
+TEST_F(ActionBarTest, BuiltAlongTheBottomItsButtonsSendTheirCommands) {
+  OpenBoard();
+  EXPECT_EQ(BuildActionBar(board, game, QVAcBar::kNoActionBarBit, nullptr), nullptr);
+  EXPECT_FALSE(game.puz.has_action_bar);
+  bar = BuildActionBar(board, game, 0, nullptr);
+  ASSERT_NE(bar, nullptr);
+  Settle();
+  EXPECT_TRUE(game.puz.has_action_bar);
+  EXPECT_EQ(game.puz.action_bar, MakeRect(0, kH - AcBar::kHeight, kW, AcBar::kHeight));
+  // Every button lies inside the bar, none over another.
+  const auto& buttons = bar->Buttons();
+  for (size_t i = 0; i < buttons.size(); i++) {
+    EXPECT_GE(buttons[i].rect.x, 0);
+    EXPECT_LE(buttons[i].rect.Right(), kW);
+    if (i > 0) {
+      EXPECT_LE(buttons[i - 1].rect.Right(), buttons[i].rect.x);
+    }
+  }
+  // The edges-only button turns the mode on and off and shows its state.
+  const auto edges = std::find_if(buttons.begin(), buttons.end(),
+                                  [](const AcBar::Button& b) { return b.command == 1117; });
+  ASSERT_NE(edges, buttons.end());
+  const Rect er = edges->rect;
+  const gfx::Pixel raised =
+      app->Wm().Grab(gfx::Box::Xywh(er.x, kH - AcBar::kHeight + er.y, 1, 1))->Get(0, 0);
+  PressAt(er);
+  EXPECT_TRUE(game.puz.HasFlag(GS_EDGESONLY));
+  const gfx::Pixel sunk =
+      app->Wm().Grab(gfx::Box::Xywh(er.x, kH - AcBar::kHeight + er.y, 1, 1))->Get(0, 0);
+  EXPECT_NE(raised, sunk);
+  PressAt(er);
+  EXPECT_FALSE(game.puz.HasFlag(GS_EDGESONLY));
+  // A press that leaves the button before the release sends nothing.
+  const Point at = MakePoint(er.x + er.w / 2, kH - AcBar::kHeight + er.y + er.h / 2);
+  hb->MouseMove(at.x, at.y);
+  hb->ButtonDown(at.x, at.y, wm::kButtonLeft);
+  hb->MouseMove(at.x, at.y - 40);
+  hb->ButtonUp(at.x, at.y - 40, wm::kButtonLeft);
+  Settle();
+  EXPECT_FALSE(game.puz.HasFlag(GS_EDGESONLY));
+  // The dynamic item of a button, answered through the control window, does what it does.
+  CommandEvent item(edges->id, 0);
+  ASSERT_TRUE(bar->MenuEvent(item));
+  EXPECT_TRUE(game.puz.HasFlag(GS_EDGESONLY));
+  CommandEvent other(WControl::kFirstDynamicId + 500, 0);
+  EXPECT_FALSE(bar->MenuEvent(other));
+}
+
+TEST_F(ActionBarTest, TheRemoveButtonTakesTheBarAwayWhenConfirmed) {
+  OpenBoard();
+  int answer = 7;
+  game.puz.hooks.message_box = [&](const char*, unsigned) { return answer; };
+  game.puz.hooks.commands[QVAcBar::kCmdRemoveBar] = [&](intptr_t) {
+    RemoveActionBar(game, bar);
+    bar = nullptr;
+  };
+  bar = BuildActionBar(board, game, 0, nullptr);
+  ASSERT_NE(bar, nullptr);
+  Settle();
+  ASSERT_EQ(bar->Buttons()[0].command, QVAcBar::kCmdRemoveBar);
+  const Rect r = bar->Buttons()[0].rect;
+  PressAt(r);
+  EXPECT_NE(bar, nullptr);
+  EXPECT_TRUE(game.puz.has_action_bar);
+  answer = 6;
+  PressAt(r);
+  EXPECT_EQ(bar, nullptr);
+  EXPECT_FALSE(game.puz.has_action_bar);
+  EXPECT_TRUE(game.puz.hooks.options & QVAcBar::kNoActionBarBit);
+  // Built again over an existing bar, the old one goes.
+  QVAcBar* first = BuildActionBar(board, game, 0, nullptr);
+  bar = BuildActionBar(board, game, 0, first);
+  EXPECT_FALSE(app->IsAlive(first));
+  EXPECT_TRUE(app->IsAlive(bar));
+}
+
+}  // namespace
