@@ -1,0 +1,120 @@
+#include "engine/playaids.h"
+
+#include "engine/gamesession.h"
+#include "engine/wpuz.h"
+#include "framework/app.h"
+#include "framework/event.h"
+
+namespace {
+
+constexpr int kCmdPreviewWindow = 1104;
+constexpr int kCmdPreviewPanel = 1125;
+constexpr int kCmdGuidePicture = 1128;
+constexpr int kCmdGuideToggle = 1130;
+
+}  // namespace
+
+PlayAids::PlayAids(GameSession& game, WPuz* board)
+    : preview(game),
+      loupe(App::Get()->Wm()),
+      boxes(game, board != nullptr ? board->Parent() : nullptr),
+      game_(game),
+      board_(board) {
+  boxes.preview = &preview;
+  boxes.main_board = board;
+  loupe.can_show = [this] { return game_.HasGame(); };
+  // The panels fade towards the colour of their own window's background.
+  preview.back_colour = [this](int window) {
+    if (window >= 0) return boxes.BackgroundOf(window).EffectiveColour();
+    return board_colour ? board_colour() : kBoardColour;
+  };
+}
+
+PlayAids::~PlayAids() {
+  GameClosing();
+  if (bar != nullptr) RemoveActionBar(game_, bar);
+  bar = nullptr;
+}
+
+void PlayAids::SetOptions(uint32_t options) {
+  options_ = options;
+  preview.options = options;
+  loupe.options = options;
+  boxes.options = options;
+}
+
+void PlayAids::Install() {
+  PuzHooks& h = game_.puz.hooks;
+  SetOptions(h.options);
+  h.show_loupe = [this](Point at) { loupe.ShowLoupe(at.x, at.y); };
+  h.hide_loupe = [this] { loupe.HideLoupe(); };
+  h.loupe_shown = [this] { return loupe.Shown(); };
+  h.preview_window_shown = [this] { return preview.PreviewWindowShown(); };
+  h.hide_preview_window = [this] { preview.HidePreviewWindow(); };
+  h.toggle_box = [this](int box) { boxes.ToggleBox(box); };
+  h.put_picked_in_box = [this](int box) { boxes.PutPickedInBox(box); };
+  h.choose_box = [this](int step) { boxes.ChooseBox(step); };
+  h.front_box_key = [this](KeyEvent& k) { return boxes.FrontBoxKey(k); };
+  h.input_filter = [this](MouseEvent& m, int window) { return FilterMouse(m, window); };
+  h.commands[kCmdPreviewWindow] = [this](intptr_t) {
+    if (!preview.DraggingPanel()) preview.TogglePreviewWindow(board_);
+  };
+  h.commands[kCmdPreviewPanel] = [this](intptr_t arg) {
+    preview.ShowPreviewPanel(kMainBoard, arg == 0);
+  };
+  h.commands[kCmdGuidePicture] = [this](intptr_t arg) { preview.SetGuidePicture(arg != 0); };
+  h.commands[kCmdGuideToggle] = [this](intptr_t) {
+    preview.SetGuidePicture(!preview.GuideShown());
+  };
+  h.commands[kCmdHideCollapsed] = [this](intptr_t) { boxes.HideCollapsed(true); };
+  h.commands[kCmdShowCollapsed] = [this](intptr_t) { boxes.HideCollapsed(false); };
+  h.commands[QVAcBar::kCmdRemoveBar] = [this](intptr_t) {
+    RemoveActionBar(game_, bar);
+    bar = nullptr;
+    boxes.PlaceTabs();
+  };
+}
+
+void PlayAids::GameOpened() {
+  SetOptions(game_.puz.hooks.options);
+  if (board_ != nullptr) {
+    bar = BuildActionBar(board_, game_, options_, bar);
+    // The tabs sit above the bar when there is one.
+    boxes.PlaceTabs();
+  }
+  boxes.CreateWindows();
+  preview.ApplyPanels();
+}
+
+void PlayAids::GameClosing() {
+  loupe.HideLoupe();
+  preview.HidePreviewWindow();
+  boxes.DestroyWindows();
+}
+
+bool PlayAids::LoupeKey(KeyEvent& k) {
+  if (!loupe.Shown()) return false;
+  if (k.kind == KEY_DOWN) return loupe.OnKey(k.vkey, 0, game_.puz.hooks.loupe_key);
+  if (k.kind == KEY_CHAR) return loupe.OnKey(0, k.ch, game_.puz.hooks.loupe_key);
+  return false;
+}
+
+bool PlayAids::FilterMouse(MouseEvent& m, int window) {
+  if (loupe.Shown() && (m.action == MA_MOVE || m.action == MA_LDRAG)) loupe.MoveLoupe(m.sx, m.sy);
+  wm::WindowSystem& ws = App::Get()->Wm();
+  if (preview.DraggingPanel()) {
+    if (m.action == MA_LUP) {
+      preview.EndPanelDrag(m.x, m.y);
+      ws.ReleaseCapture();
+    } else {
+      preview.MovePanelDrag(m.x, m.y);
+    }
+    return true;
+  }
+  if (m.action == MA_LDOWN && window == kMainBoard && game_.puz.picked == nullptr &&
+      game_.puz.HitTest(window, m.x, m.y) == nullptr && preview.BeginPanelDrag(window, m.x, m.y)) {
+    if (board_ != nullptr) ws.SetCapture(board_->Handle());
+    return true;
+  }
+  return false;
+}

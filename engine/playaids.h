@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/actionbar.h"
+#include "engine/boxes.h"
+#include "engine/loupe.h"
+#include "engine/preview.h"
+
+class GameSession;
+class WPuz;
+struct KeyEvent;
+struct MouseEvent;
+
+// The aids around the main board gathered for the program: the preview, the loupe, the piece
+// boxes and the action bar, tied to the game object's hooks so that its commands, keys and the
+// board windows' mouse reach them.
+class PlayAids {
+ public:
+  // board is the main board; the box windows lie in its parent (or on the screen).
+  PlayAids(GameSession& game, WPuz* board);
+  ~PlayAids();
+  PlayAids(const PlayAids&) = delete;
+  PlayAids& operator=(const PlayAids&) = delete;
+
+  // Sets the game object's hooks of the aids (the others are left as they are).
+  void Install();
+  // After a game was opened or restored: the box windows, the preview panels, the action bar.
+  void GameOpened();
+  // Before the game goes: the loupe, the floating preview and the box windows.
+  void GameClosing();
+
+  // A key while the loupe is shown: its size, magnification and closing keys.
+  bool LoupeKey(KeyEvent& k);
+  // The board windows' mouse, offered before their own rules: the loupe follows the mouse, and
+  // a left press on a preview panel (where no piece is) drags the panel.
+  bool FilterMouse(MouseEvent& m, int window);
+  // What the engine's signals ask of the aids: a box grows to hold a group dropped in it, the
+  // pieces under a window's panel are counted again.
+  void GrowBox(int box, const Rect& cells) { boxes.GrowToFit(box, cells); }
+  void RefreshOverlay(int window) { preview.CountUnderPanel(window); }
+
+  // The program's option bits ("Options4").
+  void SetOptions(uint32_t options);
+
+  // The main board's background colour (the panel and guide picture fade towards it). The
+  // board's painter draws them when its background hook is wrapped: preview.Wrap(hook).
+  std::function<gfx::Colour()> board_colour;
+
+  Preview preview;
+  Loupe loupe;
+  Boxes boxes;
+  QVAcBar* bar = nullptr;
+
+ private:
+  GameSession& game_;
+  WPuz* board_;
+  uint32_t options_ = 0;
+};
