@@ -125,13 +125,24 @@ bool Puz::UnderCursor(int* window, Point* at) const {
 intptr_t Puz::HandleEvent(Event& ev) {
   switch (ev.code) {
     case EV_HELP:
-      if (hooks.help) hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
+      if (hooks.help) {
+        hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
+      } else {
+        NotAvailable(119);
+      }
       return ev.Handle();
     case EV_QUIT:
       if (App* app = App::Get()) app->Wm().PostQuit(static_cast<QuitEvent&>(ev).exit_code);
       return ev.Handle();
     case EV_COMMAND: {
       auto& c = static_cast<CommandEvent&>(ev);
+      if (c.id == 13 || c.id == 111) {
+        // Ending may delete the game and this object with the main window: nothing of it is
+        // touched afterwards.
+        ev.Handle();
+        CloseGame(c.id);
+        return 0;
+      }
       if (!Command(c.id, c.arg)) break;
       last_command_ = c.id;
       last_arg_ = c.arg;
@@ -179,10 +190,6 @@ bool Puz::Command(int id, intptr_t arg) {
         app->Wm().ShowWindow(app->MainWindow()->Handle(),
                              id == 10 ? wm::Show::kMinimise : wm::Show::kMaximise);
       }
-      return true;
-    case 13:
-    case 111:
-      CloseGame(id);
       return true;
     case 102:
     case 103:
@@ -295,6 +302,7 @@ void Puz::CloseGame(int id) {
   if (it != hooks.commands.end() && it->second) it->second(0);  // boxes hidden, closing effect
   App* app = App::Get();
   if (app != nullptr && app->MainWindow() != nullptr) app->MainWindow()->Destroy(0);
+  // The game may be gone now.
 }
 
 void Puz::SetEdgesOnly(bool on) {

@@ -55,6 +55,8 @@ struct PuzHooks {
   // Offered every mouse event of a board window first (the loupe, a dragged preview panel);
   // true when it took the event.
   std::function<bool(MouseEvent& m, int window)> input_filter;
+  // The chooser of the finished frame's colour (a press on the frame of a solved puzzle).
+  std::function<void()> frame_colour;
   // A click on empty main board (the hint object).
   std::function<void(Point at)> board_click;
   // The area of the clock on the main board (window coordinates); empty when none is shown.

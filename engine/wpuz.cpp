@@ -316,6 +316,15 @@ void WSPuz::OnPress(MouseEvent& m) {
   }
 
   // On empty board.
+  if (index_ == kMainBoard && puz.HasFlag(GS_SOLVED) && puz.Count() > 0) {
+    Rect strips[4];
+    puz.FrameStrips(strips);
+    for (const Rect& strip : strips) {
+      if (!strip.Contains(m.x, m.y)) continue;
+      if (puz.hooks.frame_colour) puz.hooks.frame_colour();
+      return;
+    }
+  }
   if (left && alt) {
     if (puz.hooks.show_loupe && !Option(kOptNoLoupe) && puz.Count() > 0) {
       puz.hooks.show_loupe(MakePoint(m.sx, m.sy));
