@@ -27,7 +27,10 @@ Puz::Puz() {
   pieces.reserve(100);
 }
 
-Puz::~Puz() = default;
+Puz::~Puz() {
+  // The selection clears its marks on the pieces, which must still be there.
+  selection.reset();
+}
 
 void Puz::LoadCut(const CutResult& cut, bool no_rot) {
   Close();

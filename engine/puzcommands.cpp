@@ -346,7 +346,7 @@ void Puz::PopMenuUnderCursor() {
 
 bool Puz::BoxKey(KeyEvent& k, bool has_piece) {
   const unsigned mods = k.key_flags & (KF_CTRL | KF_SHIFT | KF_ALT);
-  if (k.kind != KEY_DOWN || mods != 0) return false;
+  if (k.kind != KEY_DOWN || mods != 0 || (k.key_flags & KF_REPEAT)) return false;
   int box = -2;
   const int v = k.vkey;
   if (v >= '1' && v < '1' + kBoxCount) box = v - '1';
