@@ -1,6 +1,6 @@
 // The game object's command and key table.
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/gamesession.h"
 #include "engine/multispuzs.h"
@@ -51,7 +51,7 @@ constexpr int kHelpContents = 1;
 constexpr int kHelpSelection = 116;
 constexpr int kHintCtrl = 591;
 constexpr int kHintSpace = 598;
-// Option bits of the game's own commands that the caller stores.
+// Handled by the main window.
 constexpr int kCommandMainWindowTitle = 1001;
 
 // A label without its mnemonic marks.
@@ -153,18 +153,9 @@ intptr_t Puz::HandleEvent(Event& ev) {
       break;
     case 129:
       // A held piece is dropped where it lies before whatever announced itself.
-      if (picked != nullptr) {
-        ::Window* w = ::Window::FromHandle(WindowOf(*picked).handle);
-        if (w != nullptr) {
-          MouseEvent up;
-          up.action = MA_LUP;
-          up.x = picked->board_cell.x;
-          up.y = picked->board_cell.y;
-          up.time = App::Get()->Ticks();
-          App::Get()->Send(up, w);
-        } else if (game_ != nullptr) {
-          game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
-        }
+      if (picked != nullptr && game_ != nullptr) {
+        game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
+        if (App* app = App::Get()) app->Wm().ReleaseCapture();
       }
       ev.result = 200;
       ev.flags |= EVF_RESULT;

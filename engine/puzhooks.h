@@ -26,6 +26,8 @@ enum GameOptionBit : uint32_t {
 // command whose hook is missing answers that the feature is not available.
 struct PuzHooks {
   // Commands carried out by other windows, by command id; the argument is the command's.
+  // Entry 13, when present, runs as the game ends, before the main window is destroyed (boxes
+  // hidden, the closing effect); 2526 and 2530 store the option word after it changed.
   std::map<int, std::function<void(intptr_t arg)>> commands;
 
   // Ends the game (commands 13 and 111): answers whether the game may end, after offering to
