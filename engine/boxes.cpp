@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/gamesession.h"
+#include "engine/pinrest.h"
 #include "engine/preview.h"
 #include "engine/scatter.h"
 #include "engine/wbox.h"
@@ -510,6 +511,7 @@ void Boxes::PaintBackground(gfx::Dc& dc, int box, const Rect& client, const Rect
   if (!Valid(box)) return;
   BackgroundOf(box).PaintWindow(dc, client, clip);
   if (preview != nullptr) preview->PaintOver(dc, box, clip);
+  if (pin != nullptr) pin->Paint(dc, box, clip);
 }
 
 void Boxes::WindowMoved(int box) {

@@ -9,6 +9,7 @@
 #include "framework/rect.h"
 
 class GameSession;
+class PinRest;
 class Preview;
 class WBox;
 class Window;
@@ -88,13 +89,14 @@ class Boxes {
   // The box's name in the settings and its background record: "box" and its number.
   static VString Name(int box);
 
-  // Paints a box's background and its preview panel.
+  // Paints a box's background, its preview panel and the pin's rest area.
   void PaintBackground(gfx::Dc& dc, int box, const Rect& client, const Rect& clip);
 
   // Keeps the model's record of an open box's rectangle when the player moves or sizes it.
   void WindowMoved(int box);
 
   Preview* preview = nullptr;
+  PinRest* pin = nullptr;  // the pin's rest area, drawn in open boxes too
   uint32_t options = 0;
   int display_bits = 32;
   // Commands the boxes hand on (1116 the box options, 6018 the background chooser).

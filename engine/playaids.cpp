@@ -18,10 +18,13 @@ PlayAids::PlayAids(GameSession& game, WPuz* board)
     : preview(game),
       loupe(App::Get()->Wm()),
       boxes(game, board != nullptr ? board->Parent() : nullptr),
+      pin(game),
       game_(game),
       board_(board) {
   boxes.preview = &preview;
   boxes.main_board = board;
+  boxes.pin = &pin;
+  pin.show_loupe = [this](Point at) { loupe.ShowLoupe(at.x, at.y); };
   loupe.can_show = [this] { return game_.HasGame(); };
   // The panels fade towards the colour of their own window's background.
   preview.back_colour = [this](int window) {
@@ -34,6 +37,14 @@ PlayAids::~PlayAids() {
   GameClosing();
   if (bar != nullptr) RemoveActionBar(game_, bar);
   bar = nullptr;
+}
+
+BoardPaint::Background PlayAids::WrapBackground(BoardPaint::Background inner) {
+  return [this, with_preview = preview.Wrap(std::move(inner))](
+             gfx::Dc& dc, int window, const Rect& client, const Rect& clip) {
+    with_preview(dc, window, client, clip);
+    pin.Paint(dc, window, clip);
+  };
 }
 
 void PlayAids::SetOptions(uint32_t options) {
@@ -84,6 +95,8 @@ void PlayAids::GameOpened() {
   }
   boxes.CreateWindows();
   preview.ApplyPanels();
+  // The bar moves the pin's rest area: the board is drawn again whole.
+  game_.puz.board.InvalidateAll();
 }
 
 void PlayAids::GameClosing() {
@@ -101,6 +114,7 @@ bool PlayAids::LoupeKey(KeyEvent& k) {
 
 bool PlayAids::FilterMouse(MouseEvent& m, int window) {
   if (loupe.Shown() && (m.action == MA_MOVE || m.action == MA_LDRAG)) loupe.MoveLoupe(m.sx, m.sy);
+  if (pin.OnMouse(m, window)) return true;
   wm::WindowSystem& ws = App::Get()->Wm();
   if (preview.DraggingPanel()) {
     if (m.action == MA_LUP) {

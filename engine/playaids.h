@@ -6,6 +6,7 @@
 #include "engine/actionbar.h"
 #include "engine/boxes.h"
 #include "engine/loupe.h"
+#include "engine/pinrest.h"
 #include "engine/preview.h"
 
 class GameSession;
@@ -33,8 +34,9 @@ class PlayAids {
 
   // A key while the loupe is shown: its size, magnification and closing keys.
   bool LoupeKey(KeyEvent& k);
-  // The board windows' mouse, offered before their own rules: the loupe follows the mouse, and
-  // a left press on a preview panel (where no piece is) drags the panel.
+  // The board windows' mouse, offered before their own rules: the loupe follows the mouse, the
+  // pin's rest area and the loupe icon take their presses, and a left press on a preview panel
+  // (where no piece is) drags the panel.
   bool FilterMouse(MouseEvent& m, int window);
   // What the engine's signals ask of the aids: a box grows to hold a group dropped in it, the
   // pieces under a window's panel are counted again.
@@ -44,13 +46,17 @@ class PlayAids {
   // The program's option bits ("Options4").
   void SetOptions(uint32_t options);
 
-  // The main board's background colour (the panel and guide picture fade towards it). The
-  // board's painter draws them when its background hook is wrapped: preview.Wrap(hook).
+  // The main board's background hook with the guide picture, the preview panel, the pin's rest
+  // area and the loupe icon drawn over what inner paints.
+  BoardPaint::Background WrapBackground(BoardPaint::Background inner);
+
+  // The main board's background colour (the panel and guide picture fade towards it).
   std::function<gfx::Colour()> board_colour;
 
   Preview preview;
   Loupe loupe;
   Boxes boxes;
+  PinRest pin;
   QVAcBar* bar = nullptr;
 
  private:

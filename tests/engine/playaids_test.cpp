@@ -16,7 +16,7 @@ class PlayAidsTest : public AidsTest {
     if (HasFatalFailure()) return;
     game.puz.hooks.loupe_key = 'L';
     aids = std::make_unique<PlayAids>(game, board);
-    board->Painter().SetBackground(aids->preview.Wrap(PaintFlatBackground));
+    board->Painter().SetBackground(aids->WrapBackground(PaintFlatBackground));
     aids->Install();
     aids->GameOpened();
     ClearLeft();
@@ -103,6 +103,44 @@ TEST_F(PlayAidsTest, PanelIsDraggedWithTheMouseOnTheBoard) {
   EXPECT_EQ(panel.x, 120);
   EXPECT_EQ(panel.y, 130);
   EXPECT_EQ(game.puz.picked, nullptr);
+}
+
+TEST_F(PlayAidsTest, PinTakenFromItsRestPinsTheGroupItIsPutDownOn) {
+  OpenWithAids();
+  Puz& puz = game.puz;
+  const Rect rest = aids->pin.RestArea(kMainBoard);
+  EXPECT_EQ(rest.x, PinRest::kMargin);
+  EXPECT_EQ(rest.Bottom(), puz.action_bar.y - PinRest::kMargin);
+  EXPECT_EQ(aids->pin.LoupeIcon(kMainBoard).x, rest.Right() + PinRest::kGap);
+  // The pin shows in its rest (its red head), and is gone from there while held.
+  const auto red_head = [&] {
+    const gfx::Pixel p = app->Wm().Grab(gfx::Box::Xywh(rest.x + 20, rest.y + 11, 1, 1))->Get(0, 0);
+    return gfx::RedOf(p) - gfx::GreenOf(p) > 60;
+  };
+  EXPECT_TRUE(red_head());
+  Click(MakePoint(rest.x + 10, rest.y + 10));
+  ASSERT_TRUE(aids->pin.Held());
+  EXPECT_FALSE(red_head());
+  // A press on empty board keeps it in the hand; a press on a piece pins that piece.
+  Click(MakePoint(300, 300));
+  EXPECT_TRUE(aids->pin.Held());
+  SPuz& p = puz.Piece(3);
+  Place(p, 200, 150);
+  Click(Middle(p));
+  EXPECT_FALSE(aids->pin.Held());
+  EXPECT_TRUE(p.Has(PF_PINNED));
+  EXPECT_TRUE(p.Has(PF_PINHOLDER));
+  EXPECT_EQ(aids->pin.Holder(), &p);
+  EXPECT_EQ(puz.picked, nullptr);
+  // Taken up and put back in its rest, it pins nothing.
+  Click(MakePoint(rest.x + 10, rest.y + 10));
+  Click(MakePoint(rest.x + 12, rest.y + 12));
+  EXPECT_FALSE(aids->pin.Held());
+  EXPECT_TRUE(red_head());
+  // The icon beside the rest shows the loupe.
+  const Rect icon = aids->pin.LoupeIcon(kMainBoard);
+  Click(MakePoint(icon.x + 10, icon.y + 10));
+  EXPECT_TRUE(aids->loupe.Shown());
 }
 
 }  // namespace
