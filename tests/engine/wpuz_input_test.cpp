@@ -246,4 +246,44 @@ TEST_F(BoardInput, LeavingTheProgramDropsTheHeldPiece) {
   EXPECT_EQ(game.puz.picked, nullptr);
 }
 
+TEST_F(BoardInput, TurningClicksFollowTheButtonOption) {
+  Open();
+  ClearLeft();
+  SPuz& p = game.puz.Piece(0);
+  Place(p, 200, 200);
+  const struct Case {
+    bool turn_buttons;
+    int button;
+    int modifier_key;
+    int quarters;  // clockwise quarter turns made
+    bool menu;     // the piece's menu opened (its pin item is chosen)
+  } cases[] = {
+      {false, wm::kButtonRight, 0, 0, true},
+      {false, wm::kButtonRight, wm::kKeyCtrl, 1, false},
+      {false, wm::kButtonMiddle, wm::kKeyCtrl, 3, false},
+      {true, wm::kButtonRight, 0, 1, false},
+      {true, wm::kButtonMiddle, 0, 3, false},
+      {true, wm::kButtonRight, wm::kKeyCtrl, 0, true},
+  };
+  for (const Case& c : cases) {
+    game.puz.hooks.options = c.turn_buttons ? uint32_t{kOptTurnWithButtons} : 0u;
+    const int r = p.rotation;
+    const Point at = Middle(p);
+    if (c.modifier_key) hb->KeyDown(c.modifier_key);
+    hb->MouseMove(at.x, at.y);
+    hb->ButtonDown(at.x, at.y, c.button);
+    if (c.modifier_key) hb->KeyUp(c.modifier_key);
+    // In the menu, the third item pins the piece.
+    ChooseItem(hb, 3);
+    hb->ButtonUp(at.x, at.y, c.button);
+    Settle();
+    hb->Advance(600);
+    const std::string name = std::string(c.turn_buttons ? "option " : "") + "button " +
+                             std::to_string(c.button) + " key " + std::to_string(c.modifier_key);
+    EXPECT_EQ(p.rotation, (r + c.quarters) & 3) << name;
+    EXPECT_EQ(p.Has(PF_PINNED), c.menu) << name;
+    game.moves.SetPinned(p, false, false);
+  }
+}
+
 }  // namespace
