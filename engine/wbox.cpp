@@ -7,6 +7,8 @@
 #include "engine/gamesession.h"
 #include "engine/preview.h"
 #include "framework/app.h"
+#include "framework/popmenu.h"
+#include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/font.h"
@@ -14,6 +16,9 @@
 namespace {
 
 constexpr int kKeypadPlus = 0x6B;
+constexpr int kHintCtrl = 591;  // "Ctrl+"
+constexpr int kHintTab = 8700;
+constexpr int kBoxTitle = 8701;
 constexpr gfx::Colour kTabFace = gfx::Rgb(236, 226, 196);
 constexpr gfx::Colour kTabText = gfx::Rgb(60, 40, 20);
 constexpr gfx::Colour kTabLight = gfx::Rgb(255, 255, 255);
@@ -48,9 +53,7 @@ bool WBox::OpenWindow(const Rect& rect, bool collapsed) {
   if (!collapsed) p.style |= wm::kStyleCaption;
   p.frame = collapsed ? wm::Frame::kNone : wm::Frame::kSizable;
   p.background = boxes_.BackgroundOf(index_).Colour();
-  char title[32];
-  std::snprintf(title, sizeof title, "%d", index_ + 1);
-  p.title = title;
+  p.title = tr::Format(kBoxTitle, index_ + 1).c_str();
   if (!Create(p)) return false;
   tied_ = Handle();
   game_.puz.Window(index_).handle = tied_;
@@ -77,6 +80,29 @@ void WBox::PaintTab(gfx::Dc& dc) {
   std::snprintf(number, sizeof number, "%d", index_ + 1);
   const gfx::Pt size = dc.MeasureText(number);
   dc.TextOut((kTabWidth - size.x) / 2, (kTabHeight - size.y) / 2, number);
+}
+
+void WBox::FillPopMenu(XPopMenu& menu) {
+  const Box& box = *game_.puz.boxes[index_];
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", index_ + 1);
+  if (collapsed_) {
+    menu.AddItem(kCmdOpenBox).hint = number;
+  } else {
+    menu.AddItem(kCmdCollapseBox).hint = number;
+    const bool maximised = (box.flags & kBoxMaximised) != 0;
+    menu.AddItem(maximised ? kCmdBoxRestore : kCmdMaximiseBox, game_.puz.picked == nullptr).hint =
+        tr::String(kHintTab);
+    VString ctrl_r = tr::String(kHintCtrl);
+    ctrl_r.Append("R");
+    menu.AddItem(kCmdArrangeBox).hint = ctrl_r;
+    if (box.piece_count > 0) menu.AddItem(kCmdEmptyBox);
+  }
+  menu.AddItem(0);
+  menu.AddItem(kCmdPlaceTabs);
+  menu.AddItem(kCmdHideCollapsed);
+  menu.AddItem(kCmdBoxOptions, game_.puz.picked == nullptr);
+  menu.AddItem(kCmdBoxBackground);
 }
 
 bool WBox::OnKey(KeyEvent& k) {
@@ -140,6 +166,18 @@ intptr_t WBox::HandleEvent(Event& ev) {
       // A press on the tab opens the box when no piece is held.
       if (collapsed_ && m.action == MA_LDOWN && game_.puz.picked == nullptr) {
         boxes_.OpenBox(index_);
+        return ev.Handle();
+      }
+      // A right press off the pieces opens the box's menu; its choice comes back as a command.
+      if (m.action == MA_RDOWN && game_.puz.picked == nullptr &&
+          (collapsed_ || game_.puz.HitTest(index_, m.x, m.y) == nullptr)) {
+        XPopMenu menu(this);
+        FillPopMenu(menu);
+        GameStats& stats = game_.stats;
+        stats.PauseClock();
+        // The chosen command may make the box's window again: nothing of this one is used after.
+        menu.Show({m.sx, m.sy});
+        stats.ResumeClock();
         return ev.Handle();
       }
       if (pv != nullptr && pv->DraggingPanel()) {

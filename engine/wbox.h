@@ -3,6 +3,7 @@
 #include "engine/wpuz.h"
 
 class Boxes;
+class XPopMenu;
 
 // The window of one piece box: a board window with a frame and caption while the box is open,
 // or a small tab (the box's number) while it is collapsed. Its keys and menu commands go to
@@ -18,6 +19,9 @@ class WBox : public WSPuz {
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
   bool Collapsed() const { return collapsed_; }
+  // The box's pop-up menu: open or collapse, maximise or restore, arrange, empty, the tabs,
+  // the box's options and background.
+  void FillPopMenu(XPopMenu& menu) override;
   // The box's own keys: Esc collapses, Tab (or keypad +) maximises or restores, Ctrl+R and
   // Alt+R arrange, Ctrl+B chooses the background. Answers whether the key was one of them.
   bool OnKey(KeyEvent& k);

@@ -10,6 +10,7 @@
 #include "engine/boxes.h"
 #include "engine/preview.h"
 #include "engine/wbox.h"
+#include "framework/popmenu.h"
 
 namespace {
 
@@ -361,6 +362,41 @@ TEST_F(BoxTest, FrontBoxIsTheTopmostOpenOne) {
   boxes->CollapseBox(1);
   boxes->CollapseBox(3);
   EXPECT_EQ(boxes->FrontBox(), -1);
+}
+
+TEST_F(BoxTest, MenuOffersWhatTheBoxCanDoNow) {
+  OpenWithBoxes();
+  const auto items = [&](int box) {
+    XPopMenu menu(nullptr);
+    boxes->BoxWindow(box)->FillPopMenu(menu);
+    std::vector<int> ids;
+    for (const auto& item : menu.Items()) ids.push_back(item->id);
+    return ids;
+  };
+  const auto hint = [&](int box, int id) {
+    XPopMenu menu(nullptr);
+    boxes->BoxWindow(box)->FillPopMenu(menu);
+    for (const auto& item : menu.Items()) {
+      if (item->id == id) return std::string(item->hint.c_str());
+    }
+    return std::string("(none)");
+  };
+  EXPECT_EQ(items(2), (std::vector<int>{1121, 0, 1114, 1006, 1116, 6018}));
+  EXPECT_EQ(hint(2, 1121), "3");
+  boxes->OpenBox(2);
+  EXPECT_EQ(items(2), (std::vector<int>{1120, 1122, 1103, 0, 1114, 1006, 1116, 6018}));
+  SPuz& p = game.puz.Piece(4);
+  Place(p, 100, 420);
+  Hold(p);
+  Key('3');
+  Release();
+  boxes->Maximise(2);
+  EXPECT_EQ(items(2), (std::vector<int>{1120, 12, 1103, 1119, 0, 1114, 1006, 1116, 6018}));
+  // The menu's commands come back to the box.
+  CommandEvent empty(kCmdEmptyBox, 0);
+  app->Send(empty, boxes->BoxWindow(2));
+  EXPECT_EQ(p.window, kMainBoard);
+  EXPECT_TRUE(game.puz.boxes[2]->IsCollapsed());
 }
 
 }  // namespace
