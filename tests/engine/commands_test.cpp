@@ -174,12 +174,16 @@ TEST_F(CommandsTest, CtrlArrowsZoomThePiecesAndKeepTheGame) {
   EXPECT_EQ(game.puz.order, order) << "the same game, its pieces smaller";
 }
 
-TEST_F(CommandsTest, EscapeEndsASelection) {
+TEST_F(CommandsTest, EdgesOnlySelectionAndEscapeEndingIt) {
   Open();
   Puz& puz = game.puz;
+  // In edges-only mode the band takes edge pieces only.
+  Key('E', wm::kModCtrl);
   puz.selection = std::make_unique<MultiSPuzs>(puz, kMainBoard, MakePoint(0, 0));
   puz.selection->Track(MakePoint(kW, kH));
   ASSERT_GT(puz.selection->Count(), 0);
+  for (int n : puz.selection->Members()) EXPECT_TRUE(puz.Piece(n).IsEdgePiece()) << n;
+  EXPECT_LT(puz.selection->Count(), puz.Count());
   Key(wm::kKeyEscape);
   EXPECT_EQ(puz.selection, nullptr);
   for (const SPuz& p : puz.pieces) ASSERT_FALSE(p.Has(PF_SELECTED)) << p.number;
