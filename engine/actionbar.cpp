@@ -109,10 +109,13 @@ void AcBar::Layout() {
   std::vector<int> widths;
   int total = 0;
   for (const Button& b : buttons_) {
-    widths.push_back(TextWidth(b.label) + 14);
+    widths.push_back(std::min(kMaxButton, TextWidth(b.label) + 14));
     total += widths.back() + kGap;
   }
+  // The text goes first when room runs short; then the buttons share the bar evenly.
+  const int text_width = text_.IsEmpty() ? 0 : TextWidth(text_) + 12;
   const int room = std::max(0, width - kGap);
+  const bool text_fits = total + std::min(text_width, kMinText) <= room;
   if (total > room && n > 0) {
     const int each = std::max(8, room / n - kGap);
     std::fill(widths.begin(), widths.end(), each);
@@ -126,7 +129,7 @@ void AcBar::Layout() {
     x += widths[static_cast<size_t>(i)] + kGap;
   }
   const int text_right = n > 0 ? buttons_[0].rect.x - kGap : width - kGap;
-  text_rect_ = MakeRect(6, 0, std::max(0, text_right - 6), kHeight);
+  text_rect_ = text_fits ? MakeRect(6, 0, std::max(0, text_right - 6), kHeight) : Rect{};
 }
 
 int AcBar::ButtonAt(int x, int y) const {
@@ -199,8 +202,10 @@ void AcBar::Paint(gfx::Dc& dc) {
     dc.SetTextColour(kLabel);
     const gfx::Pt size = dc.MeasureText(b.label.c_str());
     const int shift = down ? 1 : 0;
-    dc.TextOut(b.rect.x + (b.rect.w - size.x) / 2 + shift,
-               b.rect.y + (b.rect.h - size.y) / 2 + shift, b.label.c_str());
+    // A label wider than its button shows its beginning.
+    const int left = size.x <= b.rect.w - 6 ? (b.rect.w - size.x) / 2 : 4;
+    dc.TextOut(b.rect.x + left + shift, b.rect.y + (b.rect.h - size.y) / 2 + shift,
+               b.label.c_str());
     dc.Restore(saved);
   }
 }

@@ -27,6 +27,8 @@ class AcBar : public Window {
   static constexpr int kHeight = 30;
   static constexpr int kButtonHeight = 24;
   static constexpr int kGap = 3;
+  static constexpr int kMaxButton = 110;  // widest a button gets for its label
+  static constexpr int kMinText = 120;    // less room than this for the text: no text
 
   AcBar(Window* parent, EventHandler* target);
   ~AcBar() override;
@@ -38,7 +40,8 @@ class AcBar : public Window {
   void SetText(const VString& text, gfx::Colour colour);
   void AddButton(int command, bool toggle = false);
   // Places the text and the buttons in the bar's width: buttons at their measured width from
-  // the right, the text in what is left; too narrow a bar shrinks the buttons evenly.
+  // the right, the text in what is left; too narrow a bar drops the text, then shrinks the
+  // buttons evenly.
   void Layout();
   const std::vector<Button>& Buttons() const { return buttons_; }
   const VString& Text() const { return text_; }
