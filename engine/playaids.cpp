@@ -4,6 +4,7 @@
 #include "engine/wpuz.h"
 #include "framework/app.h"
 #include "framework/event.h"
+#include "framework/window.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ PlayAids::PlayAids(GameSession& game, WPuz* board)
   boxes.preview = &preview;
   boxes.main_board = board;
   boxes.pin = &pin;
-  pin.show_loupe = [this](Point at) { loupe.ShowLoupe(at.x, at.y); };
+  pin.show_loupe = [this](Point at) {
+    if (loupe.ShowLoupe(at.x, at.y)) loupe_mods_ = 0;
+  };
   loupe.can_show = [this] { return game_.HasGame(); };
   // The panels fade towards the colour of their own window's background.
   preview.back_colour = [this](int window) {
@@ -57,7 +60,9 @@ void PlayAids::SetOptions(uint32_t options) {
 void PlayAids::Install() {
   PuzHooks& h = game_.puz.hooks;
   SetOptions(h.options);
-  h.show_loupe = [this](Point at) { loupe.ShowLoupe(at.x, at.y); };
+  h.show_loupe = [this](Point at) {
+    if (loupe.ShowLoupe(at.x, at.y)) loupe_mods_ = App::Get()->Wm().Modifiers();
+  };
   h.hide_loupe = [this] { loupe.HideLoupe(); };
   h.loupe_shown = [this] { return loupe.Shown(); };
   h.preview_window_shown = [this] { return preview.PreviewWindowShown(); };
@@ -103,6 +108,19 @@ void PlayAids::GameClosing() {
   loupe.HideLoupe();
   preview.HidePreviewWindow();
   boxes.DestroyWindows();
+}
+
+void PlayAids::Idle() {
+  if (!loupe.Shown() || loupe_mods_ == 0) return;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  if ((ws.Modifiers() & loupe_mods_) != 0 || game_.puz.picked != nullptr) return;
+  if (ws.ModalWindow() != wm::kNoWindow) return;
+  const Window* focus = Window::FromHandle(ws.Focus());
+  const bool board_focus =
+      focus != nullptr && (focus->IsA("WSPuz") || focus == preview.PreviewWindow());
+  if (!board_focus) return;
+  loupe.HideLoupe();
+  loupe_mods_ = 0;
 }
 
 bool PlayAids::LoupeKey(KeyEvent& k) {

@@ -32,6 +32,11 @@ class PlayAids {
   // Before the game goes: the loupe, the floating preview and the box windows.
   void GameClosing();
 
+  // The idle routine's part: a loupe opened while modifier keys were held closes once they are
+  // all let go, when no piece is picked, no modal window runs and the keyboard focus is on a
+  // board window or the preview window.
+  void Idle();
+
   // A key while the loupe is shown: its size, magnification and closing keys.
   bool LoupeKey(KeyEvent& k);
   // The board windows' mouse, offered before their own rules: the loupe follows the mouse, the
@@ -63,4 +68,5 @@ class PlayAids {
   GameSession& game_;
   WPuz* board_;
   uint32_t options_ = 0;
+  unsigned loupe_mods_ = 0;  // the modifier keys held when the loupe was opened
 };

@@ -79,6 +79,19 @@ TEST_F(PlayAidsTest, KeysAndCommandsReachTheLoupePreviewWindowAndBoxes) {
   EXPECT_EQ(aids->loupe.Origin().x, 320 - (aids->loupe.Size() + Loupe::kMargin) / 2);
   Key('L');
   EXPECT_FALSE(aids->loupe.Shown());
+  // Opened with Alt held on the board, it closes in the idle routine once Alt is let go.
+  hb->KeyDown(wm::kKeyAlt);
+  hb->MouseMove(300, 200);
+  hb->ButtonDown(300, 200, wm::kButtonLeft);
+  hb->ButtonUp(300, 200, wm::kButtonLeft);
+  Settle();
+  ASSERT_TRUE(aids->loupe.Shown());
+  aids->Idle();
+  EXPECT_TRUE(aids->loupe.Shown());
+  hb->KeyUp(wm::kKeyAlt);
+  Settle();
+  aids->Idle();
+  EXPECT_FALSE(aids->loupe.Shown());
   Key('2');
   EXPECT_FALSE(game.puz.boxes[1]->IsCollapsed());
   Key('2');
