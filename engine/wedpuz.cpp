@@ -13,6 +13,7 @@
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "graphics/colourchooser.h"
+#include "graphics/rectgeom.h"
 #include "puzzle/picturebridge.h"
 
 namespace {
@@ -21,11 +22,6 @@ namespace {
 // before the windows go.
 constexpr int kCmdCloseEditor = 0x7E10;
 constexpr int kMinFrame = 4;
-
-Rect MakeRect(int x, int y, int w, int h) {
-  return Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-              static_cast<int16_t>(h)};
-}
 
 Rect Normalised(Point a, int bx, int by) {
   const int x = std::min<int>(a.x, bx), y = std::min<int>(a.y, by);
@@ -57,6 +53,12 @@ WEdPuz::WEdPuz(Window* owner, std::unique_ptr<BmpMem> picture, MakerHooks hooks)
     : Window(owner, 0), picture_(std::move(picture)), hooks_(std::move(hooks)) {}
 
 WEdPuz::~WEdPuz() = default;
+
+void WEdPuz::Destroy(int result) {
+  if (panel_ != nullptr && App::Get()->IsAlive(panel_)) panel_->Destroy(0);
+  panel_ = nullptr;
+  Window::Destroy(result);
+}
 
 bool WEdPuz::IsA(const char* name, bool exact) const {
   if (!std::strcmp(name, "WEdPuz")) return true;
@@ -363,8 +365,12 @@ intptr_t WEdPuz::HandleEvent(Event& ev) {
 WEdPuz* MakePuzzle(Window* owner, const char* path, bool* empty_clipboard, MakerHooks hooks) {
   App* app = App::Get();
   if (hooks.low_colour_display) {
-    MessageBox(owner, kLowColourMessage, MessageBoxTitle(),
-               kMbOk | kMbIconInformation | kMbTopmost);
+    if (hooks.inform) {
+      hooks.inform(kLowColourMessage);
+    } else {
+      MessageBox(owner, kLowColourMessage, MessageBoxTitle(),
+                 kMbOk | kMbIconInformation | kMbTopmost);
+    }
     return nullptr;
   }
   if (g_making) return nullptr;

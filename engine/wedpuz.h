@@ -34,6 +34,8 @@ struct MakerHooks {
   // Questions and messages to the player (a dictionary string and message-box style); tests
   // answer them. Unset, they are real message boxes.
   std::function<int(int text_id, unsigned style)> ask;
+  // A fixed text to the player in an information box (tests record it).
+  std::function<void(const char* text)> inform;
 };
 
 // The puzzle editor: a window over the whole screen that shows the picture at the editor zoom
@@ -49,6 +51,8 @@ class WEdPuz : public Window {
   bool Open();
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
+  // The panel goes first: its controls must not outlive it while the editor's window goes.
+  void Destroy(int result) override;
 
   // The zoom in whole percent. A zoom that would make the crop frame larger than the screen
   // while growing is refused with a beep (false); otherwise the frame follows the zoom.

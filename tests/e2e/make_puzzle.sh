@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real program on the SDL2 back end under a virtual X server, started on a picture: the
+# puzzle editor opens over the whole screen with its making panel; a crop frame is drawn with
+# the mouse, a level and a title are typed, OK is pressed, and the new puzzle file lands on the
+# shelf with that title and level. Screenshots of the editor are kept when a folder is given.
+# Usage: make_puzzle.sh QUORVANDIL WM_CLOSE [SHOT_FOLDER]
+set -u
+qv="$1"
+wm_close="$2"
+shots="${3:-}"
+here=$(cd "$(dirname "$0")" && pwd)
+picture="$here/../../../shared/pictures/TwoWings.jpg"
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -f "$picture" ] || { echo "SKIP: the shared pictures are not beside the repository"; exit 77; }
+picture=$(cd "$(dirname "$picture")" && pwd)/$(basename "$picture")
+work=$(mktemp -d)
+xvfb_pid=""
+qv_pid=""
+cleanup() {
+  [ -n "$qv_pid" ] && kill "$qv_pid" 2>/dev/null && wait "$qv_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/out" ] && sed 's/^/  program: /' "$work/out"; exit 1; }
+shot() {
+  import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"
+  [ -n "$shots" ] && mkdir -p "$shots" && cp "$work/$1.png" "$shots/"
+}
+# The colour of a screen pixel as "r,g,b".
+pixel() {
+  convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+disp=""
+for n in $(seq 80 199); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
+done
+[ -n "$disp" ] || fail "no free display number"
+Xvfb ":$disp" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+[ -e "/tmp/.X11-unix/X$disp" ] || fail "Xvfb did not start"
+export DISPLAY=":$disp"
+export QVDL_HOME="$work/home"
+export QVDL_BACKEND=sdl
+unset QVDL_SCREEN
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+"$qv" "$picture" >"$work/out" 2>&1 &
+qv_pid=$!
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --name '^Quorvandil' 2>/dev/null | head -1)
+  [ -n "$wid" ] && break
+  kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window titled Quorvandil"
+
+# The editor: the picture from the top left corner over the whole screen, with the panel in
+# the lower right corner. A program that opened a game instead does not make puzzles from the
+# command line yet.
+for _ in $(seq 50); do
+  case "$(xdotool getwindowname "$wid")" in
+    Quorvandil:*) echo "SKIP: the command line opens a game, not the puzzle editor"; exit 77 ;;
+  esac
+  shot editor
+  colours=$(convert "$work/editor.png" -format '%k' info:)
+  [ "$colours" -gt 5000 ] && break
+  sleep 0.2
+done
+[ "$colours" -gt 5000 ] || fail "no picture shown: the screen has $colours colours"
+geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+sw=${geometry%x*}
+sh=${geometry#*x}
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+
+# A crop frame over the picture's upper left part.
+xdotool mousemove --window "$wid" 60 50 mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$wid" $((60 + step * 60)) $((50 + step * 40))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.5
+shot cropped
+# The frame's white inner line at its left edge, mid-height.
+frame=$(pixel cropped 60 200)
+[ "$frame" = "255,255,255" ] || fail "no crop frame drawn at 60,200 (the pixel is $frame)"
+
+# The first level field has the focus when the editor opens; the title follows it after the
+# other four levels and the three options.
+xdotool type --delay 40 "12x16"
+for _ in 1 2 3 4 5 6 7 8; do xdotool key Tab; done
+xdotool type --delay 40 "Two wings"
+sleep 0.5
+shot typed
+xdotool key Return
+made="$QVDL_HOME/Two wings.QvdlPuzzle"
+for _ in $(seq 100); do [ -f "$made" ] && break; sleep 0.1; done
+[ -f "$made" ] || fail "no puzzle file $made (shelf holds: $(ls "$QVDL_HOME"))"
+sleep 1
+shot after
+
+# The header, read back by the program's own --info.
+info=$(QVDL_BACKEND=headless "$qv" --info "$made" 2>&1) || fail "--info failed: $info"
+echo "$info" | grep -q 'Two wings' || fail "title not in --info: $info"
+echo "$info" | grep -Eq '12 *(x|×) *16' || fail "level 12 x 16 not in --info: $info"
+
+"$wm_close" "$wid" >/dev/null 2>&1 || true
+for _ in $(seq 100); do kill -0 "$qv_pid" 2>/dev/null || break; sleep 0.1; done
+echo "ok (screen ${sw}x${sh})"
