@@ -234,9 +234,9 @@ void WLoad::Build() {
   style_ = choice.style;
   SetChecked(kIdStyle + style_, true);
   SetChecked(kIdNoRotation, choice.no_rotation);
-  UpdateZoomRange();
   if (ControlById(kIdZoom)) ControlById(kIdZoom)->Set(100);
-  UpdateCustomCount();
+  UpdateZoomRange();
+  OnSlider(kIdZoom, ZoomPercent());
 }
 
 bool WLoad::CustomChosen() const {

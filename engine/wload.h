@@ -19,16 +19,14 @@ class Surface;
 class WLoad : public GameDialog {
  public:
   static constexpr int kWidth = 400, kHeight = 340;
-  enum Ids : int {
-    kIdLevel = 3051,  // + level index
-    kIdCustom = 3061,
-    kIdCustomCount = 3063,
-    kIdNoRotation = 3065,
-    kIdZoomText = 3067,
-    kIdZoom = 3068,
-    kIdStyle = 3070,  // + cut style
-    kIdHelp = 119,
-  };
+  static constexpr int kIdLevel = 3051;  // + level index
+  static constexpr int kIdCustom = 3061;
+  static constexpr int kIdCustomCount = 3063;
+  static constexpr int kIdNoRotation = 3065;
+  static constexpr int kIdZoomText = 3067;
+  static constexpr int kIdZoom = 3068;
+  static constexpr int kIdStyle = 3070;  // + cut style
+  static constexpr int kIdHelp = 119;
 
   // The dialog on a puzzle file, for a board window of board_w x board_h on a screen of
   // screen_w x screen_h. Fails (null, st set) when the puzzle cannot be read.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/gamesession.h"
+#include "engine/wsaveas.h"
 #include "framework/app.h"
 #include "framework/control.h"
 #include "framework/msgbox.h"
@@ -108,7 +109,7 @@ Status LoadSavedGame(Window* owner, GameSession& game, const char* path) {
   if (st.Failed()) return st;
   if (saved.password.Length() > 0 &&
       !RunPasswordDialog(owner, saved.name.c_str(), saved.password)) {
-    return Status(1, path);
+    return CancelledSave();
   }
   return game.LoadGame(path);
 }

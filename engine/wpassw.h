@@ -38,5 +38,6 @@ bool RunPasswordDialog(Window* owner, const char* game_name, const BYTES& check)
 bool RunPasswordConfirm(Window* owner, const char* game_name, const VString& password);
 
 // Opens a saved game into game, asking its password first when it has one. A wrong or
-// cancelled password gives status 1 (cancelled) and leaves the game and the file as they were.
+// cancelled password gives status 1 (CancelledSave, taken) and leaves the game and the file as they
+// were.
 [[nodiscard]] Status LoadSavedGame(Window* owner, GameSession& game, const char* path);

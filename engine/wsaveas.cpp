@@ -59,6 +59,12 @@ VString Cut(const VString& text, int most) {
 
 }  // namespace
 
+Status CancelledSave() {
+  Status st(1);
+  st.Take();
+  return st;
+}
+
 VString DefaultGameName(const GameSession& game) {
   VString name = game.items.title;
   char buf[32];
@@ -233,7 +239,7 @@ Status SaveGameWithDialog(Window* owner, GameSession& game, unsigned flags) {
         game.game_options &= ~static_cast<uint32_t>(kGameAutoSave);
         MessageBoxId(owner, 517, kMbOk | kMbIconInformation);
       }
-      return Status(1);
+      return CancelledSave();
     }
   }
   Status st = game.SaveGame(target.c_str(), automatic);

@@ -28,15 +28,13 @@ enum SaveFlags : unsigned {
 class WSaveAs : public GameDialog {
  public:
   static constexpr int kWidth = 382, kHeight = 204;
-  enum Ids : int {
-    kIdName = 3100,
-    kIdPlayer = 3101,
-    kIdPassword = 3102,
-    kIdAutoSave = 1163,
-    kIdSave = 102,    // a saved game: save it under its name
-    kIdSaveAs = 104,  // a saved game: save it as another game
-    kIdHelp = 119,
-  };
+  static constexpr int kIdName = 3100;
+  static constexpr int kIdPlayer = 3101;
+  static constexpr int kIdPassword = 3102;
+  static constexpr int kIdAutoSave = 1163;
+  static constexpr int kIdSave = 102;    // a saved game: save it under its name
+  static constexpr int kIdSaveAs = 104;  // a saved game: save it as another game
+  static constexpr int kIdHelp = 119;
   static constexpr int kMaxName = 32, kMaxPlayer = 30, kMaxPassword = 12;
 
   // target receives the file the game is to be written to when the dialog ends with OK.
@@ -65,9 +63,13 @@ class WSaveAs : public GameDialog {
 // cut style.
 VString DefaultGameName(const GameSession& game);
 
+// Error 1, the answer of a save the player cancelled; it is no failure to show, so it comes
+// taken.
+[[nodiscard]] Status CancelledSave();
+
 // Saves the game, with the save dialog when the game has no name yet or flags ask for it.
-// Cancelling the dialog gives status 1; when the game was to save itself but has no name, its
-// auto-save is switched off and the player is told. The function CheckSave takes as its save.
+// Cancelling the dialog gives CancelledSave(); when the game was to save itself but has no name,
+// its auto-save is switched off and the player is told. The function CheckSave takes as its save.
 [[nodiscard]] Status SaveGameWithDialog(Window* owner, GameSession& game, unsigned flags);
 // The save dialog always, as "Save as..." does.
 [[nodiscard]] Status RunSaveDialog(Window* owner, GameSession& game);
