@@ -18,9 +18,9 @@ namespace {
 // The panel's grid, in pixels.
 constexpr int kMargin = 8;
 constexpr int kRowHeight = 24;
-constexpr int kNumberWidth = 22;
+constexpr int kNumberWidth = 36;
 constexpr int kFieldX = kMargin + kNumberWidth + 4;
-constexpr int kFieldWidth = 84;  // "100X100" and room around it
+constexpr int kFieldWidth = 80;  // "100X100" and room around it
 constexpr int kCountX = kFieldX + kFieldWidth + 8;
 constexpr int kCountWidth = 64;  // "(99999)"
 constexpr int kCheckHeight = 20;

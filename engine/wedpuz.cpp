@@ -230,6 +230,15 @@ void WEdPuz::OnMouse(MouseEvent& m) {
       ws.ReleaseCapture();
       if (frame_.w < kMinFrame || frame_.h < kMinFrame) SetFrame(Rect());
       KeepPanelClear();
+      // The keyboard goes back to the panel, to the field it was typing in.
+      if (panel_) {
+        ws.Activate(panel_->Handle());
+        wm::WinId focus = panel_->FocusMemory();
+        if (!focus) {
+          if (Control* first = panel_->Item(kIdLevel0)) focus = first->Handle();
+        }
+        if (focus) ws.SetFocus(focus);
+      }
       return;
     }
   }
