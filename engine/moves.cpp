@@ -103,6 +103,15 @@ bool Moves::Pick(SPuz& piece) {
       return false;
     }
   }
+  // The moving image shows the piece (or group) from now on: the window stops drawing it and
+  // repaints where it lay, so that nothing of it stays behind when the image moves away.
+  if (puz_.drag_group != nullptr) {
+    for (SPuz* m : *puz_.drag_group) puz_.InvalidatePiece(*m);
+  } else {
+    piece.flags |= PF_INDRAG;
+    puz_.InvalidatePiece(piece);
+  }
+  if (!puz_.HasFlag(GS_NOUPDATE)) win.Update();
   puz_.has_drag_image = true;
   piece.flags |= PF_PICKED;
   piece.flags &= ~(PF_MOVEDNOW | PF_CLASHED);
