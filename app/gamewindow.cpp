@@ -1,17 +1,43 @@
 #include "app/gamewindow.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/startup.h"
+#include "engine/playaids.h"
 #include "engine/sounds.h"
+#include "engine/wload.h"
+#include "engine/wpassw.h"
 #include "engine/wpuz.h"
+#include "engine/wsaveas.h"
 #include "framework/app.h"
 #include "graphics/rectgeom.h"
+#include "platform/dialogs/filedialog.h"
 #include "platform/sound/soundplayer.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
 
+namespace {
+
+constexpr int kCmdSave = 102;
+constexpr int kCmdSaveAs = 103;
+constexpr int kCmdShelf = 1132;
+constexpr int kCmdShelfLast = 1133;
+
+// A dialog the player cancelled (status 1) is no failure to report.
+void ShowUnlessCancelled(Status st) {
+  if (st.Failed() && st.Code() != 1) {
+    st.Show();
+  } else {
+    st.Take();
+  }
+}
+
+}  // namespace
+
 GameMainWindow::GameMainWindow(const char* file) : file_(file) {}
+
+GameMainWindow::~GameMainWindow() = default;
 
 bool GameMainWindow::IsA(const char* name, bool exact) const {
   if (!std::strcmp(name, "GameMainWindow")) return true;
@@ -20,46 +46,82 @@ bool GameMainWindow::IsA(const char* name, bool exact) const {
 
 void GameMainWindow::Opened() {
   background_.LoadBackground("puzz", false);
+  board_ = ShowBoard(this, game_);
+  if (board_ == nullptr) return;
+  aids_ = std::make_unique<PlayAids>(game_, board_);
+  board_->Painter().SetBackground(
+      aids_->WrapBackground([this](gfx::Dc& dc, int, const Rect& client, const Rect& clip) {
+        background_.PaintWindow(dc, client, clip);
+      }));
+  aids_->board_colour = [this] { return background_.EffectiveColour(); };
+  ScreenSignals& signals = board_->Signals();
+  signals.play_sound = [](const char* name) { Sounds().PlaySound(name); };
+  signals.no_threads = (g_gameOptions & kOptionNoThreads) != 0;
+  game_.puz.hooks.options = g_gameOptions;
+  aids_->Install();
+  WireCommands();
   if (!file_.IsBlank()) OpenFile(file_);
 }
 
-void GameMainWindow::OpenFile(const char* file) {
+void GameMainWindow::WireCommands() {
+  PuzHooks& h = game_.puz.hooks;
+  h.check_save = [this] { return MayReplaceGame(); };
+  h.commands[kCmdSave] = [this](intptr_t) {
+    ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
+  };
+  h.commands[kCmdSaveAs] = [this](intptr_t) { ShowUnlessCancelled(RunSaveDialog(this, game_)); };
+  // Until the shelf window exists, both shelf commands choose a file of the shelf folder.
+  h.commands[kCmdShelf] = [this](intptr_t) { ChooseAndOpen(); };
+  h.commands[kCmdShelfLast] = [this](intptr_t) { ChooseAndOpen(); };
+}
+
+bool GameMainWindow::MayReplaceGame() {
+  return game_.CheckSave([this] { return AskSaveChanged(this); },
+                         [this] { return SaveGameWithDialog(this, game_, 0); });
+}
+
+void GameMainWindow::ChooseAndOpen() {
+  dlg::FileRequest request;
+  request.filter = "Puzzles and saved games|*.puz;*.QvdlPuzzle;*.sav;*.QvdlSave|All files|*.*|";
+  request.folder = CurrentShelfFolder().c_str();
+  std::string path;
+  if (!dlg::ChooseFile(Handle(), &request, &path)) return;
+  OpenFile(path.c_str());
+}
+
+bool GameMainWindow::OpenFile(const char* file) {
   wm::WindowSystem& ws = App::Get()->Wm();
   const gfx::Box client = ws.ClientRect(Handle());
+  if (game_.HasGame() && !MayReplaceGame()) return false;
+  Status st;
+  OpenRequest request;
+  const bool saved_game = IsSavedGamePath(file);
+  if (!saved_game && !RunLoadDialog(this, file, &request, client.Width(), client.Height())) {
+    return false;
+  }
+  if (aids_ != nullptr) aids_->GameClosing();
   game_.screen_width = ws.ScreenWidth();
   game_.screen_height = ws.ScreenHeight();
   game_.client_width = client.Width();
   game_.client_height = client.Height();
-  Status st;
-  if (IsSavedGamePath(file)) {
-    st = game_.LoadGame(file);
-  } else {
-    // Until the load dialog asks, the puzzle opens at the level and cut style chosen last.
-    PuzzleHeader header;
-    st = ReadPuzzleHeader(file, header);
-    if (st.Ok()) {
-      const LoadChoice choice = ReadLoadChoice(header.DefinedLevels());
-      OpenRequest request;
-      request.path = file;
-      request.level = choice.level;
-      request.options = OpenOptions(choice.style, choice.no_rotation);
-      st = game_.OpenPuzzle(request);
-    }
-  }
+  st = saved_game ? LoadSavedGame(this, game_, file) : game_.OpenPuzzle(request);
   if (st.Failed()) {
-    st.Show();
-    return;
+    ShowUnlessCancelled(std::move(st));
+    if (board_ != nullptr) ws.Invalidate(board_->Handle());
+    return false;
   }
+  ShowGame();
+  if (!saved_game) ShowUnlessCancelled(SaveNewGameIfAsked(this, game_));
+  return true;
+}
+
+void GameMainWindow::ShowGame() {
+  wm::WindowSystem& ws = App::Get()->Wm();
   background_.ApplyPuzzle(game_.items.background, game_.items.texture);
-  board_ = ShowBoard(this, game_);
-  if (board_ == nullptr) return;
-  board_->Painter().SetBackground([this](gfx::Dc& dc, int, const Rect& client, const Rect& clip) {
-    background_.PaintWindow(dc, client, clip);
-  });
-  ScreenSignals& signals = board_->Signals();
-  signals.play_sound = [](const char* name) { Sounds().PlaySound(name); };
-  signals.no_threads = (g_gameOptions & kOptionNoThreads) != 0;
+  if (aids_ != nullptr) aids_->GameOpened();
+  if (board_ != nullptr) ws.Invalidate(board_->Handle());
   if (!game_.Title().IsEmpty()) ws.SetTitle(Handle(), game_.Title().c_str());
+  if (board_ != nullptr) ws.SetFocus(board_->Handle());
   game_.stats.ResumeAll();
 }
 
@@ -68,7 +130,18 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
     auto& size = static_cast<SizeEvent&>(ev);
     if (size.type != 1) board_->SetRect(MakeRect(0, 0, size.width, size.height));
   }
-  if (ev.code == EV_DESTROYING) board_ = nullptr;
+  // Keys and commands that reach the main window (the board does not have the focus) go to
+  // the game object's table as the board's own do.
+  if ((ev.code == EV_KEY || ev.code == EV_COMMAND) && board_ != nullptr) {
+    game_.puz.HandleEvent(ev);
+    if (ev.Handled()) return ev.result;
+  }
+  if (ev.code == EV_DESTROYING) {
+    // The board windows work on the game, which goes with this object: they go first.
+    aids_.reset();
+    if (board_ != nullptr && App::Get()->IsAlive(board_)) board_->Destroy(0);
+    board_ = nullptr;
+  }
   return MainWindow::HandleEvent(ev);
 }
 

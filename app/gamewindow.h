@@ -1,35 +1,50 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/background.h"
 #include "engine/gamesession.h"
 #include "framework/mainwindow.h"
 
 class WPuz;
+class PlayAids;
 
 // The main window with the game in it: the main board fills its client area, painted over the
-// board background of section "Bkg", with the game's sounds.
+// board background of section "Bkg", with the game's sounds, the play aids (preview, loupe,
+// boxes, action bar) and the game object's commands wired to the dialogs that carry them out.
 class GameMainWindow : public MainWindow {
  public:
-  // file: the puzzle (opened at the last level and cut style chosen) or saved game to open once
-  // the window is shown; empty opens nothing.
+  // file: the puzzle (offered in the load dialog) or saved game to open once the window is
+  // shown; empty opens nothing.
   explicit GameMainWindow(const char* file);
+  ~GameMainWindow() override;
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
 
   GameSession& Game() { return game_; }
   WPuz* Board() { return board_; }
 
+  // Opens a file into the game: a puzzle through the load dialog, a saved game after its
+  // password. The running game is offered to be saved first. True when a game was opened.
+  bool OpenFile(const char* file);
+  // Lets the player choose a puzzle or saved game of the shelf folder, then opens it.
+  void ChooseAndOpen();
+
  protected:
   void Opened() override;
 
  private:
-  // Opens file into the game and shows it on the board; errors are shown to the player.
-  void OpenFile(const char* file);
+  // Shows the game just opened: board, background, title, aids, sounds.
+  void ShowGame();
+  void WireCommands();
+  // Whether the running game may go (after offering to save it).
+  bool MayReplaceGame();
 
   VString file_;
   GameSession game_;
   Background background_;
   WPuz* board_ = nullptr;
+  std::unique_ptr<PlayAids> aids_;
 };
 
 // The start-up's last step: the main window titled title, with file opened in it, and the

@@ -1,0 +1,93 @@
+# Shared by the end-to-end scripts: a private virtual X server, a fresh user folder, the
+# program started on the SDL2 back end, screenshots and clean-up.
+# The caller sets qv (the program) before start_program; everything lives in $work.
+
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+xvfb_pid=""
+qv_pid=""
+cleanup() {
+  [ -n "$qv_pid" ] && kill "$qv_pid" 2>/dev/null && wait "$qv_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/out" ] && sed 's/^/  program: /' "$work/out"
+  [ -n "${QV_E2E_KEEP:-}" ] && mkdir -p "$QV_E2E_KEEP" && cp "$work"/*.png "$QV_E2E_KEEP"/ 2>/dev/null
+  exit 1
+}
+
+# A display nobody uses, of the given size (default 1280x800).
+start_display() {
+  local size="${1:-1280x800}" disp="" n
+  for n in $(seq 80 199); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
+  done
+  [ -n "$disp" ] || fail "no free display number"
+  Xvfb ":$disp" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+  [ -e "/tmp/.X11-unix/X$disp" ] || fail "Xvfb did not start"
+  export DISPLAY=":$disp"
+  export QVDL_HOME="$work/home"
+  export QVDL_BACKEND=sdl
+  unset QVDL_SCREEN
+  # A sanitised build: the desktop libraries under SDL keep memory until exit, which the leak
+  # checker would count against the program (its own leaks are the unit tests' business).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
+# Starts the program with the given arguments and waits for its window: sets qv_pid and wid.
+start_program() {
+  "$qv" "$@" >"$work/out" 2>&1 &
+  qv_pid=$!
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --name '^Quorvandil' 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no window titled Quorvandil"
+}
+
+# Waits until the window's title is the given one.
+wait_title() {
+  local title=""
+  for _ in $(seq 150); do
+    title=$(xdotool getwindowname "$wid")
+    [ "$title" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "window title: $title, not $1"
+}
+
+shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"; }
+colours() { convert "$work/$1.png" -format '%k' info:; }
+
+# Ends the program through the window manager's close button and checks an orderly end.
+close_program() {
+  "$wm_close" "$wid" || fail "could not send the close request"
+  for _ in $(seq 100); do kill -0 "$qv_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$qv_pid" 2>/dev/null; then fail "the program is still running after the close"; fi
+  wait "$qv_pid"
+  local code=$?
+  qv_pid=""
+  [ "$code" = 0 ] || fail "exit code $code"
+  grep -q '^AbEnd=0' "$QVDL_HOME/Qvdl.ini" || fail "AbEnd is not 0 after the close"
+}
+
+# Waits until a dialog is on the screen: its active caption's colour shows (the main window
+# fills the screen without a caption of its own).
+wait_dialog() {
+  for _ in $(seq 100); do
+    shot waiting
+    convert "$work/waiting.png" -format %c histogram:info: | grep -qi '#0A246A' && return 0
+    sleep 0.2
+  done
+  fail "no dialog came up"
+}

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A game played as a player plays it, on the real SDL2 back end under a virtual X server: the
+# program starts on the sample puzzle's load dialog, the smallest level is chosen with the
+# keyboard, a piece is dragged with the mouse and seen to move, the join help's key (F5) is
+# pressed until the puzzle is solved, the game is saved with Ctrl+S and the saved game holds
+# every join point of the puzzle. Then the window manager's close ends the program cleanly.
+# Usage: play_solve.sh QUORVANDIL WM_CLOSE      (QV_E2E_KEEP=DIR keeps the screenshots)
+set -u
+qv="$1"
+wm_close="$2"
+. "$(dirname "$0")/lib/xsession.bash"
+
+start_display 1280x800
+start_program
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+
+# The load dialog opens on the sample with the focus on the checked level, the first one on a
+# fresh start. Down and Up again walk the level buttons; Enter opens the game.
+wait_dialog
+shot dialog
+xdotool key Down
+sleep 0.2
+xdotool key Up
+sleep 0.2
+xdotool key Return
+wait_title "Quorvandil:Ladybird"
+
+n=0
+for _ in $(seq 50); do
+  shot board
+  n=$(colours board)
+  [ "$n" -gt 1000 ] && break
+  sleep 0.2
+done
+[ "$n" -gt 1000 ] || fail "no pieces shown: the screen has $n colours"
+
+# A point inside a piece: on a quarter-size copy of the screen, the board's own colour is the
+# commonest one; a point whose 3 x 3 neighbourhood is all far from it lies inside a piece.
+convert "$work/board.png" -sample 25% "$work/small.png"
+read -r px py < <(convert "$work/small.png" txt:- | awk -F'[ ,:()]+' '
+  NR > 1 { x = $1; y = $2; r = $4; g = $5; b = $6
+           key = int(r / 16) "," int(g / 16) "," int(b / 16); n[key]++; R[x "," y] = r; G[x "," y] = g; B[x "," y] = b
+           if (x > W) W = x; if (y > H) H = y }
+  END { best = 0; for (k in n) if (n[k] > best) { best = n[k]; mode = k }
+        split(mode, m, ","); mr = m[1] * 16 + 8; mg = m[2] * 16 + 8; mb = m[3] * 16 + 8
+        for (y = 12; y < H - 4; y++) for (x = 4; x < W - 4; x++) {
+          ok = 1
+          for (dy = -1; dy <= 1 && ok; dy++) for (dx = -1; dx <= 1 && ok; dx++) {
+            k = (x + dx) "," (y + dy)
+            d = (R[k] - mr) ^ 2 + (G[k] - mg) ^ 2 + (B[k] - mb) ^ 2
+            if (d < 90 * 90) ok = 0
+          }
+          if (ok) { print x * 4 + 2, y * 4 + 2; exit }
+        } }')
+[ -n "${px:-}" ] || fail "no piece found on the board"
+
+# Drag it 160 pixels right and 120 down, in steps as a hand would.
+xdotool mousemove "$px" "$py"
+sleep 0.2
+xdotool mousedown 1
+for i in $(seq 1 16); do
+  xdotool mousemove $((px + i * 10)) $((py + i * 15 / 2))
+  sleep 0.03
+done
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+shot dragged
+at() { convert "$work/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
+# Where it went shows something else now (the place it left may show a piece that lay under it).
+[ "$(at board $((px + 160)) $((py + 120)))" != "$(at dragged $((px + 160)) $((py + 120)))" ] ||
+  fail "nothing arrived at $((px + 160)),$((py + 120))"
+changed=$(compare -metric AE "$work/board.png" "$work/dragged.png" null: 2>&1 | cut -d' ' -f1)
+[ "${changed%.*}" -gt 500 ] || fail "dragging changed only $changed pixels"
+
+# The join help until the puzzle is solved: 24 pieces need 23 joins at most.
+xdotool mousemove 5 400
+for _ in $(seq 30); do
+  xdotool key F5
+  sleep 0.5
+done
+sleep 1
+shot solved
+
+# Saved with Ctrl+S: the save dialog asks a name; the saved game has all 76 join points of a
+# 4 x 6 puzzle (2 for each of its 38 inner sides).
+xdotool key ctrl+s
+wait_dialog
+xdotool key ctrl+a
+xdotool type --delay 30 "solved by e2e"
+xdotool key Return
+saved=""
+for _ in $(seq 50); do
+  saved=$(find "$QVDL_HOME" -name '*.QvdlSave' | head -1)
+  [ -n "$saved" ] && break
+  sleep 0.2
+done
+[ -n "$saved" ] || { shot save_failed; fail "no saved game written"; }
+QVDL_BACKEND=headless "$qv" --info "$saved" >"$work/info.txt" 2>&1 || fail "--info: $(cat "$work/info.txt")"
+grep -q '^Join points *76$' "$work/info.txt" || fail "not solved: $(grep -i 'join points' "$work/info.txt")"
+
+close_program
+[ -n "${QV_E2E_KEEP:-}" ] && mkdir -p "$QV_E2E_KEEP" && cp "$work"/*.png "$QV_E2E_KEEP"/
+echo ok
