@@ -10,6 +10,7 @@
 #include "engine/wpassw.h"
 #include "engine/wpuz.h"
 #include "engine/wsaveas.h"
+#include "foundation/inifile.h"
 #include "framework/app.h"
 #include "graphics/rectgeom.h"
 #include "platform/dialogs/filedialog.h"
@@ -58,6 +59,10 @@ void GameMainWindow::Opened() {
   signals.play_sound = [](const char* name) { Sounds().PlaySound(name); };
   signals.no_threads = (g_gameOptions & kOptionNoThreads) != 0;
   game_.puz.hooks.options = g_gameOptions;
+  // Until the options windows store one, the loupe comes and goes with L.
+  game_.puz.hooks.loupe_key = 'L';
+  const int click_release = Settings().GetInt("ClickRele");
+  WSPuz::click_release_mode = click_release >= 0 && click_release <= 2 ? click_release : 0;
   aids_->Install();
   WireCommands();
   if (!file_.IsBlank()) OpenFile(file_);
