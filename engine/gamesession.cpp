@@ -538,10 +538,28 @@ Status GameSession::LoadGame(const char* path) {
   VString puzzle = FolderOf(path);
   if (puzzle.Length() > 0) puzzle.Append("/");
   puzzle.Append(NameOf(saved.puzzle_path));
+  SavedItems items_of_file;
+  ParseSavedItems(saved.header_text, items_of_file, nullptr);
+  const bool larger =
+      items_of_file.window_w > screen_width || items_of_file.window_h > screen_height;
+  if (larger && confirm_window_size &&
+      !confirm_window_size(items_of_file.window_w, items_of_file.window_h)) {
+    Status cancelled(1, path);
+    cancelled.Take();
+    return cancelled;
+  }
   st = Restore(saved, puzzle, path);
   if (st.Failed()) {
     CloseGame();
     return st;
+  }
+  if (larger) {
+    // Pieces laid out on the larger board come back into this one, groups as a whole.
+    std::vector<uint8_t> moved(static_cast<size_t>(puz.Count()), 0);
+    for (SPuz& p : puz.pieces) {
+      if (moved[p.number]) continue;
+      moves.KeepInside(p, &moved);
+    }
   }
   saved_path = path;
   last_save_tick = stats.Now();

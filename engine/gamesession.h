@@ -117,6 +117,11 @@ class GameSession {
   static constexpr int kAnswerYes = 6, kAnswerNo = 7, kAnswerCancel = 2;
   bool CheckSave(const std::function<int()>& ask, const std::function<Status()>& save);
   static constexpr uint32_t kAutoSaveInterval = 60000;
+
+  // Asked by LoadGame when the saved game was played in a window larger than this screen
+  // allows, with that window's size; false stops the loading (error 1, taken). Without it the
+  // game loads. Either way pieces left outside the board are brought back onto it.
+  std::function<bool(int width, int height)> confirm_window_size;
   uint32_t last_save_tick = 0;
 
   // The game as a saved game holds it, and back.

@@ -1,6 +1,7 @@
 #include "engine/wpassw.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/gamesession.h"
@@ -111,5 +112,18 @@ Status LoadSavedGame(Window* owner, GameSession& game, const char* path) {
       !RunPasswordDialog(owner, saved.name.c_str(), saved.password)) {
     return CancelledSave();
   }
-  return game.LoadGame(path);
+  // A game played in a larger window asks before it loads, unless the caller asks itself.
+  const bool ask = !game.confirm_window_size;
+  if (ask)
+    game.confirm_window_size = [owner](int w, int h) { return AskLargerWindow(owner, w, h); };
+  st = game.LoadGame(path);
+  if (ask) game.confirm_window_size = nullptr;
+  return st;
+}
+
+bool AskLargerWindow(Window* owner, int width, int height) {
+  char size[32];
+  snprintf(size, sizeof size, "%d x %d", width, height);
+  const VString text = tr::Format(1001, size);
+  return MessageBox(owner, text.c_str(), MessageBoxTitle(), kMbOkCancel | kMbIconQuestion) == kIdOk;
 }

@@ -37,7 +37,12 @@ bool RunPasswordDialog(Window* owner, const char* game_name, const BYTES& check)
 // Has the player type a new password again; true when it is the same.
 bool RunPasswordConfirm(Window* owner, const char* game_name, const VString& password);
 
-// Opens a saved game into game, asking its password first when it has one. A wrong or
+// The question of a saved game played in a window of width x height, larger than this screen
+// allows: true goes on loading.
+bool AskLargerWindow(Window* owner, int width, int height);
+
+// Opens a saved game into game, asking its password first when it has one, and whether to go
+// on when it was played in a larger window than this screen allows. A wrong or
 // cancelled password gives status 1 (CancelledSave, taken) and leaves the game and the file as they
 // were.
 [[nodiscard]] Status LoadSavedGame(Window* owner, GameSession& game, const char* path);

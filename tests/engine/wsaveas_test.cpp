@@ -254,6 +254,34 @@ TEST_F(SaveDialogTest, CancelAndTheClosingQuestion) {
   }
 }
 
+// A game saved in a window larger than this screen allows asks first (message 1001); going
+// on brings every piece back onto the smaller board.
+TEST_F(SaveDialogTest, GameFromALargerWindow) {
+  const std::string saved = File("big.QvdlSave");
+  ASSERT_TRUE(game.SaveGame(saved.c_str()).Ok());
+  int outside = 0;
+  for (const SPuz& p : game.puz.pieces) outside += p.board_cell.x >= 780 || p.board_cell.y >= 540;
+  ASSERT_GT(outside, 0);
+  for (bool go_on : {false, true}) {
+    box_texts.clear();
+    OnBox([&](MUBox&) { Key(go_on ? wm::kKeyEnter : wm::kKeyEscape); });
+    GameSession back;
+    back.screen_width = 800;
+    back.screen_height = 600;
+    back.client_width = 780;
+    back.client_height = 540;
+    Status st = LoadSavedGame(nullptr, back, saved.c_str());
+    ASSERT_EQ(box_texts.size(), 1u);
+    EXPECT_NE(box_texts[0].find("1000 x 700"), std::string::npos) << box_texts[0];
+    EXPECT_EQ(st.Take(), go_on ? 0 : 1);
+    EXPECT_EQ(back.HasGame(), go_on);
+    for (const SPuz& p : back.puz.pieces) {
+      const Rect& c = p.board_cell;
+      ASSERT_TRUE(c.x < 780 && c.y < 540 && c.x + c.w > 0 && c.y + c.h > 0) << p.number;
+    }
+  }
+}
+
 TEST_F(SaveDialogTest, Pictures) {
   struct Case {
     const char* name;
