@@ -11,6 +11,8 @@ wm_close="$2"
 . "$(dirname "$0")/lib/xsession.bash"
 
 start_display 1280x800
+export QVDL_FRAMELOG="$work/frames.log"
+started=$(date +%s%3N)
 start_program
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
@@ -82,6 +84,21 @@ done
 sleep 1
 shot solved
 
+# The assembled picture is one group of 24 pieces: dragged as a player would for 2 seconds,
+# the frames presented meanwhile give the frame rate of a group drag (reported, not judged:
+# a sanitised build on a busy machine is slower than a player's).
+xdotool mousemove 640 400
+sleep 0.3
+xdotool mousedown 1
+drag_from=$(($(date +%s%3N) - started))
+for i in $(seq 1 60); do
+  xdotool mousemove $((640 - i * 2)) $((400 - i))
+  sleep 0.03
+done
+drag_to=$(($(date +%s%3N) - started))
+xdotool mouseup 1
+sleep 0.5
+
 # Saved with Ctrl+S: the save dialog asks a name; the saved game has all 76 join points of a
 # 4 x 6 puzzle (2 for each of its 38 inner sides).
 xdotool key ctrl+s
@@ -100,5 +117,9 @@ QVDL_BACKEND=headless "$qv" --info "$saved" >"$work/info.txt" 2>&1 || fail "--in
 grep -q '^Join points *76$' "$work/info.txt" || fail "not solved: $(grep -i 'join points' "$work/info.txt")"
 
 close_program
+if [ -s "$work/frames.log" ]; then
+  frames=$(awk -v a=$((drag_from + 200)) -v b=$((drag_to - 200)) '$1 >= a && $1 <= b { n++ } END { print n + 0 }' "$work/frames.log")
+  echo "group drag: $frames frames in $((drag_to - drag_from - 400)) ms"
+fi
 [ -n "${QV_E2E_KEEP:-}" ] && mkdir -p "$QV_E2E_KEEP" && cp "$work"/*.png "$QV_E2E_KEEP"/
 echo ok

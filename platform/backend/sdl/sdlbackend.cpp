@@ -99,12 +99,19 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
     b->frame_interval_ = static_cast<uint32_t>(std::max(1, 1000 / mode.refresh_rate));
   b->wake_event_ = SDL_RegisterEvents(1);
+  b->frame_log_ = plat::GetEnv("QVDL_FRAMELOG");
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
   return b;
 }
 
 SdlBackend::~SdlBackend() {
+  if (!frame_log_.empty()) {
+    if (std::FILE* f = std::fopen(frame_log_.c_str(), "w")) {
+      for (uint32_t t : frame_ticks_) std::fprintf(f, "%u\n", t);
+      std::fclose(f);
+    }
+  }
   for (auto& [id, c] : cursors_) SDL_FreeCursor(c);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -126,6 +133,7 @@ void SdlBackend::Redraw() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+  if (!frame_log_.empty()) frame_ticks_.push_back(SDL_GetTicks());
 }
 
 bool SdlBackend::PollInput(RawInput* out) {

@@ -58,6 +58,10 @@ class SdlBackend : public Backend {
   std::map<int, SDL_Cursor*> cursors_;
   bool full_screen_ = false;
   uint32_t frame_interval_ = 16;  // milliseconds per refresh of the display
+  // With QVDL_FRAMELOG naming a file, the tick of every present is written there at the end,
+  // one per line, to measure the frame rate a session reached.
+  std::string frame_log_;
+  std::vector<uint32_t> frame_ticks_;
 };
 
 }  // namespace wm
