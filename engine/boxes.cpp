@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/gamesession.h"
+#include "engine/multispuzs.h"
 #include "engine/pinrest.h"
 #include "engine/preview.h"
 #include "engine/scatter.h"
@@ -264,6 +265,10 @@ void Boxes::CollapseBox(int box) {
       puz.MovePiece(p, to.x, to.y, Puz::kMoveQuiet);
       game_.moves.Signals().MoveDragImage(p);
     }
+  }
+  // A rubber band drawn in the box ends with it; one being dragged goes on over the board.
+  if (puz.selection != nullptr && puz.selection->Window() == box && !puz.selection->Dragging()) {
+    puz.EndSelection();
   }
   b.flags |= Box::kCollapsed;
   b.flags &= ~kBoxMaximised;
