@@ -64,6 +64,10 @@ done
 # the lower right corner. A program that opened a game instead does not make puzzles from the
 # command line yet.
 for _ in $(seq 50); do
+  if grep -q 'making a puzzle from a picture is not built' "$work/out"; then
+    echo "SKIP: this build does not make puzzles from the command line yet"
+    exit 77
+  fi
   case "$(xdotool getwindowname "$wid")" in
     Quorvandil:*) echo "SKIP: the command line opens a game, not the puzzle editor"; exit 77 ;;
   esac
