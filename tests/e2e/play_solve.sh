@@ -84,17 +84,17 @@ done
 sleep 1
 shot solved
 
-# The assembled picture is one group of 24 pieces: dragged as a player would for 2 seconds,
+# The assembled picture is one group of 24 pieces: dragged as a player would for about 2 seconds,
 # the frames presented meanwhile give the frame rate of a group drag (reported, not judged:
 # a sanitised build on a busy machine is slower than a player's).
 xdotool mousemove 640 400
 sleep 0.3
 xdotool mousedown 1
 drag_from=$(($(date +%s%3N) - started))
-for i in $(seq 1 60); do
-  xdotool mousemove $((640 - i * 2)) $((400 - i))
-  sleep 0.03
-done
+# One xdotool run for the whole path: a move every 16 ms, as fast as a display refreshes.
+path=()
+for i in $(seq 1 120); do path+=(mousemove $((640 - i)) $((400 - i / 2)) sleep 0.016); done
+xdotool "${path[@]}"
 drag_to=$(($(date +%s%3N) - started))
 xdotool mouseup 1
 sleep 0.5
