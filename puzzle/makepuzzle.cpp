@@ -80,6 +80,15 @@ Status LoadMakePicture(const char* path, std::unique_ptr<BmpMem>* picture,
   if (bridge_code == kErrNoMemory) return Status(kErrNoMemory, path);
   picture->reset();
 
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+    // A JPEG is decoded from the bytes already read rather than from the file a second time.
+    st = DecodeJpegFromMemory(picture, bytes, kJpegFullColour, kJpegAdaptScreen, nullptr, progress,
+                              nullptr);
+    if (st.Ok() && *picture && (*picture)->Ok()) return Status();
+    picture->reset();
+    const int code = st.Take();
+    return Status(code == kErrNoMemory ? kErrNoMemory : kErrPictureUnusable, path);
+  }
   File file(path);
   Status failure;
   if (ReadPicture(picture, file, 0, kReadAny, progress, &failure) == 0 || !*picture ||
