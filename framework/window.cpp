@@ -24,6 +24,11 @@ Window::Window(Window* parent, unsigned flags) : parent_(parent), flags_(flags) 
 Window::~Window() {
   App* app = App::Get();
   app->Unregister(this);
+  // Windows this one owns or contains go with its platform window below, after this object:
+  // they must not reach back to it while they are destroyed.
+  for (Window* w : app->Windows()) {
+    if (w->parent_ == this) w->parent_ = nullptr;
+  }
   if (handle_ && !(flags_ & WF_FOREIGN)) {
     wm::WindowSystem& ws = app->Wm();
     wm::WinId h = handle_;
