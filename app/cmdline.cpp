@@ -88,7 +88,7 @@ VString FileFromCommandLine(const char* cmdline) {
 
 bool IsPictureName(const char* name) {
   const char* ext = ExtensionOf(name);
-  for (const char* pic : {"jpg", "jpe", "jpeg", "jfif", "bmp", "gif"})
+  for (const char* pic : {"jpg", "jpe", "jpeg", "jfif", "bmp", "gif", "png", "tif", "tiff"})
     if (EqualsNoCase(ext, pic)) return true;
   return false;
 }

@@ -3,15 +3,20 @@
 #include <cstring>
 #include <string>
 
+#include "app/cmdline.h"
 #include "app/startup.h"
 #include "engine/playaids.h"
 #include "engine/sounds.h"
+#include "engine/wedpuz.h"
 #include "engine/wload.h"
 #include "engine/wpassw.h"
 #include "engine/wpuz.h"
 #include "engine/wsaveas.h"
 #include "foundation/inifile.h"
+#include "foundation/path.h"
 #include "framework/app.h"
+#include "framework/msgbox.h"
+#include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/sound/soundplayer.h"
@@ -24,6 +29,7 @@ constexpr int kCmdSave = 102;
 constexpr int kCmdSaveAs = 103;
 constexpr int kCmdShelf = 1132;
 constexpr int kCmdShelfLast = 1133;
+constexpr int kCmdMakePuzzle = 1300;
 
 // A dialog the player cancelled (status 1) is no failure to report.
 void ShowUnlessCancelled(Status st) {
@@ -58,6 +64,13 @@ void GameMainWindow::Opened() {
   ScreenSignals& signals = board_->Signals();
   signals.play_sound = [](const char* name) { Sounds().PlaySound(name); };
   signals.no_threads = (g_gameOptions & kOptionNoThreads) != 0;
+  signals.grow_box = [this](int box, const Rect& cells) { aids_->GrowBox(box, cells); };
+  signals.refresh_overlay = [this](int window) { aids_->RefreshOverlay(window); };
+  signals.open_box = [this](int box) { aids_->boxes.OpenBox(box); };
+  signals.collapse_box = [this](int box) { aids_->boxes.CollapseBox(box); };
+  signals.auto_save = [this](bool now) { ShowUnlessCancelled(game_.AutoSaveGame(!now, true)); };
+  aids_->boxes.other_command = [this](int, int command) { game_.puz.NotAvailable(command); };
+  App::Get()->SetIdleRoutine([this] { Idle(); });
   game_.puz.hooks.options = g_gameOptions;
   // Until the options windows store one, the loupe comes and goes with L.
   game_.puz.hooks.loupe_key = 'L';
@@ -65,7 +78,12 @@ void GameMainWindow::Opened() {
   WSPuz::click_release_mode = click_release >= 0 && click_release <= 2 ? click_release : 0;
   aids_->Install();
   WireCommands();
-  if (!file_.IsBlank()) OpenFile(file_);
+  if (file_.IsBlank()) return;
+  if (IsPictureName(file_)) {
+    MakeFromPicture(file_);
+  } else {
+    OpenFile(file_);
+  }
 }
 
 void GameMainWindow::WireCommands() {
@@ -75,14 +93,87 @@ void GameMainWindow::WireCommands() {
     ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
   };
   h.commands[kCmdSaveAs] = [this](intptr_t) { ShowUnlessCancelled(RunSaveDialog(this, game_)); };
+  // Until the window for making puzzles exists, the command asks for a picture file.
+  h.commands[kCmdMakePuzzle] = [this](intptr_t) {
+    dlg::FileRequest request;
+    request.filter = "Pictures|*.jpg;*.jpeg;*.jpe;*.jfif;*.bmp;*.png;*.gif;*.tif;*.tiff|";
+    const VString last = Settings().Get("History", "LastImage");
+    std::string path;
+    if (!last.IsBlank()) {
+      Path p;
+      p.Parse(last);
+      request.folder = p.Build(Path::kDrive | Path::kFolder).c_str();
+    }
+    if (dlg::ChooseFile(Handle(), &request, &path)) MakeFromPicture(path.c_str());
+  };
   // Until the shelf window exists, both shelf commands choose a file of the shelf folder.
   h.commands[kCmdShelf] = [this](intptr_t) { ChooseAndOpen(); };
   h.commands[kCmdShelfLast] = [this](intptr_t) { ChooseAndOpen(); };
 }
 
+namespace {
+
+// The message of the puzzle's sender shown when the puzzle opens (closing false) or when it is
+// solved: the header's message text is a kind digit and the message(s), two of them split by
+// the byte 1. Empty when the puzzle has none for that moment.
+VString SenderMessage(const VString& text, bool closing) {
+  if (text.Length() < 2) return VString();
+  const char kind = text[0];
+  const std::string all(text.c_str() + 1);
+  const size_t split = all.find('\x01');
+  if (kind == '0') return closing ? VString() : VString(all.c_str());
+  if (kind == '1') return closing ? VString(all.c_str()) : VString();
+  if (kind == '2' && split != std::string::npos) {
+    return VString((closing ? all.substr(split + 1) : all.substr(0, split)).c_str());
+  }
+  return VString();
+}
+
+}  // namespace
+
+void GameMainWindow::Idle() {
+  if (board_ == nullptr || aids_ == nullptr) return;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  aids_->Idle();
+  Puz& puz = game_.puz;
+  const bool quiet = puz.picked == nullptr && ws.ModalWindow() == wm::kNoWindow;
+  const int32_t now = static_cast<int32_t>(game_.stats.Now());
+  // A finished border offers, after a while, to play with all the pieces.
+  if (puz.HasFlag(GS_EDGESONLY) && puz.border_tick >= 0 && quiet && !aids_->loupe.Shown() &&
+      now - puz.border_tick > 15000) {
+    puz.border_tick = -1;
+    if (MessageBox(this, tr::String(577).c_str(), "Quorvandil", kMbYesNo | kMbIconQuestion) ==
+        kIdYes) {
+      CommandEvent c(1117, 0);
+      puz.HandleEvent(c);
+    }
+  }
+  // Half a second after the last join, the sender's closing message, once per game.
+  if (puz.solve_tick >= 0 && quiet && now - puz.solve_tick >= 500 &&
+      !puz.HasFlag(GS_CLOSINGSHOWN)) {
+    puz.gs_flags |= GS_CLOSINGSHOWN;
+    const VString text = SenderMessage(game_.header.message, true);
+    if (!text.IsEmpty()) MessageBox(this, text.c_str(), game_.Title().c_str(), kMbOk);
+  }
+}
+
 bool GameMainWindow::MayReplaceGame() {
   return game_.CheckSave([this] { return AskSaveChanged(this); },
                          [this] { return SaveGameWithDialog(this, game_, 0); });
+}
+
+void GameMainWindow::MakeFromPicture(const char* picture) {
+  MakerHooks hooks;
+  hooks.shelf_folder = CurrentShelfFolder();
+  hooks.close_game = [this] {
+    if (!MayReplaceGame()) return false;
+    if (aids_ != nullptr) aids_->GameClosing();
+    game_.CloseGame();
+    if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
+    return true;
+  };
+  hooks.made = [this](const VString& path) { OpenFile(path); };
+  MakePuzzle(this, picture, nullptr, std::move(hooks));
 }
 
 void GameMainWindow::ChooseAndOpen() {
@@ -116,7 +207,11 @@ bool GameMainWindow::OpenFile(const char* file) {
     return false;
   }
   ShowGame();
-  if (!saved_game) ShowUnlessCancelled(SaveNewGameIfAsked(this, game_));
+  if (!saved_game) {
+    const VString hello = SenderMessage(game_.header.message, false);
+    if (!hello.IsEmpty()) MessageBox(this, hello.c_str(), game_.Title().c_str(), kMbOk);
+    ShowUnlessCancelled(SaveNewGameIfAsked(this, game_));
+  }
   return true;
 }
 
@@ -135,6 +230,11 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
     auto& size = static_cast<SizeEvent&>(ev);
     if (size.type != 1) board_->SetRect(MakeRect(0, 0, size.width, size.height));
   }
+  // The puzzle maker tells every window that it ended (command 2 with 100): nothing to do here.
+  if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id == 2 &&
+      static_cast<CommandEvent&>(ev).arg == 100) {
+    return ev.Handle();
+  }
   // Keys and commands that reach the main window (the board does not have the focus) go to
   // the game object's table as the board's own do.
   if ((ev.code == EV_KEY || ev.code == EV_COMMAND) && board_ != nullptr) {
@@ -143,6 +243,7 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
   }
   if (ev.code == EV_DESTROYING) {
     // The board windows work on the game, which goes with this object: they go first.
+    App::Get()->SetIdleRoutine(nullptr);
     aids_.reset();
     if (board_ != nullptr && App::Get()->IsAlive(board_)) board_->Destroy(0);
     board_ = nullptr;

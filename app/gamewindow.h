@@ -27,6 +27,8 @@ class GameMainWindow : public MainWindow {
   // Opens a file into the game: a puzzle through the load dialog, a saved game after its
   // password. The running game is offered to be saved first. True when a game was opened.
   bool OpenFile(const char* file);
+  // Opens the puzzle editor on a picture; the puzzle made opens in the load dialog.
+  void MakeFromPicture(const char* picture);
   // Lets the player choose a puzzle or saved game of the shelf folder, then opens it.
   void ChooseAndOpen();
 
@@ -37,6 +39,9 @@ class GameMainWindow : public MainWindow {
   // Shows the game just opened: board, background, title, aids, sounds.
   void ShowGame();
   void WireCommands();
+  // The program's idle routine: the loupe's closing, the offer to leave edges-only play once
+  // the border is done, the sender's closing message of a solved puzzle.
+  void Idle();
   // Whether the running game may go (after offering to save it).
   bool MayReplaceGame();
 

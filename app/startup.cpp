@@ -219,10 +219,12 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   settings.Set("AbEnd", "1");
 
   if (IsPictureName(FileFromCommandLine(cmdline))) {
-    // A puzzle that is not made falls back to the first-puzzle choice with the same line.
-    Unavailable(report, "making a puzzle from a picture is not built yet");
+    // A picture opens the puzzle editor on it.
+    report.file = AbsoluteFile(FileFromCommandLine(cmdline));
+    report.open = report.file;
+  } else {
+    ChooseFirstPuzzle(cmdline, report);
   }
-  ChooseFirstPuzzle(cmdline, report);
 
   // The message loop runs until the player closes the main window.
   int code = RunGameWindow(kProductName, report.open);

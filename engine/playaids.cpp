@@ -60,6 +60,7 @@ void PlayAids::SetOptions(uint32_t options) {
 void PlayAids::Install() {
   PuzHooks& h = game_.puz.hooks;
   SetOptions(h.options);
+  h.loupe_keys = [this](KeyEvent& k) { return LoupeKey(k); };
   h.show_loupe = [this](Point at) {
     if (loupe.ShowLoupe(at.x, at.y)) loupe_mods_ = App::Get()->Wm().Modifiers();
   };

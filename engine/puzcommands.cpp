@@ -361,6 +361,8 @@ bool Puz::Key(KeyEvent& k) {
   const int code = KeyCode(k.kind, flags, key);
   const bool down = k.kind == KEY_DOWN;
 
+  // A shown loupe takes its own keys (size, magnification, closing) before the table.
+  if (hooks.loupe_keys && hooks.loupe_keys(k)) return true;
   if (down && hooks.loupe_key != 0 && k.vkey == hooks.loupe_key &&
       (mods == hooks.loupe_mods || mods == 0)) {
     if (hooks.loupe_shown && hooks.loupe_shown()) {

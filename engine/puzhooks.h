@@ -42,6 +42,8 @@ struct PuzHooks {
   std::function<void(Point screen)> show_loupe;
   std::function<void()> hide_loupe;
   std::function<bool()> loupe_shown;
+  // Keys offered to a shown loupe first; true when it took the key.
+  std::function<bool(KeyEvent& key)> loupe_keys;
   // The floating preview window.
   std::function<bool()> preview_window_shown;
   std::function<void()> hide_preview_window;

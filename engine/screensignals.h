@@ -30,6 +30,22 @@ class ScreenSignals : public EngineSignals {
   void MoveDragImage(const SPuz& piece) override;
   // The outline of a turning piece swings about the pivot on the overlay.
   void TurnAnimation(const Rect& screen_outline, Point pivot, int quarters, int ms) override;
+  // What the aids around the board and the game's saving do, handed on to whoever set them.
+  void GrowBox(int box, const Rect& cells) override {
+    if (grow_box) grow_box(box, cells);
+  }
+  void RefreshOverlay(int window) override {
+    if (refresh_overlay) refresh_overlay(window);
+  }
+  void OpenBox(int box) override {
+    if (open_box) open_box(box);
+  }
+  void CollapseBox(int box) override {
+    if (collapse_box) collapse_box(box);
+  }
+  void AutoSave(bool now) override {
+    if (auto_save) auto_save(now);
+  }
 
   // A sparkle at a point of a piece's window (-1, -1: the centre of its board cell), unless
   // sparkles are off; synchronous when asked or when threads are off.
@@ -44,6 +60,11 @@ class ScreenSignals : public EngineSignals {
   bool solid_shadow = false;
   int sparkle_ms = 0;  // 0: the default duration
   std::function<void(const char*)> play_sound;
+  std::function<void(int box, const Rect& cells)> grow_box;
+  std::function<void(int window)> refresh_overlay;
+  std::function<void(int box)> open_box;
+  std::function<void(int box)> collapse_box;
+  std::function<void(bool now)> auto_save;
 
   int DragSprite() const { return sprite_; }
   const DragImage* Image() const { return image_.get(); }

@@ -8,7 +8,8 @@ TEST(CommandLine, VersionText) {
   struct Case {
     int version;
     const char* text;
-  } cases[] = {{410, "4.1"}, {415, "4.15"}, {420, "4.2"}, {302, "3.02"}, {300, "3.0"}, {401, "4.01"}};
+  } cases[] = {{410, "4.1"},  {415, "4.15"}, {420, "4.2"},
+               {302, "3.02"}, {300, "3.0"},  {401, "4.01"}};
   for (const Case& c : cases) EXPECT_STREQ(VersionText(c.version), c.text) << c.version;
 }
 
@@ -59,12 +60,12 @@ TEST(CommandLine, KindsOfFiles) {
     FileKind kind;
     bool picture;
   } cases[] = {
-      {"/a/b.puz", FileKind::kPuzzle, false},     {"/a/b.PUZ", FileKind::kPuzzle, false},
-      {"/a/b.QvdlPuzzle", FileKind::kPuzzle, false}, {"/a/b.sav", FileKind::kSavedGame, false},
+      {"/a/b.puz", FileKind::kPuzzle, false},         {"/a/b.PUZ", FileKind::kPuzzle, false},
+      {"/a/b.QvdlPuzzle", FileKind::kPuzzle, false},  {"/a/b.sav", FileKind::kSavedGame, false},
       {"/a/b.qvdlsave", FileKind::kSavedGame, false}, {"/a/b.txt", FileKind::kUnknown, false},
-      {"/a.puz/b", FileKind::kUnknown, false},     {"/a/b.jpeg", FileKind::kUnknown, true},
-      {"/a/b.JFIF", FileKind::kUnknown, true},      {"/a/b.gif", FileKind::kUnknown, true},
-      {"/a/b.png", FileKind::kUnknown, false},
+      {"/a.puz/b", FileKind::kUnknown, false},        {"/a/b.jpeg", FileKind::kUnknown, true},
+      {"/a/b.JFIF", FileKind::kUnknown, true},        {"/a/b.gif", FileKind::kUnknown, true},
+      {"/a/b.png", FileKind::kUnknown, true},         {"/a/b.Tiff", FileKind::kUnknown, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KindByExtension(c.name), c.kind) << c.name;
