@@ -53,7 +53,6 @@ void BM_RepaintArea(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintArea)
     ->Args({1000, 300})
-    ->Args({5000, 1})
     ->Args({5000, 300})
     ->Args({5000, 1920})
     ->Unit(benchmark::kMicrosecond);
