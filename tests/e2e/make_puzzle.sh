@@ -10,66 +10,22 @@ wm_close="$2"
 shots="${3:-}"
 here=$(cd "$(dirname "$0")" && pwd)
 picture="$here/../../../shared/pictures/TwoWings.jpg"
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$here/lib/xsession.bash"
 [ -f "$picture" ] || { echo "SKIP: the shared pictures are not beside the repository"; exit 77; }
 picture=$(cd "$(dirname "$picture")" && pwd)/$(basename "$picture")
-work=$(mktemp -d)
-xvfb_pid=""
-qv_pid=""
-cleanup() {
-  [ -n "$qv_pid" ] && kill "$qv_pid" 2>/dev/null && wait "$qv_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/out" ] && sed 's/^/  program: /' "$work/out"; exit 1; }
-shot() {
-  import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"
-  [ -n "$shots" ] && mkdir -p "$shots" && cp "$work/$1.png" "$shots/"
-}
 # The colour of a screen pixel as "r,g,b".
 pixel() {
   convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
-disp=""
-for n in $(seq 80 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
-done
-[ -n "$disp" ] || fail "no free display number"
-Xvfb ":$disp" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X$disp" ] || fail "Xvfb did not start"
-export DISPLAY=":$disp"
-export QVDL_HOME="$work/home"
-export QVDL_BACKEND=sdl
-unset QVDL_SCREEN
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-"$qv" "$picture" >"$work/out" 2>&1 &
-qv_pid=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Quorvandil' 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled Quorvandil"
+start_display 1280x800
+start_program "$picture"
 
 # The editor: the picture from the top left corner over the whole screen, with the panel in
-# the lower right corner. A program that opened a game instead does not make puzzles from the
-# command line yet.
+# the lower right corner.
 for _ in $(seq 50); do
-  if grep -q 'making a puzzle from a picture is not built' "$work/out"; then
-    echo "SKIP: this build does not make puzzles from the command line yet"
-    exit 77
-  fi
   case "$(xdotool getwindowname "$wid")" in
-    Quorvandil:*) echo "SKIP: the command line opens a game, not the puzzle editor"; exit 77 ;;
+    Quorvandil:*) fail "the command line opened a game, not the puzzle editor" ;;
   esac
   shot editor
   colours=$(convert "$work/editor.png" -format '%k' info:)

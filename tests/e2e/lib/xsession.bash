@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts: a private virtual X server, a fresh user folder, the
 # program started on the SDL2 back end, screenshots and clean-up.
-# The caller sets qv (the program) before start_program; everything lives in $work.
+# The caller sets qv (the program) and wm_close (the close helper) first; everything lives in
+# $work, and screenshots are also kept in $shots when set.
 
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -66,7 +67,11 @@ wait_title() {
   fail "window title: $title, not $1"
 }
 
-shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"; }
+# A screenshot in $work, copied into the folder $shots names when it is set.
+shot() {
+  import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"
+  if [ -n "${shots:-}" ]; then mkdir -p "$shots" && cp "$work/$1.png" "$shots/"; fi
+}
 colours() { convert "$work/$1.png" -format '%k' info:; }
 
 # Ends the program through the window manager's close button and checks an orderly end.
