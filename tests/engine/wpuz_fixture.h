@@ -70,7 +70,7 @@ class BoardInputTest : public ::testing::Test {
     wm::Msg m;
     while (ws.PeekMessage(&m)) app->ProcessMessage(m);
     ws.UpdateAll();
-    ws.Flush();
+    ws.FlushNow();
   }
   // A key with modifiers held (wm::kModCtrl, kModAlt, kModShift), pressed and released.
   void Key(int vkey, unsigned mods = 0) {
