@@ -71,6 +71,61 @@ wm::WinId FocusNextTabStop(wm::WindowSystem& ws, wm::WinId dialog, int direction
   return stops[i];
 }
 
+namespace {
+
+// The letter a control's text marks with "&" (upper case), or 0.
+int MnemonicOf(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); i++) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      i++;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[i + 1]);
+    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+  }
+  return 0;
+}
+
+// The underlined letter of a control, typed alone (or with Alt while an edit field has the
+// keyboard): a push button answers as if clicked, a check box or radio button is clicked and
+// takes the focus, a label gives the focus to the control after it.
+bool Mnemonic(wm::WindowSystem& ws, wm::WinId dialog, const wm::Msg& m, int* command) {
+  const bool alt = (m.mods & wm::kModAlt) != 0;
+  if ((m.mods & wm::kModCtrl) ||
+      !((m.key >= 'A' && m.key <= 'Z') || (m.key >= '0' && m.key <= '9')))
+    return false;
+  if (!alt && dynamic_cast<Edit*>(Control::FromHandle(ws.Focus())) != nullptr) return false;
+  std::vector<wm::WinId> all;
+  Collect(ws, dialog, &all);
+  for (size_t i = 0; i < all.size(); i++) {
+    Control* c = Control::FromHandle(all[i]);
+    if (c == nullptr || !ws.IsVisible(all[i]) || !ws.IsEnabled(all[i])) continue;
+    if (MnemonicOf(c->Text()) != m.key) continue;
+    auto* b = dynamic_cast<Button*>(c);
+    if (b != nullptr && (b->GetKind() == kPush || b->GetKind() == kPicture)) {
+      *command = b->Id();
+      return true;
+    }
+    if (b != nullptr) {
+      GiveFocus(ws, all[i]);
+      b->Click();
+      return true;
+    }
+    for (size_t j = i + 1; j < all.size(); j++) {
+      if ((ws.GetStyle(all[j]) & wm::kStyleTabStop) && ws.IsVisible(all[j]) &&
+          ws.IsEnabled(all[j])) {
+        GiveFocus(ws, all[j]);
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 int DefaultButtonId(wm::WindowSystem& ws, wm::WinId dialog) {
   std::vector<wm::WinId> all;
   Collect(ws, dialog, &all);
@@ -129,7 +184,7 @@ bool DialogKeyDown(wm::WindowSystem& ws, wm::WinId dialog, const wm::Msg& m, int
       return true;
     }
     default:
-      return false;
+      return Mnemonic(ws, dialog, m, command);
   }
 }
 

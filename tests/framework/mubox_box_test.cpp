@@ -87,12 +87,19 @@ TEST_F(MUBoxTest, KeysAndCloseBoxAnswerMessageBoxes) {
       {kMbYesNo, 0, kIdCancel},
       {kMbYesNoCancel, wm::kKeyEscape, kIdCancel},
       {kMbOk | kMbIconStop, wm::kKeyEnter, kIdOk},
+      // The underlined letters of the buttons.
+      {kMbYesNoCancel, 'N', kIdNo},
+      {kMbYesNoCancel, 'Y', kIdYes},
+      {kMbYesNo, 'Q', -1},  // no button has it: the box stays until Escape
   };
   for (const Case& c : cases) {
     Owner owner;
     owner.on_notify = [&](DialogNotifyEvent& n) {
       if (n.reason != kReasonShowing) return;
-      if (c.key) {
+      if (c.result == -1) {
+        hb->KeyDown(c.key);
+        hb->KeyDown(wm::kKeyEscape);
+      } else if (c.key) {
         hb->KeyDown(c.key);
       } else {
         gfx::Pt p = CloseBoxOf(n.box);
@@ -100,7 +107,7 @@ TEST_F(MUBoxTest, KeysAndCloseBoxAnswerMessageBoxes) {
       }
     };
     int r = MessageBoxExtra(nullptr, "Save the game?", "Quorvandil", c.style, nullptr, &owner);
-    EXPECT_EQ(r, c.result) << "style " << c.style << " key " << c.key;
+    EXPECT_EQ(r, c.result == -1 ? kIdNo : c.result) << "style " << c.style << " key " << c.key;
     EXPECT_TRUE(app->Windows().empty());
   }
 }
