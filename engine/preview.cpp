@@ -325,6 +325,13 @@ bool WPreview::IsA(const char* name, bool exact) const {
 }
 
 intptr_t WPreview::HandleEvent(Event& ev) {
+  if (ev.code == EV_KEY) {
+    // Keys go to the game's table as on the board; the first key down closes this window,
+    // which is then gone: nothing of it is touched afterwards.
+    Puz& puz = preview_.game_.puz;
+    puz.HandleEvent(ev);
+    return ev.result;
+  }
   if (ev.code == EV_PAINT) {
     auto& p = static_cast<PaintEvent&>(ev);
     const gfx::Box c = App::Get()->Wm().ClientRect(Handle());

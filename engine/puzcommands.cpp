@@ -376,6 +376,8 @@ bool Puz::Key(KeyEvent& k) {
   if (down && hooks.preview_window_shown && hooks.preview_window_shown() &&
       hooks.hide_preview_window) {
     hooks.hide_preview_window();
+    // The preview's own keys have toggled it off: they do not show it again.
+    if (mods == 0 && (k.vkey == wm::kKeySpace || k.vkey == wm::kKeyPad0)) return true;
   }
 
   // A rubber-band selection takes its own keys first.

@@ -96,3 +96,25 @@ wait_dialog() {
   done
   fail "no dialog came up"
 }
+
+# Prints "x y", a screen point inside a piece of the screenshot named: on a quarter-size copy,
+# the board's own colour is the commonest one; a point whose 3 x 3 neighbourhood is all far
+# from it lies inside a piece.
+find_piece() {
+  convert "$work/$1.png" -sample 25% "$work/small.png"
+  convert "$work/small.png" txt:- | awk -F'[ ,:()]+' '
+  NR > 1 { x = $1; y = $2; r = $4; g = $5; b = $6
+           key = int(r / 16) "," int(g / 16) "," int(b / 16); n[key]++; R[x "," y] = r; G[x "," y] = g; B[x "," y] = b
+           if (x > W) W = x; if (y > H) H = y }
+  END { best = 0; for (k in n) if (n[k] > best) { best = n[k]; mode = k }
+        split(mode, m, ","); mr = m[1] * 16 + 8; mg = m[2] * 16 + 8; mb = m[3] * 16 + 8
+        for (y = 12; y < H - 4; y++) for (x = 4; x < W - 4; x++) {
+          ok = 1
+          for (dy = -1; dy <= 1 && ok; dy++) for (dx = -1; dx <= 1 && ok; dx++) {
+            k = (x + dx) "," (y + dy)
+            d = (R[k] - mr) ^ 2 + (G[k] - mg) ^ 2 + (B[k] - mb) ^ 2
+            if (d < 90 * 90) ok = 0
+          }
+          if (ok) { print x * 4 + 2, y * 4 + 2; exit }
+        } }'
+}
