@@ -55,16 +55,6 @@ constexpr int kHintSpace = 598;
 constexpr int kCommandMainWindowTitle = 1001;
 
 // A label without its mnemonic marks.
-VString PlainLabel(int id) {
-  const VString label = tr::Label(id);
-  std::string out;
-  for (const char* s = label.c_str(); *s; s++) {
-    if (*s == '&' && s[1] != '&') continue;
-    out += *s;
-  }
-  return VString(out.c_str());
-}
-
 VString Cat(const char* a, const char* b) {
   VString out(a);
   out.Append(b);
@@ -92,7 +82,7 @@ int Puz::Ask(const char* text, unsigned style) {
 }
 
 void Puz::NotAvailable(int command) {
-  const VString text = tr::Format(kMsgNotAvailable, PlainLabel(command).c_str());
+  const VString text = tr::Format(kMsgNotAvailable, tr::PlainLabel(command).c_str());
   Ask(text.c_str(), kMbOk | kMbIconInformation);
 }
 
@@ -517,7 +507,7 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   XPopMenu::Item* edges = hint(1117, Cat(ctrl, "E").c_str());
   edges->enabled = has_puzzle && !no_help;
   // The item switches the mode the other way from how it is now.
-  if (HasFlag(GS_EDGESONLY)) edges->text = Cat("\x95 ", PlainLabel(1117));
+  if (HasFlag(GS_EDGESONLY)) edges->text = Cat("\x95 ", tr::PlainLabel(1117));
   hint(1125, nullptr)->enabled = !no_preview;
   hint(1128, nullptr)->enabled = !no_preview;
   menu.AddItem(0);

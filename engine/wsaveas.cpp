@@ -43,16 +43,6 @@ VString FolderOf(const char* path) {
   return slash == nullptr ? VString(".") : VString(path, 0, static_cast<int>(slash - path));
 }
 
-// A dictionary label without its access-key mark.
-VString PlainLabel(int id) {
-  const VString label = tr::Label(id);
-  VString out;
-  for (const char* p = label.c_str(); *p != 0; p++) {
-    if (*p != '&') out.Append(*p);
-  }
-  return out;
-}
-
 VString Cut(const VString& text, int most) {
   return text.Length() <= most ? text : VString(text.c_str(), 0, most);
 }
@@ -70,7 +60,7 @@ VString DefaultGameName(const GameSession& game) {
   char buf[32];
   snprintf(buf, sizeof buf, "-%d ", game.puz.Count());
   name.Append(buf);
-  name.Append(PlainLabel(3070 + std::clamp(game.style, 0, kCutStyleCount - 1)));
+  name.Append(tr::PlainLabel(3070 + std::clamp(game.style, 0, kCutStyleCount - 1)));
   return Cut(name, WSaveAs::kMaxName);
 }
 

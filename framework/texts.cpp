@@ -53,6 +53,19 @@ VString Label(int id, int variant, int context) {
   return Look(kDictLabel, id, variant, context);
 }
 
+VString PlainLabel(int id) {
+  const VString label = Label(id);
+  VString out;
+  for (const char* p = label.c_str(); *p != 0; p++) {
+    if (*p == '&') {
+      if (p[1] != '&') continue;
+      p++;
+    }
+    out.Append(*p);
+  }
+  return out;
+}
+
 VString Tip(int id, int context) {
   return Look(kDictTip, id, 0, context);
 }

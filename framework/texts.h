@@ -31,6 +31,8 @@ namespace tr {
 VString String(int id, int name_id = 0, int context = 0);
 // Label of a menu item, button or command (kind 2).
 VString Label(int id, int variant = 0, int context = 0);
+// The label without its access-key marks ("&&" stays a plain "&"), for titles and messages.
+VString PlainLabel(int id);
 // Tip (kind 4), falling back to the label; menus, buttons and tips use kCtxCommandTip.
 VString Tip(int id, int context);
 // Name (kind 5), the texts that "@IDA" stands for.
