@@ -11,6 +11,7 @@
 #include "engine/wload.h"
 #include "engine/wpassw.h"
 #include "engine/wpuz.h"
+#include "engine/wresize.h"
 #include "engine/wsaveas.h"
 #include "foundation/inifile.h"
 #include "foundation/path.h"
@@ -30,6 +31,7 @@ constexpr int kCmdSaveAs = 103;
 constexpr int kCmdShelf = 1132;
 constexpr int kCmdShelfLast = 1133;
 constexpr int kCmdMakePuzzle = 1300;
+constexpr int kCmdPieceSize = 1303;
 
 // A dialog the player cancelled (status 1) is no failure to report.
 void ShowUnlessCancelled(Status st) {
@@ -93,6 +95,11 @@ void GameMainWindow::WireCommands() {
     ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
   };
   h.commands[kCmdSaveAs] = [this](intptr_t) { ShowUnlessCancelled(RunSaveDialog(this, game_)); };
+  h.commands[kCmdPieceSize] = [this](intptr_t) {
+    if (!RunResizeDialog(this, game_)) return;
+    if (aids_ != nullptr) aids_->preview.ApplyPanels();
+    if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
+  };
   // Until the window for making puzzles exists, the command asks for a picture file.
   h.commands[kCmdMakePuzzle] = [this](intptr_t) {
     dlg::FileRequest request;
