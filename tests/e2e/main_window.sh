@@ -16,20 +16,9 @@ grep -q '^AbEnd=1' "$QVDL_HOME/Qvdl.ini" 2>/dev/null || echo "note: AbEnd=1 not 
 xdotool windowfocus "$wid"
 wait_dialog
 xdotool key Return
-wait_title "Quorvandil:Ladybird"
-
-# What a player sees: the sample's pieces scattered over the board (the first frame may take a
-# moment). A flat board has a handful of colours; the pieces bring thousands.
-n=0
-for _ in $(seq 50); do
-  shot shot
-  n=$(colours shot)
-  [ "$n" -gt 1000 ] && break
-  sleep 0.2
-done
-[ -n "$keep_shot" ] && cp "$work/shot.png" "$keep_shot"
-[ "$n" -gt 1000 ] || fail "no pieces shown: the screen has $n colours"
-corner=$(convert "$work/shot.png" -format '%[pixel:p{2,2}]' info:)
+wait_sample_game
+[ -n "$keep_shot" ] && cp "$work/board.png" "$keep_shot"
+corner=$(convert "$work/board.png" -format '%[pixel:p{2,2}]' info:)
 case "$corner" in
   "srgb(0,0,0)" | "rgb(0,0,0)" | "black") fail "the main window does not fill the screen: a corner is black" ;;
 esac

@@ -15,15 +15,7 @@ start_program
 xdotool windowfocus "$wid"
 wait_dialog
 xdotool key Return
-wait_title "Quorvandil:Ladybird"
-n=0
-for _ in $(seq 50); do
-  shot board
-  n=$(colours board)
-  [ "$n" -gt 1000 ] && break
-  sleep 0.2
-done
-[ "$n" -gt 1000 ] || fail "no pieces shown"
+wait_sample_game
 differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
 
 # The preview window: a captioned window over the board, gone again with the next Space.

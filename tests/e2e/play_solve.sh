@@ -25,16 +25,7 @@ sleep 0.2
 xdotool key Up
 sleep 0.2
 xdotool key Return
-wait_title "Quorvandil:Ladybird"
-
-n=0
-for _ in $(seq 50); do
-  shot board
-  n=$(colours board)
-  [ "$n" -gt 1000 ] && break
-  sleep 0.2
-done
-[ "$n" -gt 1000 ] || fail "no pieces shown: the screen has $n colours"
+wait_sample_game
 
 read -r px py < <(find_piece board)
 [ -n "${px:-}" ] || fail "no piece found on the board"

@@ -118,3 +118,18 @@ find_piece() {
           if (ok) { print x * 4 + 2, y * 4 + 2; exit }
         } }'
 }
+
+# Waits until the sample game is on the board: the title names it and the pieces bring
+# thousands of colours to the screen (a flat board has a handful). The last screenshot is
+# $work/board.png.
+wait_sample_game() {
+  wait_title "Quorvandil:Ladybird"
+  local n=0
+  for _ in $(seq 50); do
+    shot board
+    n=$(colours board)
+    [ "$n" -gt 1000 ] && return 0
+    sleep 0.2
+  done
+  fail "no pieces shown: the screen has $n colours"
+}
