@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/benchgame.h"
 #include "engine/gamesession.h"
 #include "foundation/file.h"
 #include "graphics/bmpmem.h"
@@ -58,19 +59,7 @@ std::unique_ptr<GameSession> NewGame() {
 }
 
 std::unique_ptr<GameSession> OpenElephants(int pieces) {
-  auto game = NewGame();
-  OpenRequest r;
-  r.path = ElephantsPuzzle().c_str();
-  r.level = -1;
-  const std::string count = std::to_string(pieces);
-  r.custom = count.c_str();
-  r.options = OpenOptions(kCutClassic, true);
-  Status st = game->OpenPuzzle(r);
-  if (st.Failed()) {
-    std::fprintf(stderr, "open: %d %s\n", st.Take(), st.Detail());
-    return nullptr;
-  }
-  return game;
+  return NewBenchGame(pieces, ElephantsPuzzle());
 }
 
 void BM_OpenElephants(benchmark::State& state) {

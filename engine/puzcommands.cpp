@@ -54,13 +54,6 @@ constexpr int kHintSpace = 598;
 // Handled by the main window.
 constexpr int kCommandMainWindowTitle = 1001;
 
-// A label without its mnemonic marks.
-VString Cat(const char* a, const char* b) {
-  VString out(a);
-  out.Append(b);
-  return out;
-}
-
 }  // namespace
 
 bool Puz::IsA(const char* name, bool exact) const {
@@ -502,18 +495,18 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   const bool no_help = game_ != nullptr && game_->items.no_help;
   const bool no_preview = game_ != nullptr && game_->items.no_preview;
   hint(1102, "F5")->enabled = has_puzzle && !no_help;
-  hint(1103, Cat(ctrl, "R").c_str())->enabled = has_puzzle;
+  hint(1103, VString::Concat(ctrl, "R").c_str())->enabled = has_puzzle;
   hint(1104, tr::String(kHintSpace).c_str())->enabled = has_puzzle;
-  XPopMenu::Item* edges = hint(1117, Cat(ctrl, "E").c_str());
+  XPopMenu::Item* edges = hint(1117, VString::Concat(ctrl, "E").c_str());
   edges->enabled = has_puzzle && !no_help;
   // The item switches the mode the other way from how it is now.
-  if (HasFlag(GS_EDGESONLY)) edges->text = Cat("\x95 ", tr::PlainLabel(1117));
+  if (HasFlag(GS_EDGESONLY)) edges->text = VString::Concat("\x95 ", tr::PlainLabel(1117));
   hint(1125, nullptr)->enabled = !no_preview;
   hint(1128, nullptr)->enabled = !no_preview;
   menu.AddItem(0);
-  hint(102, Cat(ctrl, "S").c_str())->enabled = has_puzzle;
-  hint(103, Cat(ctrl, "A").c_str())->enabled = has_puzzle;
-  hint(1132, Cat(ctrl, "O").c_str());
+  hint(102, VString::Concat(ctrl, "S").c_str())->enabled = has_puzzle;
+  hint(103, VString::Concat(ctrl, "A").c_str())->enabled = has_puzzle;
+  hint(1132, VString::Concat(ctrl, "O").c_str());
   menu.AddItem(0);
   hint(1107, nullptr);
   hint(1106, "F2");

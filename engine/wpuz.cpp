@@ -27,12 +27,6 @@ constexpr int kHintLiftMiddle = 595;
 constexpr int kHintLift = 596;
 constexpr int kHintPartner = 597;
 
-VString Cat(const char* a, const char* b) {
-  VString out(a);
-  out.Append(b);
-  return out;
-}
-
 // The owner of a board window's pop-up menu: the chosen item comes back here as a command.
 class MenuOwner : public EventHandler {
  public:
@@ -447,7 +441,7 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   if (sel != nullptr && sel->Window() == index_ && sel->Contains(x, y) && !sel->Dragging()) {
     MenuOwner owner([&puz](int id) { App::Get()->SendCommand(&puz, id); });
     XPopMenu menu(&owner);
-    menu.AddItem(1200).hint = Cat(tr::String(kHintCtrl), "R");
+    menu.AddItem(1200).hint = VString::Concat(tr::String(kHintCtrl), "R");
     if (sel->PinnedCount() < sel->Count()) menu.AddItem(1201);
     if (sel->PinnedCount() > 0) menu.AddItem(1202);
     menu.AddItem(0);
@@ -474,8 +468,8 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   const bool turn_buttons = Option(kOptTurnWithButtons);
   const VString ctrl = turn_buttons ? VString() : tr::String(kHintCtrl);
   if (!puz.no_rotable && !piece->Has(PF_PINNED)) {
-    menu.AddItem(2001).hint = Cat(ctrl, tr::String(kHintRightClick));
-    menu.AddItem(2000).hint = Cat(ctrl, tr::String(kHintLeftClick));
+    menu.AddItem(2001).hint = VString::Concat(ctrl, tr::String(kHintRightClick));
+    menu.AddItem(2000).hint = VString::Concat(ctrl, tr::String(kHintLeftClick));
   }
   PieceList group = puz.NewList();
   puz.GroupOf(*piece, &group);
@@ -484,9 +478,9 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   }
   const VString alt = tr::String(kHintAlt);
   if (!piece->Has(PF_PINNED)) {
-    menu.AddItem(1126).hint = Cat(alt, tr::String(kHintLeftClick));
+    menu.AddItem(1126).hint = VString::Concat(alt, tr::String(kHintLeftClick));
   } else {
-    menu.AddItem(1127).hint = Cat(alt, tr::String(kHintRightClick));
+    menu.AddItem(1127).hint = VString::Concat(alt, tr::String(kHintRightClick));
   }
   if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) &&
       game_.helps.ShowPartner(*piece, at, true)) {

@@ -4,12 +4,12 @@
 
 const std::string kBenchSample = std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz";
 
-std::unique_ptr<GameSession> NewBenchGame(int pieces) {
+std::unique_ptr<GameSession> NewBenchGame(int pieces, const std::string& puzzle) {
   auto game = std::make_unique<GameSession>();
   game->screen_width = game->client_width = 1920;
   game->screen_height = game->client_height = 1080;
   OpenRequest r;
-  r.path = kBenchSample.c_str();
+  r.path = puzzle.c_str();
   r.level = -1;
   const std::string count = std::to_string(pieces);
   r.custom = count.c_str();

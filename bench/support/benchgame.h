@@ -8,6 +8,7 @@
 // The bundled sample puzzle, which the benchmarks play.
 extern const std::string kBenchSample;
 
-// The sample opened on a 1920 x 1080 screen at a custom level of about pieces pieces, classic
-// cut without turning; null (with the reason on stderr) when it cannot be opened.
-std::unique_ptr<GameSession> NewBenchGame(int pieces);
+// A puzzle (the sample unless named) opened on a 1920 x 1080 screen at a custom level of about
+// pieces pieces, classic cut without turning; null (with the reason on stderr) when it cannot
+// be opened.
+std::unique_ptr<GameSession> NewBenchGame(int pieces, const std::string& puzzle = kBenchSample);
