@@ -300,7 +300,8 @@ int RunDecode(jpeg_decompress_struct* cinfo, ErrorMgr* err, DecodeState* st) {
   bool allocated = true;
   try {
     if (st->rows_to_surface) {
-      st->surface = gfx::Surface::Create(st->width, st->height, 32);
+      // Every row is written below (a damaged stream still yields all of them).
+      st->surface = gfx::Surface::CreateUncleared(st->width, st->height, 32);
       allocated = st->surface != nullptr;
     } else {
       st->rgb.resize(stride * static_cast<size_t>(st->height));

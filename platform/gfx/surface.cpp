@@ -31,6 +31,14 @@ const char* GfxStatusText(GfxStatus s) {
 }
 
 std::unique_ptr<Surface> Surface::Create(int width, int height, int bpp) {
+  return Allocate(width, height, bpp, true);
+}
+
+std::unique_ptr<Surface> Surface::CreateUncleared(int width, int height, int bpp) {
+  return Allocate(width, height, bpp, false);
+}
+
+std::unique_ptr<Surface> Surface::Allocate(int width, int height, int bpp, bool clear) {
   if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return nullptr;
   if (bpp != 1 && bpp != 32) return nullptr;
   if (int64_t{width} * height > kMaxPixels) return nullptr;
@@ -54,7 +62,7 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, int bpp) {
       const uintptr_t e = (start + bytes) & ~(huge - 1);
       if (e > a) madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
     }
-    std::memset(s->data_.get(), 0, bytes);
+    if (clear) std::memset(s->data_.get(), 0, bytes);
   }
   return s;
 }

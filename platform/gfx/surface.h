@@ -22,6 +22,9 @@ class Surface {
   // A surface cleared to zero (black), or nullptr when the size is out of range or memory runs
   // out; callers can free memory and try again.
   static std::unique_ptr<Surface> Create(int width, int height, int bpp);
+  // The same without the clearing, for a caller that writes every pixel before reading any (a
+  // decoder filling a large picture row by row would otherwise touch all its memory twice).
+  static std::unique_ptr<Surface> CreateUncleared(int width, int height, int bpp);
 
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -64,6 +67,8 @@ class Surface {
   int height_ = 0;
   int bpp_ = 32;
   size_t stride_ = 0;
+  static std::unique_ptr<Surface> Allocate(int width, int height, int bpp, bool clear);
+
   std::unique_ptr<uint8_t[]> data_;
 };
 
