@@ -18,6 +18,7 @@
 #include "framework/texts.h"
 #include "framework/window.h"
 #include "graphics/colourchooser.h"
+#include "options/programoptions.h"
 #include "platform/dialogs/colourdialog.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/environment.h"
@@ -175,7 +176,10 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   IniFile& settings = Settings();
   settings.SetSection("Main");
 
-  g_forceDIRotate = settings.GetInt("ForceDIRotate");
+  // The player's option word; "NoThreads" is a switch of this run only and is not stored in it.
+  TheOptions().Load(settings);
+  g_forceDIRotate = TheOptions().force_di_rotate;
+  g_gameOptions = TheOptions().word;
   if (settings.GetNumber("NoThreads") != 0) g_gameOptions |= kOptionNoThreads;
 
   // The interface language and the order in which the dictionaries are tried.
