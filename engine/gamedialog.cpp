@@ -36,11 +36,12 @@ Window* AsWindow(Window* w) {
 
 }  // namespace
 
-GameDialog::GameDialog(Window* owner, int client_width, int client_height, const char* title)
+GameDialog::GameDialog(Window* owner, int client_width, int client_height, const char* title,
+                       unsigned extra_style)
     : Window(AsWindow(owner), WF_DIALOG), font_(DialogFont()) {
   wm::WindowSystem& ws = App::Get()->Wm();
   wm::CreateParams p;
-  p.style = wm::kStyleCaption | wm::kStyleCloseBox | wm::kStyleNoBackground;
+  p.style = wm::kStyleCaption | wm::kStyleCloseBox | wm::kStyleNoBackground | extra_style;
   p.frame = wm::Frame::kDialog;
   p.rect = gfx::Box::Xywh(0, 0, 32, 4);
   p.background = ctl::colours::kFace;

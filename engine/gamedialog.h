@@ -24,7 +24,10 @@ class Surface;
 // every dialog; the close box and Escape are Cancel.
 class GameDialog : public Window {
  public:
-  GameDialog(Window* owner, int client_width, int client_height, const char* title);
+  // extra_style adds window styles, such as wm::kStyleAcceptFiles for a dialog that takes
+  // dropped files.
+  GameDialog(Window* owner, int client_width, int client_height, const char* title,
+             unsigned extra_style = 0);
   ~GameDialog() override;
 
   // Shows the dialog, gives the first control made the focus and runs the dialog modally. The
