@@ -110,6 +110,10 @@ void WBkgChooser::Build() {
     y += kRowHeight + 10;
   }
   top_ = y;
+  // A remembered size that no longer fits the screen is brought within it.
+  const gfx::Pt size = ClampedArea(area_w_, area_h_);
+  area_w_ = size.x;
+  area_h_ = size.y;
   layout_ = LayoutFor(area_w_, area_h_);
   const Layout& l = layout_;
   Add("Static", kIdPreviewHeading, 0, l.preview_heading, tr::String(6708).c_str());
@@ -309,20 +313,24 @@ void WBkgChooser::Relayout(bool centre) {
   ws.Invalidate(Handle());
 }
 
-void WBkgChooser::ResizeArea(int w, int h) {
+gfx::Pt WBkgChooser::ClampedArea(int w, int h) const {
   wm::WindowSystem& ws = App::Get()->Wm();
-  // As large as the screen lets the whole dialog be.
+  // As large as the screen lets the whole dialog be: what the dialog needs beside and under a
+  // large picture is measured with one.
+  constexpr int kLarge = 1000;
   const gfx::Pt frame = ws.WindowSizeFor(Handle(), 0, 0);
-  const Layout at_least = LayoutFor(kMinAreaWidth, kMinAreaHeight);
-  const int max_w =
-      std::max(kMinAreaWidth, ws.ScreenWidth() - frame.x - (at_least.width - kMinAreaWidth));
-  const int max_h =
-      std::max(kMinAreaHeight, ws.ScreenHeight() - frame.y - (at_least.height - kMinAreaHeight));
-  w = std::clamp(w, kMinAreaWidth, max_w);
-  h = std::clamp(h, kMinAreaHeight, max_h);
-  if (w == area_w_ && h == area_h_) return;
-  area_w_ = w;
-  area_h_ = h;
+  const int beside = LayoutFor(kLarge, kMinAreaHeight).width - kLarge;
+  const int under = LayoutFor(kMinAreaWidth, kLarge).height - kLarge;
+  const int max_w = std::max(kMinAreaWidth, ws.ScreenWidth() - frame.x - beside);
+  const int max_h = std::max(kMinAreaHeight, ws.ScreenHeight() - frame.y - under);
+  return {std::clamp(w, kMinAreaWidth, max_w), std::clamp(h, kMinAreaHeight, max_h)};
+}
+
+void WBkgChooser::ResizeArea(int w, int h) {
+  const gfx::Pt size = ClampedArea(w, h);
+  if (size.x == area_w_ && size.y == area_h_) return;
+  area_w_ = size.x;
+  area_h_ = size.y;
   Relayout(false);
   BuildView();
   UpdatePreview();

@@ -92,6 +92,7 @@ class WBkgChooser : public GameDialog {
   void SavePictureSettings() const;
   Layout LayoutFor(int area_w, int area_h) const;
   void Relayout(bool centre);
+  gfx::Pt ClampedArea(int w, int h) const;
   void ResizeArea(int w, int h);
   void BuildView();
   void ColoursChanged();

@@ -254,6 +254,35 @@ TEST_F(BkgChooserTest, PictureSizeAndResolutionAreRemembered) {
   EXPECT_EQ(picked, block_corner);
 }
 
+// Remembered values that cannot be shown (a settings file edited by hand, a smaller screen
+// than before) give a chooser that still fits the screen.
+TEST_F(BkgChooserTest, RememberedValuesOutOfRangeAreBroughtWithinIt) {
+  struct Case {
+    const char *sx, *sy, *res;
+  } cases[] = {{"99999", "-7", "0"}, {"3", "40000", "1000"}, {"abc", "", "-3"}};
+  for (const Case& c : cases) {
+    Settings().Set("PicClr", "sx", c.sx);
+    Settings().Set("PicClr", "sy", c.sy);
+    Settings().Set("PicClr", "res", c.res);
+    Background bk;
+    bk.LoadBackground("puzz", false);
+    OnDialog([&](GameDialog& d) {
+      WBkgChooser& w = Chooser(d);
+      const gfx::Box b = app->Wm().WindowRectOnScreen(d.Handle());
+      EXPECT_GE(b.l, 0) << c.sx;
+      EXPECT_GE(b.t, 0) << c.sx;
+      EXPECT_LE(b.r, 1024) << c.sx;
+      EXPECT_LE(b.b, 768) << c.sx;
+      EXPECT_GE(w.AreaWidth(), WBkgChooser::kMinAreaWidth) << c.sx;
+      EXPECT_GE(w.AreaHeight(), WBkgChooser::kMinAreaHeight) << c.sx;
+      EXPECT_GE(w.BlockSize(), WBkgChooser::kMinBlock) << c.sx;
+      EXPECT_LE(w.BlockSize(), WBkgChooser::kMaxBlock) << c.sx;
+      Key(wm::kKeyEscape);
+    });
+    EXPECT_FALSE(RunBackgroundChooser(nullptr, bk));
+  }
+}
+
 // The frame's colour: one colour from the picture, no textures; Cancel keeps the colour.
 TEST_F(BkgChooserTest, FrameColour) {
   for (bool ok : {true, false}) {
