@@ -65,6 +65,9 @@ struct PuzHooks {
   std::function<void(Point at)> board_click;
   // The area of the clock on the main board (window coordinates); empty when none is shown.
   std::function<Rect()> clock_area;
+  // A file dropped on the main board (the first of the files dropped together): a picture to
+  // make a puzzle from, or a puzzle or saved game to open. Missing: dropped files are ignored.
+  std::function<void(const char* path)> drop_file;
 
   // The player's option word ("Options4") and the loupe key (a virtual key and the modifiers
   // that go with it; key 0: no loupe key).

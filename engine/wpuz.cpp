@@ -68,7 +68,8 @@ bool WSPuz::Open(const Rect& rect) {
   wm::CreateParams p;
   p.rect = gfx::Box::Xywh(rect.x, rect.y, rect.w, rect.h);
   p.style = wm::kStyleVisible | wm::kStyleNoBackground | wm::kStyleDoubleClicks |
-            (Parent() != nullptr ? unsigned{wm::kStyleChild} : 0u);
+            (Parent() != nullptr ? unsigned{wm::kStyleChild} : 0u) |
+            (index_ == kMainBoard ? unsigned{wm::kStyleAcceptFiles} : 0u);
   p.frame = wm::Frame::kNone;
   p.background = kBoardColour;
   if (!Create(p)) return false;
@@ -145,6 +146,15 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
         return ev.Handle();
       }
       break;
+    case EV_DROPFILES: {
+      auto& d = static_cast<DropFilesEvent&>(ev);
+      if (index_ != kMainBoard || !puz.hooks.drop_file || d.paths.Count() == 0) break;
+      // Path and hook are copied: the hook may close the game and with it this window.
+      const VString path(*d.paths[0]);
+      const auto hook = puz.hooks.drop_file;
+      hook(path.c_str());
+      return ev.Handle();
+    }
     case EV_ACTIVATEAPP:
       // Leaving the program while holding a piece drops it where it is.
       if (!static_cast<FlagEvent&>(ev).flag && puz.picked != nullptr) {
