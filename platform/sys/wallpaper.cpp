@@ -173,25 +173,29 @@ std::string XmlText(std::string_view s) {
 }
 
 // The value of attribute name in a start tag (the text between "<" and ">"); false without one.
+// The attributes are walked in turn, so a name inside another attribute's value is no match.
 bool Attribute(std::string_view tag, std::string_view name, std::string* value) {
-  size_t at = 0;
-  while ((at = tag.find(name, at)) != std::string_view::npos) {
-    const bool starts = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
-    size_t p = at + name.size();
-    while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) p++;
-    if (!starts || p >= tag.size() || tag[p] != '=') {
-      at += name.size();
-      continue;
-    }
+  auto space = [&](size_t p) { return std::isspace(static_cast<unsigned char>(tag[p])) != 0; };
+  size_t p = 0;
+  while (p < tag.size() && !space(p)) p++;  // the element's name
+  for (;;) {
+    while (p < tag.size() && space(p)) p++;
+    const size_t start = p;
+    while (p < tag.size() && tag[p] != '=' && !space(p)) p++;
+    const std::string_view attribute = tag.substr(start, p - start);
+    while (p < tag.size() && space(p)) p++;
+    if (attribute.empty() || p >= tag.size() || tag[p] != '=') return false;
     p++;
-    while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) p++;
+    while (p < tag.size() && space(p)) p++;
     if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\'')) return false;
     const size_t end = tag.find(tag[p], p + 1);
     if (end == std::string_view::npos) return false;
-    *value = XmlText(tag.substr(p + 1, end - p - 1));
-    return true;
+    if (attribute == name) {
+      *value = XmlText(tag.substr(p + 1, end - p - 1));
+      return true;
+    }
+    p = end + 1;
   }
-  return false;
 }
 
 // The picture of a setting in the system's UTF-8 (WallpaperFromSetting before the code page).

@@ -72,6 +72,8 @@ TEST(Wallpaper, XfceSettingsFile) {
       {R"(<property name="last-image" type="string" value=""/>
 <property type="string" name='image-path' value="/home/me/Tom &amp; Jerry&#233;.jpg"/>)",
        "/home/me/Tom & Jerry\xE9.jpg"},
+      // the key's name inside another attribute's value is not the key
+      {R"(<property value="/x name='last-image'" name="color"/>)", ""},
       // a name that merely ends in the key, and a cut-off file
       {R"(<property name="xlast-image" value="/no.jpg"/><property name="last-image" value="/cut)",
        ""},
