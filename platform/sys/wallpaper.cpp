@@ -269,7 +269,7 @@ std::string Xfce(const WallpaperProbe& probe) {
                    std::ios::binary);
   if (!in) return {};
   std::string xml;
-  // Settings files are small; a huge one is not XFCE's.
+  // Only the first megabyte is read: the file XFCE writes is a few kilobytes.
   xml.resize(1 << 20);
   in.read(xml.data(), static_cast<std::streamsize>(xml.size()));
   xml.resize(static_cast<size_t>(in.gcount()));
