@@ -85,7 +85,11 @@ WBkgChooser::WBkgChooser(Window* owner, gfx::Colour* colour, int title_msg)
   Build();
 }
 
-WBkgChooser::~WBkgChooser() = default;
+WBkgChooser::~WBkgChooser() {
+  // Remembered however the dialog ends: the colour picture's size is the player's taste, not
+  // part of the choice that Cancel throws away.
+  if (picture_settings_changed_) SavePictureSettings();
+}
 
 bool WBkgChooser::IsA(const char* name, bool exact) const {
   if (!std::strcmp(name, "WBkgChooser")) return true;
@@ -331,6 +335,7 @@ void WBkgChooser::ResizeArea(int w, int h) {
   if (size.x == area_w_ && size.y == area_h_) return;
   area_w_ = size.x;
   area_h_ = size.y;
+  picture_settings_changed_ = true;
   Relayout(false);
   BuildView();
   UpdatePreview();
@@ -416,7 +421,7 @@ void WBkgChooser::OnSlider(int id, int position) {
   if (id != kIdBlocks) return;
   block_ = std::clamp(position, kMinBlock, kMaxBlock);
   SetTextOf(kIdBlocksValue, tr::Format(6707, block_).c_str());
-  SavePictureSettings();
+  picture_settings_changed_ = true;
   BuildView();
   App::Get()->Wm().Invalidate(Handle());
 }
@@ -427,10 +432,10 @@ intptr_t WBkgChooser::HandleEvent(Event& ev) {
   wm::WindowSystem& ws = App::Get()->Wm();
   if (sizing_) {
     ResizeArea(sizing_w_ + m.sx - sizing_start_.x, sizing_h_ + m.sy - sizing_start_.y);
-    if (m.action == MA_LUP) {
+    // The drag ends with the button, also when its release went to another window.
+    if (m.action == MA_LUP || !(m.buttons & wm::kButtonLeft)) {
       sizing_ = false;
       ws.ReleaseCapture();
-      SavePictureSettings();
     }
     return ev.Handle();
   }

@@ -121,6 +121,7 @@ class WBkgChooser : public GameDialog {
   int area_w_ = 0, area_h_ = 0, block_ = 1;
   int top_ = 0;  // where the colour picture's area starts
   Layout layout_;
+  bool picture_settings_changed_ = false;
   bool sizing_ = false;
   gfx::Pt sizing_start_{0, 0};
   int sizing_w_ = 0, sizing_h_ = 0;
