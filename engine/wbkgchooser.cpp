@@ -206,7 +206,7 @@ void WBkgChooser::LoadPicture() {
   Status st = bmp->ReadBmp(file, 0);
   if (st.Ok() && bmp->Ok() && !bmp->IsMono() && bmp->Width() > 0 && bmp->Height() > 0) {
     picture_ = std::move(bmp);
-  } else {
+  } else if (st.Failed()) {
     // Without its picture the chooser still offers the textures and the other controls.
     st.Show();
   }

@@ -283,6 +283,35 @@ TEST_F(BkgChooserTest, RememberedValuesOutOfRangeAreBroughtWithinIt) {
   }
 }
 
+// A damaged colour picture is reported; the chooser goes on without it and clicks where it
+// would be take no colour.
+TEST_F(BkgChooserTest, DamagedColourPictureIsReported) {
+  const std::string dir = UniqueDir("textures");
+  const std::string bmp = testenv::ReadText(kTextures + "/picclr.bmp");
+  testenv::WriteText(dir + "/picclr.bmp", bmp.substr(0, bmp.size() / 2));
+  testenv::WriteText(dir + "/tex_1.jpg", testenv::ReadText(kTextures + "/tex_1.jpg"));
+  Background::SetTextureFolder(dir.c_str());
+  Background bk;
+  bk.LoadBackground("puzz", false);
+  testenv::ClearErrorBoxes();
+  OnDialog([&](GameDialog& d) {
+    WBkgChooser& w = Chooser(d);
+    EXPECT_EQ(w.TileCount(), 2);
+    ClickPicture(w, 60, 12);
+    ClickTile(w, "tex_1.jpg");
+    WhenSettled([&] {
+      EXPECT_EQ(w.Light(), kBackgroundWhite);
+      ClickControl(w, 1);
+    });
+  });
+  EXPECT_TRUE(RunBackgroundChooser(nullptr, bk));
+  ASSERT_EQ(testenv::ErrorBoxes().size(), 1u);
+  EXPECT_NE(testenv::ErrorBoxes()[0].find("picclr.bmp"), std::string::npos)
+      << testenv::ErrorBoxes()[0];
+  testenv::ClearErrorBoxes();
+  EXPECT_EQ(std::string(Settings().Get("Bkg", "puzz").c_str()), "0xFFFFFF,0xE67900,tex_1.jpg");
+}
+
 // The frame's colour: one colour from the picture, no textures; Cancel keeps the colour.
 TEST_F(BkgChooserTest, FrameColour) {
   for (bool ok : {true, false}) {
