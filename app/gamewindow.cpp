@@ -7,6 +7,8 @@
 #include "app/startup.h"
 #include "engine/playaids.h"
 #include "engine/sounds.h"
+#include "engine/wbkgchooser.h"
+#include "engine/wbox.h"
 #include "engine/wedpuz.h"
 #include "engine/wload.h"
 #include "engine/wpassw.h"
@@ -19,6 +21,8 @@
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
+#include "options/programoptions.h"
+#include "options/wsound.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/sound/soundplayer.h"
 #include "puzzle/puzzlefile.h"
@@ -32,6 +36,8 @@ constexpr int kCmdShelf = 1132;
 constexpr int kCmdShelfLast = 1133;
 constexpr int kCmdMakePuzzle = 1300;
 constexpr int kCmdPieceSize = 1303;
+constexpr int kCmdSounds = 2550;
+constexpr int kCmdBackground = 6018;
 
 // A dialog the player cancelled (status 1) is no failure to report.
 void ShowUnlessCancelled(Status st) {
@@ -54,7 +60,7 @@ bool GameMainWindow::IsA(const char* name, bool exact) const {
 }
 
 void GameMainWindow::Opened() {
-  background_.LoadBackground("puzz", false);
+  background_.LoadBackground(game_.HasGame() ? "puzz" : "nopuz", false);
   board_ = ShowBoard(this, game_);
   if (board_ == nullptr) return;
   aids_ = std::make_unique<PlayAids>(game_, board_);
@@ -71,11 +77,23 @@ void GameMainWindow::Opened() {
   signals.open_box = [this](int box) { aids_->boxes.OpenBox(box); };
   signals.collapse_box = [this](int box) { aids_->boxes.CollapseBox(box); };
   signals.auto_save = [this](bool now) { ShowUnlessCancelled(game_.AutoSaveGame(!now, true)); };
-  aids_->boxes.other_command = [this](int, int command) { game_.puz.NotAvailable(command); };
+  aids_->boxes.other_command = [this](int box, int command) {
+    if (command != kCmdBackground) {
+      game_.puz.NotAvailable(command);
+      return;
+    }
+    if (!RunBackgroundChooser(this, aids_->boxes.BackgroundOf(box))) return;
+    if (Window* w = aids_->boxes.BoxWindow(box)) App::Get()->Wm().Invalidate(w->Handle());
+  };
   App::Get()->SetIdleRoutine([this] { Idle(); });
   game_.puz.hooks.options = g_gameOptions;
   // Until the options windows store one, the loupe comes and goes with L.
   game_.puz.hooks.loupe_key = 'L';
+  const ProgramOptions& options = TheOptions();
+  if (options.has_loupe) {
+    aids_->loupe.SetSize(options.loupe_size);
+    aids_->loupe.SetZoom(options.loupe_zoom);
+  }
   const int click_release = Settings().GetInt("ClickRele");
   WSPuz::click_release_mode = click_release >= 0 && click_release <= 2 ? click_release : 0;
   aids_->Install();
@@ -95,6 +113,22 @@ void GameMainWindow::WireCommands() {
     ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
   };
   h.commands[kCmdSaveAs] = [this](intptr_t) { ShowUnlessCancelled(RunSaveDialog(this, game_)); };
+  h.commands[kCmdSounds] = [this](intptr_t) {
+    if (RunSoundWindow(this, Sounds(), &g_gameOptions)) game_.puz.hooks.options = g_gameOptions;
+  };
+  // The board's background: "puzz" while a game is on it, "nopuz" otherwise.
+  h.commands[kCmdBackground] = [this](intptr_t) {
+    if (!RunBackgroundChooser(this, background_)) return;
+    if (game_.HasGame()) background_.ApplyPuzzle(game_.items.background, game_.items.texture);
+    if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
+  };
+  h.frame_colour = [this] {
+    gfx::Colour colour = game_.frame_colour;
+    if (!RunFrameColourChooser(this, &colour) || colour == game_.frame_colour) return;
+    game_.frame_colour = colour;
+    game_.puz.gs_flags |= GS_CHANGED;
+    if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
+  };
   h.commands[kCmdPieceSize] = [this](intptr_t) {
     if (!RunResizeDialog(this, game_)) return;
     if (aids_ != nullptr) aids_->preview.ApplyPanels();
@@ -164,6 +198,18 @@ void GameMainWindow::Idle() {
   }
 }
 
+void GameMainWindow::SaveOptions() {
+  ProgramOptions& options = TheOptions();
+  // NoThreads is a setting of its own, not one of the player's options.
+  options.word = static_cast<uint32_t>(g_gameOptions & ~kOptionNoThreads);
+  if (aids_ != nullptr) {
+    options.has_loupe = true;
+    options.loupe_size = aids_->loupe.Size();
+    options.loupe_zoom = aids_->loupe.Zoom();
+  }
+  options.Save(Settings());
+}
+
 bool GameMainWindow::MayReplaceGame() {
   return game_.CheckSave([this] { return AskSaveChanged(this); },
                          [this] { return SaveGameWithDialog(this, game_, 0); });
@@ -176,6 +222,7 @@ void GameMainWindow::MakeFromPicture(const char* picture) {
     if (!MayReplaceGame()) return false;
     if (aids_ != nullptr) aids_->GameClosing();
     game_.CloseGame();
+    background_.LoadBackground("nopuz", false);
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
     return true;
   };
@@ -224,6 +271,7 @@ bool GameMainWindow::OpenFile(const char* file) {
 
 void GameMainWindow::ShowGame() {
   wm::WindowSystem& ws = App::Get()->Wm();
+  background_.LoadBackground("puzz", false);
   background_.ApplyPuzzle(game_.items.background, game_.items.texture);
   if (aids_ != nullptr) aids_->GameOpened();
   if (board_ != nullptr) ws.Invalidate(board_->Handle());
@@ -251,6 +299,7 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
   if (ev.code == EV_DESTROYING) {
     // The board windows work on the game, which goes with this object: they go first.
     App::Get()->SetIdleRoutine(nullptr);
+    SaveOptions();
     aids_.reset();
     if (board_ != nullptr && App::Get()->IsAlive(board_)) board_->Destroy(0);
     board_ = nullptr;

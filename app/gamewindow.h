@@ -44,6 +44,8 @@ class GameMainWindow : public MainWindow {
   void Idle();
   // Whether the running game may go (after offering to save it).
   bool MayReplaceGame();
+  // Stores the option word and the loupe's size and magnification as the player left them.
+  void SaveOptions();
 
   VString file_;
   GameSession game_;

@@ -468,6 +468,20 @@ SavedGame GameSession::Capture() const {
   char buf[32];
   snprintf(buf, sizeof buf, "/Rndn:%u", seed);
   own.Append(buf);
+  // The background as the puzzle gives it (white without recolouring when it gives none), with
+  // the colour of the finished frame the player may have chosen.
+  const PuzzleBackground& bk = items.background;
+  snprintf(buf, sizeof buf, "/BkClr:0x%X,0x%X,", bk.set ? bk.colour : 0xFFFFFFu,
+           bk.set ? bk.colour2 : 0xFFFFFFFFu);
+  own.Append(buf);
+  if (bk.set) {
+    for (const char* p = bk.texture.c_str(); *p != 0; p++) {
+      own.Append(*p);
+      if (*p == '/') own.Append('/');
+    }
+  }
+  snprintf(buf, sizeof buf, "[0x%X", frame_colour & 0xFFFFFFu);
+  own.Append(buf);
   if (puz.no_rotable) own.Append("/NoRotable");
   SavedItems s;
   s.options = game_options;
@@ -527,7 +541,10 @@ Status GameSession::Restore(const SavedGame& saved, const char* puzzle, const ch
   request.path = puzzle;
   request.level = saved.level == kSavedCustomLevel ? -1 : saved.level;
   request.options = OpenOptions(saved.cut_style, own.no_rotable);
-  return Build(request, &saved, &s);
+  Status st = Build(request, &saved, &s);
+  // The frame keeps the colour it had when the game was saved.
+  if (st.Ok() && own.background.has_frame) frame_colour = own.background.frame & 0xFFFFFFu;
+  return st;
 }
 
 Status GameSession::LoadGame(const char* path) {

@@ -164,6 +164,7 @@ TEST(GameSession, SavedGameRestoresTheBoardAndTheNextJoinScoresAlike) {
   puz.MoveToWindow(puz.Piece(19), 1, false);
   game.moves.SetPinned(puz.Piece(12), true, false);
   now += 4321;
+  game.frame_colour = 0x123456;  // chosen by the player; not one of the drawn ones
   game.game_name = "first";
   game.player = "Ann";
   ASSERT_TRUE(game.SaveGame(save.c_str()).Ok());
@@ -177,6 +178,7 @@ TEST(GameSession, SavedGameRestoresTheBoardAndTheNextJoinScoresAlike) {
   ExpectSameBoard(game, back);
   EXPECT_STREQ(back.game_name, "first");
   EXPECT_STREQ(back.saved_path, save.c_str());
+  EXPECT_EQ(back.frame_colour, 0x123456u);
   EXPECT_EQ(back.stats.Elapsed(), game.stats.Elapsed());
   back.stats.ResumeAll();
   game.stats.Recompute();
