@@ -1,6 +1,7 @@
 #include "engine/wmakepuzzke.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 

@@ -164,13 +164,14 @@ TEST_F(MakePuzzleWindowTest, DroppedFilesEndItWithTheFirst) {
   EXPECT_STREQ(Settings().Get("History", "LastImage"), "");
 }
 
-// Help asks for its topic and leaves the window open; a making started elsewhere closes it,
-// and so does Cancel, both without a picture.
+// Help asks for its topic and leaves the window open; a making started
+// elsewhere closes it, and so does Cancel, both without a picture.
 TEST_F(MakePuzzleWindowTest, HelpCancelAndAMakingElsewhere) {
   OnDialog([&](GameDialog& d) {
     ClickControl(d, WMakePuzzke::kIdHelp);
-    app->SetIdleRoutine([&, sent = false]() mutable {
-      if (helps.empty() || sent) return;
+    // Once help was asked for (or, failing that, after a while) a making starts elsewhere.
+    app->SetIdleRoutine([&, sent = false, passes = 0]() mutable {
+      if (sent || (helps.empty() && ++passes < 100)) return;
       sent = true;
       CommandEvent starts(kCmdMakingStarts);
       app->Broadcast(starts, nullptr);
