@@ -1,7 +1,6 @@
 #include "engine/wmakepuzzke.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -51,37 +50,22 @@ std::shared_ptr<const gfx::Font> HeadingFont() {
   return f;
 }
 
-// The index of the first file type after "All supported images" whose patterns hold pattern
-// exactly, without regard to case; 0 when none does.
+// The index of the first file type after "All supported images" that lists the files of a
+// pattern "*.ext"; 0 when none does.
 int TypeListing(const std::string& filter, const std::string& pattern) {
+  const std::string name = "x" + pattern.substr(pattern.find('.') == std::string::npos ? 0 : 1);
   int index = 0;
   size_t at = 0;
-  while (at < filter.size()) {
+  for (;;) {
     const size_t bar = filter.find('|', at);
-    if (bar == std::string::npos) break;
+    if (bar == std::string::npos) return 0;
     const size_t end = filter.find('|', bar + 1);
-    if (end == std::string::npos) break;
-    const std::string patterns = filter.substr(bar + 1, end - bar - 1);
-    if (index > 0) {
-      size_t p = 0;
-      while (p <= patterns.size()) {
-        size_t semi = patterns.find(';', p);
-        if (semi == std::string::npos) semi = patterns.size();
-        const std::string one = patterns.substr(p, semi - p);
-        if (one.size() == pattern.size() &&
-            std::equal(one.begin(), one.end(), pattern.begin(), [](char a, char b) {
-              return std::tolower(static_cast<unsigned char>(a)) ==
-                     std::tolower(static_cast<unsigned char>(b));
-            })) {
-          return index;
-        }
-        p = semi + 1;
-      }
-    }
+    if (end == std::string::npos) return 0;
+    if (index > 0 && dlg::MatchesPatterns(name, filter.substr(bar + 1, end - bar - 1)))
+      return index;
     index++;
     at = end + 1;
   }
-  return 0;
 }
 
 }  // namespace
