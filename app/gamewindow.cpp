@@ -11,6 +11,7 @@
 #include "engine/wbox.h"
 #include "engine/wedpuz.h"
 #include "engine/wload.h"
+#include "engine/wmakepuzzke.h"
 #include "engine/wpassw.h"
 #include "engine/wpuz.h"
 #include "engine/wresize.h"
@@ -25,6 +26,7 @@
 #include "options/wsound.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/sound/soundplayer.h"
+#include "puzzle/makepuzzle.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
 
@@ -134,18 +136,19 @@ void GameMainWindow::WireCommands() {
     if (aids_ != nullptr) aids_->preview.ApplyPanels();
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
   };
-  // Until the window for making puzzles exists, the command asks for a picture file.
+  // The window that offers the ways of making a puzzle: a picture file, the desktop picture.
   h.commands[kCmdMakePuzzle] = [this](intptr_t) {
-    dlg::FileRequest request;
-    request.filter = "Pictures|*.jpg;*.jpeg;*.jpe;*.jfif;*.bmp;*.png;*.gif;*.tif;*.tiff|";
-    const VString last = Settings().Get("History", "LastImage");
-    std::string path;
-    if (!last.IsBlank()) {
-      Path p;
-      p.Parse(last);
-      request.folder = p.Build(Path::kDrive | Path::kFolder).c_str();
+    VString picture;
+    if (RunMakePuzzleWindow(this, &picture)) MakeFromPicture(picture.c_str());
+  };
+  // A file dropped on the board: a picture becomes a puzzle, anything else is opened.
+  h.drop_file = [this](const char* path) {
+    if (game_.puz.picked != nullptr) return;
+    if (IsPictureFile(path)) {
+      MakeFromPicture(path);
+    } else {
+      OpenFile(path);
     }
-    if (dlg::ChooseFile(Handle(), &request, &path)) MakeFromPicture(path.c_str());
   };
   // Until the shelf window exists, both shelf commands choose a file of the shelf folder.
   h.commands[kCmdShelf] = [this](intptr_t) { ChooseAndOpen(); };
