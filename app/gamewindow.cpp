@@ -219,6 +219,23 @@ bool GameMainWindow::MayReplaceGame() {
 }
 
 void GameMainWindow::MakeFromPicture(const char* picture) {
+  MakePuzzle(this, picture, nullptr, MakingHooks());
+}
+
+void GameMainWindow::OfferClipboardPicture() {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  // Not in the middle of something: a dialog, a held piece, another making.
+  if (ws.ClipboardPicture() == nullptr || ws.ModalWindow() != wm::kNoWindow ||
+      game_.puz.picked != nullptr) {
+    return;
+  }
+  bool empty_clipboard = false;
+  MakePuzzle(this, nullptr, &empty_clipboard, MakingHooks());
+  // The picture taken is not offered again at the next change of the clipboard.
+  if (empty_clipboard) ws.EmptyClipboard();
+}
+
+MakerHooks GameMainWindow::MakingHooks() {
   MakerHooks hooks;
   hooks.shelf_folder = CurrentShelfFolder();
   hooks.close_game = [this] {
@@ -230,7 +247,7 @@ void GameMainWindow::MakeFromPicture(const char* picture) {
     return true;
   };
   hooks.made = [this](const VString& path) { OpenFile(path); };
-  MakePuzzle(this, picture, nullptr, std::move(hooks));
+  return hooks;
 }
 
 void GameMainWindow::ChooseAndOpen() {
@@ -293,6 +310,7 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
       static_cast<CommandEvent&>(ev).arg == 100) {
     return ev.Handle();
   }
+  if (ev.code == EV_CLIPBOARD) OfferClipboardPicture();
   // Keys and commands that reach the main window (the board does not have the focus) go to
   // the game object's table as the board's own do.
   if ((ev.code == EV_KEY || ev.code == EV_COMMAND) && board_ != nullptr) {

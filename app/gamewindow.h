@@ -4,6 +4,7 @@
 
 #include "engine/background.h"
 #include "engine/gamesession.h"
+#include "engine/wedpuz.h"
 #include "framework/mainwindow.h"
 
 class WPuz;
@@ -29,6 +30,8 @@ class GameMainWindow : public MainWindow {
   bool OpenFile(const char* file);
   // Opens the puzzle editor on a picture; the puzzle made opens in the load dialog.
   void MakeFromPicture(const char* picture);
+  // A picture arrived on the clipboard: the player is asked whether to make a puzzle of it.
+  void OfferClipboardPicture();
   // Lets the player choose a puzzle or saved game of the shelf folder, then opens it.
   void ChooseAndOpen();
 
@@ -46,6 +49,9 @@ class GameMainWindow : public MainWindow {
   bool MayReplaceGame();
   // Stores the option word and the loupe's size and magnification as the player left them.
   void SaveOptions();
+  // How the puzzle editor reaches the game: the shelf folder, closing the game on the board,
+  // opening the puzzle made.
+  MakerHooks MakingHooks();
 
   VString file_;
   GameSession game_;
