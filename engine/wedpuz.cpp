@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "cutting/random.h"
+#include "engine/wbkgchooser.h"
 #include "engine/wdedpuz.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"
 #include "framework/control.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
-#include "graphics/colourchooser.h"
 #include "graphics/rectgeom.h"
 #include "puzzle/picturebridge.h"
 
@@ -251,12 +251,7 @@ bool WEdPuz::CancelAsked() {
 }
 
 void WEdPuz::ChooseBackground() {
-  gfx::Colour colour = background_.Tint() != kNoTint ? background_.Tint() : background_.Colour();
-  if (!::ChooseColour(&colour, panel_, &Settings(), false, kDefaultCustomColours)) return;
-  background_.SetColours(kBackgroundWhite, colour, kBkFromDefaults);
-  Status st = background_.SetTexture(kDefaultTexture, true);
-  st.Take();
-  App::Get()->Wm().Invalidate(Handle());
+  if (RunBackgroundChooser(panel_, background_)) App::Get()->Wm().Invalidate(Handle());
 }
 
 Status WEdPuz::Finish() {
