@@ -2,7 +2,8 @@
 # The aids around the board with real input, on the SDL2 back end under a virtual X server:
 # Space shows the floating preview window and hides it again, L shows the loupe where the mouse
 # is and Escape closes it, and a piece carried with a click goes into box 1 with the key 1:
-# it leaves the board and the box opens with it.
+# it leaves the board and the box opens with it. Ctrl+B and Ctrl+C open the background chooser
+# and the make-a-puzzle window.
 # Usage: play_aids.sh QUORVANDIL WM_CLOSE      (QV_E2E_KEEP=DIR keeps the screenshots)
 set -u
 qv="$1"
@@ -54,6 +55,21 @@ xdotool key 1
 sleep 1.5
 shot boxed
 [ "$(differ loupe_gone boxed)" -gt 2000 ] || fail "key 1 changed nothing"
+
+# Ctrl+B opens the background chooser and Ctrl+C the make-a-puzzle window; Escape closes each.
+no_dialog() {
+  shot "$1"
+  ! convert "$work/$1.png" -format %c histogram:info: | grep -qi '#0A246A'
+}
+for keys in ctrl+b ctrl+c; do
+  xdotool key "$keys"
+  wait_dialog
+  cp "$work/waiting.png" "$work/dialog_$keys.png"
+  [ -n "${shots:-}" ] && cp "$work/dialog_$keys.png" "$shots/"
+  xdotool key Escape
+  sleep 1
+  no_dialog "after_$keys" || fail "Escape left the window of $keys"
+done
 
 # The game changed: the close asks whether to save it, and No ends the program.
 close_program_asking_no() {
