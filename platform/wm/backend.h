@@ -66,6 +66,13 @@ class Backend {
 
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual std::string ClipboardText() = 0;
+  // A picture that another program put on the clipboard, as a 32-bit surface, or nullptr when
+  // there is none or it cannot be read. It may ask the other program and wait a little for its
+  // answer, so the window system asks once per change of the clipboard.
+  virtual std::unique_ptr<gfx::Surface> ClipboardPicture() { return nullptr; }
+  // Whether the clipboard still holds what this program put there last; false once another
+  // program took it over. A back end that cannot tell answers true.
+  virtual bool ClipboardOwned() { return true; }
 
   // The OS window's title and state, where there is one.
   virtual void SetTitle(const std::string& title) = 0;

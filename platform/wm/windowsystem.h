@@ -199,11 +199,17 @@ class WindowSystem {
   uint32_t DoubleClickTime() const { return 500; }
   int DoubleClickDistance() const { return 4; }
 
-  // --- Clipboard. Text is Windows-1252 with CR LF line ends; pictures stay inside the program.
+  // --- Clipboard. Text is Windows-1252 with CR LF line ends. A picture the program puts there
+  // stays inside the program; pictures of other programs come through the back end where it
+  // can read them.
   void SetClipboardText(const std::string& text);
   std::string ClipboardText();
   void SetClipboardPicture(std::unique_ptr<gfx::Surface> picture);
-  const gfx::Surface* ClipboardPicture() const { return clip_picture_.get(); }
+  // The program's own picture while it is on the clipboard, else the picture another program
+  // put there (read from the back end once per change of the clipboard), else nullptr. The
+  // pointer stays valid until the clipboard changes.
+  const gfx::Surface* ClipboardPicture();
+  // Empties the clipboard, the desktop's too.
   void EmptyClipboard();
   void AddClipboardListener(WinId win);
   void RemoveClipboardListener(WinId win);
@@ -297,6 +303,7 @@ class WindowSystem {
   WinId ChildAt(Rec* r, gfx::Pt screen) const;
   bool Translate(const RawInput& in, Msg* out);
   bool TranslateMouse(const RawInput& in, Msg* out);
+  void ForgetDesktopPicture();
   void UpdateCursorFor(WinId win, int hit, gfx::Pt screen);
   void ApplyCursor();
   void DefaultNcDown(Msg& m);
@@ -357,6 +364,9 @@ class WindowSystem {
   } last_click_;
 
   std::unique_ptr<gfx::Surface> clip_picture_;
+  // The picture of another program, once asked for since the last change of the clipboard.
+  std::unique_ptr<gfx::Surface> desk_picture_;
+  bool desk_asked_ = false;
   std::vector<WinId> clip_listeners_;
 };
 

@@ -76,8 +76,11 @@ void HeadlessBackend::WarpCursor(int x, int y) {
 void HeadlessBackend::SetClipboardText(const std::string& text) {
   {
     std::lock_guard<std::mutex> lock(clip_mutex_);
-    if (clipboard_ == text) return;
+    const bool same = clip_owned_ && !clip_picture_ && clipboard_ == text;
     clipboard_ = text;
+    clip_picture_.reset();
+    clip_owned_ = true;
+    if (same) return;
   }
   RawInput in;
   in.kind = RawInput::Kind::kClipboard;
@@ -87,6 +90,17 @@ void HeadlessBackend::SetClipboardText(const std::string& text) {
 std::string HeadlessBackend::ClipboardText() {
   std::lock_guard<std::mutex> lock(clip_mutex_);
   return clipboard_;
+}
+
+std::unique_ptr<gfx::Surface> HeadlessBackend::ClipboardPicture() {
+  std::lock_guard<std::mutex> lock(clip_mutex_);
+  clip_picture_reads_++;
+  return clip_picture_ ? clip_picture_->Clone() : nullptr;
+}
+
+bool HeadlessBackend::ClipboardOwned() {
+  std::lock_guard<std::mutex> lock(clip_mutex_);
+  return clip_owned_;
 }
 
 void HeadlessBackend::Alert(const char* title, const char* text) {
@@ -198,7 +212,27 @@ void HeadlessBackend::Drop(int x, int y, std::vector<std::string> paths) {
 }
 
 void HeadlessBackend::ExternalClipboard(const std::string& text_1252) {
-  SetClipboardText(text_1252);
+  {
+    std::lock_guard<std::mutex> lock(clip_mutex_);
+    clipboard_ = text_1252;
+    clip_picture_.reset();
+    clip_owned_ = false;
+  }
+  RawInput in;
+  in.kind = RawInput::Kind::kClipboard;
+  Inject(std::move(in));
+}
+
+void HeadlessBackend::ExternalClipboardPicture(std::unique_ptr<gfx::Surface> picture) {
+  {
+    std::lock_guard<std::mutex> lock(clip_mutex_);
+    clipboard_.clear();
+    clip_picture_ = std::move(picture);
+    clip_owned_ = false;
+  }
+  RawInput in;
+  in.kind = RawInput::Kind::kClipboard;
+  Inject(std::move(in));
 }
 
 plat::HandOff HeadlessBackend::ShellOpen(const std::string& target, int* error) {

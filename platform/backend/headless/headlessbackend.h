@@ -40,6 +40,8 @@ class HeadlessBackend : public Backend {
   void WarpCursor(int x, int y) override;
   void SetClipboardText(const std::string& text) override;
   std::string ClipboardText() override;
+  std::unique_ptr<gfx::Surface> ClipboardPicture() override;
+  bool ClipboardOwned() override;
   void SetTitle(const std::string& title) override { title_ = title; }
   void Minimise() override { minimised_count_++; }
   void SetIcon(const gfx::Surface& icon) override { icon_size_ = {icon.Width(), icon.Height()}; }
@@ -65,6 +67,10 @@ class HeadlessBackend : public Backend {
   void Drop(int x, int y, std::vector<std::string> paths);
   // Another program puts text on the clipboard.
   void ExternalClipboard(const std::string& text_1252);
+  // Another program puts a picture on the clipboard (nullptr: one the back end cannot read).
+  void ExternalClipboardPicture(std::unique_ptr<gfx::Surface> picture);
+  // How often the window system read the picture of another program from the clipboard.
+  int ClipboardPictureReads() const { return clip_picture_reads_; }
   void SetButtonsSwapped(bool swapped) { swapped_ = swapped; }
   // Presents at most once per ms milliseconds of virtual time, as a display would.
   void SetFrameInterval(uint32_t ms) { frame_interval_ = ms; }
@@ -128,6 +134,11 @@ class HeadlessBackend : public Backend {
   bool swapped_ = false;
   std::mutex clip_mutex_;
   std::string clipboard_;
+  // The clipboard of another program: its picture, and whether what the program itself put
+  // there is still on the clipboard.
+  std::unique_ptr<gfx::Surface> clip_picture_;
+  bool clip_owned_ = true;
+  int clip_picture_reads_ = 0;
   std::mutex answer_mutex_;
   std::deque<std::string> dialog_answers_;
   std::mutex alert_mutex_;
