@@ -35,14 +35,21 @@ std::string FindProgram(const char* name) {
   }
 }
 
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& args,
+                                  std::vector<std::string>* storage) {
+  storage->clear();
+  storage->push_back(program.substr(program.rfind('/') + 1));
+  storage->insert(storage->end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : *storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
 HandOff SpawnDetached(const std::string& program, const std::vector<std::string>& args,
                       int* error) {
-  std::vector<char*> argv;
-  std::string name = program.substr(program.rfind('/') + 1);
-  argv.push_back(name.data());
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> storage;
+  std::vector<char*> argv = ArgumentVector(program, args, &storage);
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;

@@ -26,6 +26,11 @@ struct MailRequest {
 // The full path of an executable program found on PATH, or empty.
 std::string FindProgram(const char* name);
 
+// The argument vector of a program started without a shell: the program's file name, then the
+// arguments, then a null. The pointers lead into storage, a copy of args that must outlive it.
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& args,
+                                  std::vector<std::string>* storage);
+
 // Starts program (a full path) with args, detached from this process: in a session of its own,
 // reading nothing, holding none of our files but standard output and error, and reaped by a
 // thread when it ends. *error gets the error number of a failure.

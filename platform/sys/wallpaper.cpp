@@ -363,12 +363,8 @@ bool ProgramOutput(const std::string& program, const std::vector<std::string>& a
   out->clear();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  std::vector<char*> argv;
-  std::string name = program.substr(program.rfind('/') + 1);
-  argv.push_back(name.data());
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> storage;
+  std::vector<char*> argv = ArgumentVector(program, args, &storage);
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;

@@ -20,34 +20,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A silent mono 16-bit wave of ms milliseconds at 8 kHz.
-void WriteWave(const std::string& path, int ms) {
-  uint32_t data = uint32_t(ms) * 16;
-  auto le = [](std::ofstream& f, uint32_t v, int n) {
-    for (int i = 0; i < n; i++) f.put(char(v >> (8 * i)));
-  };
-  std::ofstream f(path, std::ios::binary);
-  f.write("RIFF", 4);
-  le(f, 36 + data, 4);
-  f.write("WAVEfmt ", 8);
-  le(f, 16, 4);
-  le(f, 1, 2);
-  le(f, 1, 2);
-  le(f, 8000, 4);
-  le(f, 16000, 4);
-  le(f, 2, 2);
-  le(f, 16, 2);
-  f.write("data", 4);
-  le(f, data, 4);
-  for (uint32_t i = 0; i < data; i++) f.put(0);
-}
-
 class Sounds : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = testenv::NewDir("sounds");
     for (const char* name : {"pick", "drop", "link", "clash", "turn", "zoom", "success", "0"})
-      WriteWave(dir_ + "/" + name + ".wav", 20);
+      testenv::WriteSilentWave(dir_ + "/" + name + ".wav", 20);
     Settings().Open("Qvdl", false);
     // Every test starts from the defaults, whatever an earlier one stored.
     Settings().Set("Sounds", "dir", "");
@@ -121,7 +99,7 @@ TEST_F(Sounds, MissingOwnFileIsMarkedAndStaysSilentUntilReloaded) {
   EXPECT_TRUE(table_->Flags(kSoundDrop) & kSoundMissing);
   EXPECT_STREQ(table_->SoundPath(2699, true), "");
   EXPECT_STREQ(table_->SoundPath(2707, true), "");
-  WriteWave(dir_ + "/drop.wav", 20);
+  testenv::WriteSilentWave(dir_ + "/drop.wav", 20);
   table_->PlaySound(kSoundDrop);
   EXPECT_TRUE(rec_->Played().empty());
   table_->LoadSounds();
@@ -237,7 +215,7 @@ TEST_F(Sounds, BurstToTheSoundThreadPlaysTheSoundInProgressAndTheLatestOnly) {
 TEST_F(Sounds, BurstOnThreadsPerSoundKeepsTheirNumberBounded) {
   // Sounds long enough that the burst always outruns them, however loaded the machine is.
   for (const char* name : {"pick", "drop", "link", "clash", "turn", "zoom", "success"})
-    WriteWave(dir_ + "/" + name + ".wav", 2000);
+    testenv::WriteSilentWave(dir_ + "/" + name + ".wav", 2000);
   table_->LoadSounds();
   rec_->SetRealTime(true);
   int most = 0;
@@ -253,7 +231,7 @@ TEST_F(Sounds, BurstOnThreadsPerSoundKeepsTheirNumberBounded) {
 }
 
 TEST_F(Sounds, EndingWhileALongSoundPlaysReturnsAtOnce) {
-  WriteWave(dir_ + "/success.wav", 8000);
+  testenv::WriteSilentWave(dir_ + "/success.wav", 8000);
   table_->LoadSounds();
   rec_->SetRealTime(true);
   for (unsigned long options : {0ul, kOptionSoundThread}) {

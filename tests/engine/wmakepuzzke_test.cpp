@@ -14,21 +14,9 @@
 
 namespace {
 
+using testenv::EnvVar;
+
 const std::string kPicture = std::string(QV_FIXTURES) + "/pictures/ladybird-64.jpg";
-
-// Sets (or, with nullptr, unsets) an environment variable for the length of a scope.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~EnvVar() { had_ ? setenv(name_.c_str(), old_.c_str(), 1) : unsetenv(name_.c_str()); }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
 
 class MakePuzzleWindowTest : public DialogTest {
  protected:

@@ -13,30 +13,9 @@
 #include "platform/backend/headless/headlessaudio.h"
 #include "platform/sound/soundplayer.h"
 #include "support/golden.h"
+#include "support/testenv.h"
 
 namespace {
-
-// A silent mono 16-bit wave of 20 ms at 8 kHz.
-void WriteWave(const std::string& path) {
-  const uint32_t data = 320;
-  auto le = [](std::ofstream& f, uint32_t v, int n) {
-    for (int i = 0; i < n; i++) f.put(static_cast<char>(v >> (8 * i)));
-  };
-  std::ofstream f(path, std::ios::binary);
-  f.write("RIFF", 4);
-  le(f, 36 + data, 4);
-  f.write("WAVEfmt ", 8);
-  le(f, 16, 4);
-  le(f, 1, 2);
-  le(f, 1, 2);
-  le(f, 8000, 4);
-  le(f, 16000, 4);
-  le(f, 2, 2);
-  le(f, 16, 2);
-  f.write("data", 4);
-  le(f, data, 4);
-  for (uint32_t i = 0; i < data; i++) f.put(0);
-}
 
 constexpr int kPickRow = WSound::kIdFirstRow;       // "pick"
 constexpr int kClashRow = WSound::kIdFirstRow + 3;  // "clash"
@@ -48,13 +27,13 @@ class SoundWindowTest : public DialogTest {
     // The program's own sounds, and the player's sounds folder with two files of its own.
     own_ = UniqueDir("own_sounds");
     for (const char* name : {"pick", "drop", "link", "clash", "turn", "zoom", "success"})
-      WriteWave(own_ + "/" + name + ".wav");
+      testenv::WriteSilentWave(own_ + "/" + name + ".wav", 10);
     folder_ = UniqueDir("my_sounds");
-    WriteWave(folder_ + "/bell.wav");
-    WriteWave(folder_ + "/gong.wav");
+    testenv::WriteSilentWave(folder_ + "/bell.wav", 10);
+    testenv::WriteSilentWave(folder_ + "/gong.wav", 10);
     testenv::WriteText(folder_ + "/notes.txt", "not a sound");
     outside_ = UniqueDir("elsewhere") + "/horn.wav";
-    WriteWave(outside_);
+    testenv::WriteSilentWave(outside_, 10);
 
     Settings().Set("Sounds", "dir", folder_.c_str());
     Settings().Set("Main", "Options4", "64");

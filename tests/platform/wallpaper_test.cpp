@@ -15,6 +15,8 @@
 
 namespace {
 
+using testenv::EnvVar;
+
 TEST(Wallpaper, SettingTexts) {
   struct Case {
     const char* printed;
@@ -194,20 +196,6 @@ TEST(Wallpaper, ProgramOutputEndsEveryRun) {
   EXPECT_FALSE(plat::ProgramOutput("/bin/sleep", {"10"}, 100, &out));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
-
-// Sets (or, with nullptr, unsets) an environment variable for the length of a scope.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~EnvVar() { had_ ? setenv(name_.c_str(), old_.c_str(), 1) : unsetenv(name_.c_str()); }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
 
 // Tests run headless: only the override answers, whatever the machine's desktop says.
 TEST(Wallpaper, HeadlessAnswersOnlyTheOverride) {

@@ -23,5 +23,20 @@ std::string SharedPicture(const char* name);
 
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
+// A silent mono 16-bit wave file of ms milliseconds at 8 kHz.
+void WriteSilentWave(const std::string& path, int ms);
+
+// Sets (or, with nullptr, unsets) an environment variable for the length of a scope.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value);
+  ~EnvVar();
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
 
 }  // namespace testenv
