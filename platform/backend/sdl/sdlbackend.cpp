@@ -102,6 +102,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   b->frame_log_ = plat::GetEnv("QVDL_FRAMELOG");
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
+  b->x11_clipboard_ = X11Clipboard::Create(b->window_);
   return b;
 }
 
@@ -243,6 +244,12 @@ bool SdlBackend::Translate(const SDL_Event& e, RawInput* out) {
       SDL_free(e.drop.file);
       return true;
     case SDL_CLIPBOARDUPDATE:
+      // The X11 watch announces every change, this one included.
+      if (x11_clipboard_ && x11_clipboard_->Watching()) return false;
+      out->kind = RawInput::Kind::kClipboard;
+      return true;
+    case SDL_SYSWMEVENT:
+      if (!x11_clipboard_ || !x11_clipboard_->IsChangeNotice(e.syswm.msg)) return false;
       out->kind = RawInput::Kind::kClipboard;
       return true;
     default:
@@ -387,6 +394,15 @@ void SdlBackend::WarpCursor(int x, int y) {
 
 void SdlBackend::SetClipboardText(const std::string& text) {
   SDL_SetClipboardText(plat::Utf8From1252(text.c_str()).c_str());
+  if (x11_clipboard_) x11_clipboard_->NoteOwnSet();
+}
+
+std::unique_ptr<gfx::Surface> SdlBackend::ClipboardPicture() {
+  return x11_clipboard_ ? x11_clipboard_->ReadPicture() : nullptr;
+}
+
+bool SdlBackend::ClipboardOwned() {
+  return x11_clipboard_ ? x11_clipboard_->Owned() : true;
 }
 
 std::string SdlBackend::ClipboardText() {

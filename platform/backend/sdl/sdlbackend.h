@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/sdl/x11clipboard.h"
 #include "platform/wm/backend.h"
 
 namespace wm {
@@ -31,6 +32,8 @@ class SdlBackend : public Backend {
   void WarpCursor(int x, int y) override;
   void SetClipboardText(const std::string& text) override;
   std::string ClipboardText() override;
+  std::unique_ptr<gfx::Surface> ClipboardPicture() override;
+  bool ClipboardOwned() override;
   void SetTitle(const std::string& title) override;
   void Minimise() override;
   void Beep() override {}
@@ -56,6 +59,8 @@ class SdlBackend : public Backend {
   SDL_Event pending_{};
   int mouse_x_ = 0, mouse_y_ = 0;
   std::map<int, SDL_Cursor*> cursors_;
+  // Pictures of other programs on the clipboard, where the display is X11.
+  std::unique_ptr<X11Clipboard> x11_clipboard_;
   bool full_screen_ = false;
   uint32_t frame_interval_ = 16;  // milliseconds per refresh of the display
   // With QVDL_FRAMELOG naming a file, the tick of every present is written there at the end,
