@@ -53,7 +53,10 @@ std::shared_ptr<const gfx::Font> HeadingFont() {
 // The index of the first file type after "All supported images" that lists the files of a
 // pattern "*.ext"; 0 when none does.
 int TypeListing(const std::string& filter, const std::string& pattern) {
-  const std::string name = "x" + pattern.substr(pattern.find('.') == std::string::npos ? 0 : 1);
+  // "*.jpg" stands for a file "x.jpg"; appended in place, as a concatenation of temporaries
+  // trips a false overlap warning of the optimiser.
+  std::string name = "x";
+  name.append(pattern, pattern.find('.') == std::string::npos ? 0 : 1, std::string::npos);
   int index = 0;
   size_t at = 0;
   for (;;) {
