@@ -121,6 +121,7 @@ void SoundTable::PlaySound(int id) {
   if (options & kOptionMute) return;
   VString path = SoundPath(id, false);
   if (path.IsEmpty() || (Flags(id) & (kSoundOff | kSoundMissing))) return;
+  if (id == kSoundZoom && (options & kOptionQuietZoom) && (Flags(id) & kSoundDefault)) return;
   if (options & kOptionNoThreads) {
     (void)snd::Play(path, snd::kPlayAsync);
     return;

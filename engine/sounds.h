@@ -36,6 +36,9 @@ enum SoundFlags : uint8_t {
 constexpr unsigned long kOptionMute = 0x08;
 constexpr unsigned long kOptionNoThreads = 0x8000;
 constexpr unsigned long kOptionSoundThread = 0x400000;  // one long-lived sound thread
+// The quiet zoom: the program's own zoom sound is left out (a file the player chose still
+// plays).
+constexpr unsigned long kOptionQuietZoom = 0x1000;
 
 // The program-wide sound table: the file of each sound event with its flags, the sounds folder
 // of the settings window, and the two ways sounds are played: handed to one long-lived sound

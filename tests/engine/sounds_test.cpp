@@ -111,6 +111,16 @@ TEST_F(Sounds, MissingOwnFileIsMarkedAndStaysSilentUntilReloaded) {
   EXPECT_EQ(std::string(table_->SoundPath(kSoundLink, true)), dir_ + "/link.wav");
 }
 
+TEST_F(Sounds, QuietZoomLeavesOutOnlyTheProgramsOwnZoomSound) {
+  options_ = kOptionNoThreads | kOptionQuietZoom;
+  table_->PlaySound(kSoundZoom);
+  table_->PlaySound(kSoundTurn);
+  EXPECT_EQ(rec_->Played(), std::vector<std::string>{"turn.wav"});
+  table_->SetSound(kSoundZoom, (dir_ + "/success.wav").c_str(), 0, kSoundDefault);
+  table_->PlaySound(kSoundZoom);
+  EXPECT_EQ(rec_->Played(), (std::vector<std::string>{"turn.wav", "success.wav"}));
+}
+
 TEST_F(Sounds, EachWayOfPlayingPlaysTheSoundOnceUnlessMutedOrSwitchedOff) {
   struct Case {
     const char* name;
