@@ -69,10 +69,9 @@ class Read {
 
   bool Ok() const { return d_ && w_ && !g_error; }
   Display* display() const { return d_; }
-  Atom clipboard() const { return clipboard_; }
 
-  // Asks the owner for the clipboard as target; the answer's bytes, with its type and format,
-  // or false when the owner refuses, does not answer in time or sends too much.
+  // Asks the owner for the clipboard as target: the answer's bytes and type, or false when the
+  // owner refuses, does not answer in time or sends too much.
   bool Convert(Atom target, Atom* type, std::vector<uint8_t>* data) {
     data->clear();
     XDeleteProperty(d_, w_, property_);
