@@ -310,7 +310,12 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
       static_cast<CommandEvent&>(ev).arg == 100) {
     return ev.Handle();
   }
-  if (ev.code == EV_CLIPBOARD) OfferClipboardPicture();
+  if (ev.code == EV_CLIPBOARD) {
+    // The question runs a loop of its own, in which the program may end and this window go:
+    // nothing of it is touched afterwards.
+    OfferClipboardPicture();
+    return ev.Handle();
+  }
   // Keys and commands that reach the main window (the board does not have the focus) go to
   // the game object's table as the board's own do.
   if ((ev.code == EV_KEY || ev.code == EV_COMMAND) && board_ != nullptr) {

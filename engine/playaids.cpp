@@ -37,6 +37,7 @@ PlayAids::PlayAids(GameSession& game, WPuz* board)
 }
 
 PlayAids::~PlayAids() {
+  if (modal_hook_installed_) App::Get()->SetModalHook(nullptr);
   GameClosing();
   if (bar != nullptr) RemoveActionBar(game_, bar);
   bar = nullptr;
@@ -65,6 +66,15 @@ void PlayAids::Install() {
     if (loupe.ShowLoupe(at.x, at.y)) loupe_mods_ = App::Get()->Wm().Modifiers();
   };
   h.hide_loupe = [this] { loupe.HideLoupe(); };
+  // Dialogs and message boxes come up without the loupe over them.
+  App::Get()->SetModalHook([this](bool modal) {
+    if (modal) {
+      loupe.Suspend();
+    } else {
+      loupe.Resume();
+    }
+  });
+  modal_hook_installed_ = true;
   h.loupe_shown = [this] { return loupe.Shown(); };
   h.preview_window_shown = [this] { return preview.PreviewWindowShown(); };
   h.hide_preview_window = [this] { preview.HidePreviewWindow(); };

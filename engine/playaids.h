@@ -69,4 +69,5 @@ class PlayAids {
   WPuz* board_;
   uint32_t options_ = 0;
   unsigned loupe_mods_ = 0;  // the modifier keys held when the loupe was opened
+  bool modal_hook_installed_ = false;
 };

@@ -226,6 +226,7 @@ int App::RunModal(Window* w) {
       if (x == a) return true;
     return false;
   };
+  if (modal_.empty() && modal_hook_) modal_hook_(true);
   modal_.push_back(w);
   std::vector<Window*>& disabled = modal_disabled_[w];
   for (Window* x : windows_) {
@@ -245,6 +246,8 @@ int App::RunModal(Window* w) {
   int code = Loop([&] { return !IsAlive(w); }, &quit);
   if (quit) ws_->PostQuit(code);  // the loops outside end too
   if (IsAlive(w)) LeaveModal(w);
+  // A modal window destroyed inside its loop has left the list already.
+  if (modal_.empty() && modal_hook_) modal_hook_(false);
   return modal_result_;
 }
 

@@ -62,6 +62,9 @@ class App {
   int Run();
   // Runs a window modally and returns the result given to its Destroy.
   int RunModal(Window* w);
+  // Told when the first modal window starts (true) and when the last one ends (false): what
+  // floats over the screen, such as the loupe, steps aside meanwhile.
+  void SetModalHook(std::function<void(bool modal)> hook) { modal_hook_ = std::move(hook); }
   // Delivers the posted events that are due, then runs the program's idle routine.
   void IdlePass();
   void SetIdleRoutine(std::function<void()> routine) { idle_routine_ = std::move(routine); }
@@ -174,6 +177,7 @@ class App {
   uint32_t last_idle_ = 0;
 
   std::vector<Window*> modal_;
+  std::function<void(bool modal)> modal_hook_;
   std::map<Window*, std::vector<Window*>> modal_disabled_;  // by each modal window
   int modal_result_ = 0;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "aids_fixture.h"
+#include "engine/gamedialog.h"
 
 namespace {
 
@@ -96,6 +97,28 @@ TEST_F(PlayAidsTest, KeysAndCommandsReachTheLoupePreviewWindowAndBoxes) {
   EXPECT_FALSE(game.puz.boxes[1]->IsCollapsed());
   Key('2');
   EXPECT_TRUE(game.puz.boxes[1]->IsCollapsed());
+}
+
+TEST_F(PlayAidsTest, TheLoupeStepsAsideWhileADialogRuns) {
+  OpenWithAids();
+  hb->MouseMove(300, 200);
+  Key('L');
+  ASSERT_TRUE(aids->loupe.Shown());
+  // The idle routine runs inside the dialog's loop: it looks, then closes the dialog.
+  bool shown_during = true;
+  GameDialog* running = nullptr;
+  GameDialog::SetShowHook([&](GameDialog& d) { running = &d; });
+  app->SetIdleRoutine([&] {
+    if (running == nullptr) return;
+    shown_during = aids->loupe.Shown();
+    app->PostCommand(running, 2, 0);
+    running = nullptr;
+  });
+  (new GameDialog(board, 200, 100, "Dialog"))->Run();
+  GameDialog::SetShowHook(nullptr);
+  app->SetIdleRoutine(nullptr);
+  EXPECT_FALSE(shown_during);
+  EXPECT_TRUE(aids->loupe.Shown());
 }
 
 TEST_F(PlayAidsTest, PanelIsDraggedWithTheMouseOnTheBoard) {
