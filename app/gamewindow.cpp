@@ -96,7 +96,7 @@ void GameMainWindow::Opened() {
     aids_->loupe.SetSize(options.loupe_size);
     aids_->loupe.SetZoom(options.loupe_zoom);
   }
-  const int click_release = Settings().GetInt("ClickRele");
+  const int click_release = options.click_release;
   WSPuz::click_release_mode = click_release >= 0 && click_release <= 2 ? click_release : 0;
   aids_->Install();
   WireCommands();
