@@ -396,11 +396,21 @@ WEdPuz* MakePuzzle(Window* owner, const char* path, bool* empty_clipboard, Maker
     }
   } else {
     if (owner) app->Wm().BringToTop(owner->Handle());
-    const int answer = hooks.ask
-                           ? hooks.ask(800, kMbYesNo | kMbIconQuestion | kMbTopmost)
-                           : MessageBoxId(owner, 800, kMbYesNo | kMbIconQuestion | kMbTopmost);
+    const unsigned style = kMbYesNo | kMbIconQuestion | kMbTopmost;
+    // With a flag to fill, the question carries a check box (ticked at the start) that says
+    // whether the clipboard is emptied afterwards.
+    bool empty = true;
+    int answer = kIdNo;
+    if (hooks.ask) {
+      answer = hooks.ask(800, style);
+    } else if (empty_clipboard != nullptr) {
+      answer = MessageBoxWithCheck(owner, tr::String(800).c_str(), MessageBoxTitle(), style,
+                                   tr::String(996).c_str(), &empty);
+    } else {
+      answer = MessageBoxId(owner, 800, style);
+    }
     if (answer != kIdYes) return nullptr;
-    if (empty_clipboard) *empty_clipboard = true;
+    if (empty_clipboard) *empty_clipboard = empty;
     if (hooks.close_game && !hooks.close_game()) return nullptr;
     CommandEvent close(kCmdCloseForMaking, 100);
     app->Broadcast(close, nullptr);

@@ -376,24 +376,6 @@ void WLoad::Paint(gfx::Dc& dc) {
   }
 }
 
-namespace {
-
-// Reads the "do not ask again" box of the question about turning from the box's reports.
-class AskWatch : public EventHandler {
- public:
-  intptr_t HandleEvent(Event& ev) override {
-    if (ev.code == EV_DIALOGNOTIFY) {
-      auto& n = static_cast<DialogNotifyEvent&>(ev);
-      if (!n.texts.empty()) ticked = std::atoi(n.texts[0].c_str()) != 0;
-      return ev.Handle();
-    }
-    return EventHandler::HandleEvent(ev);
-  }
-  bool ticked = false;
-};
-
-}  // namespace
-
 void WLoad::Ok() {
   const int level = ChosenLevel();
   VString custom;
@@ -422,14 +404,12 @@ void WLoad::Ok() {
   }
   const bool no_rotation = IsChecked(kIdNoRotation);
   if (no_rotation && !DontAskNoRotation()) {
-    AskWatch watch;
-    VString extra("{LIN}{+12,+0}{check:");
-    extra.Append(tr::String(38));
-    extra.Append("}");
-    const int answer = MessageBoxExtra(this, tr::String(998).c_str(), MessageBoxTitle(),
-                                       kMbOkCancel | kMbIconQuestion, extra.c_str(), &watch);
+    bool dont_ask = false;
+    const int answer =
+        MessageBoxWithCheck(this, tr::String(998).c_str(), MessageBoxTitle(),
+                            kMbOkCancel | kMbIconQuestion, tr::String(38).c_str(), &dont_ask);
     if (answer != kIdOk) return;
-    if (watch.ticked) SetDontAskNoRotation(true);
+    if (dont_ask) SetDontAskNoRotation(true);
   }
   const int style = ChosenStyle();
   if (out_ != nullptr) {

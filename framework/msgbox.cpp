@@ -1,5 +1,6 @@
 #include "framework/msgbox.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -99,6 +100,39 @@ int MessageBoxExtra(EventHandler* parent, const char* text, const char* title, u
                     const char* extra, EventHandler* owner, intptr_t user_value, int help_context) {
   return RunMessageBox(parent, BuildMessageBoxText(text, title, style, extra), style, owner,
                        user_value, help_context);
+}
+
+namespace {
+
+// Keeps the state of the check box of a question as the box reports it.
+class CheckWatch : public EventHandler {
+ public:
+  explicit CheckWatch(bool ticked) : ticked(ticked) {}
+  intptr_t HandleEvent(Event& ev) override {
+    if (ev.code == EV_DIALOGNOTIFY) {
+      auto& n = static_cast<DialogNotifyEvent&>(ev);
+      if (!n.texts.empty()) ticked = std::atoi(n.texts[0].c_str()) != 0;
+      return ev.Handle();
+    }
+    return EventHandler::HandleEvent(ev);
+  }
+  bool ticked;
+};
+
+}  // namespace
+
+int MessageBoxWithCheck(EventHandler* parent, const char* text, const char* title, unsigned style,
+                        const char* check_label, bool* ticked) {
+  CheckWatch watch(*ticked);
+  std::string extra = "{LIN}{+12,+0}{check:";
+  // The label ends at the description's separators; it has none of its own.
+  for (const char* p = check_label; *p != 0; p++) {
+    if (*p != '/' && *p != ',' && *p != '}' && *p != '{') extra += *p;
+  }
+  extra += *ticked ? "/INI:1}" : "}";
+  const int answer = MessageBoxExtra(parent, text, title, style, extra.c_str(), &watch);
+  *ticked = watch.ticked;
+  return answer;
 }
 
 int MessageBox(EventHandler* parent, const char* text, const char* title, unsigned style,

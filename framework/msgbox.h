@@ -50,6 +50,10 @@ int MessageBox(EventHandler* parent, const char* text, const char* title, unsign
 int MessageBoxExtra(EventHandler* parent, const char* text, const char* title, unsigned style,
                     const char* extra, EventHandler* owner, intptr_t user_value = 0,
                     int help_context = 0);
+// A question with a check box under its text: *ticked gives the box's state at the start and
+// receives it when the question ends. Returns the answer.
+int MessageBoxWithCheck(EventHandler* parent, const char* text, const char* title, unsigned style,
+                        const char* check_label, bool* ticked);
 // The text as dictionary string id; the title the product name, or dictionary string title_id.
 int MessageBoxId(EventHandler* parent, int text_id, unsigned style, int title_id = 0,
                  int help_context = 0);

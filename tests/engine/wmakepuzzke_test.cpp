@@ -9,6 +9,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/wedpuz.h"
+#include "framework/texts.h"
 #include "support/golden.h"
 #include "wpuz_fixture.h"
 
@@ -203,6 +204,34 @@ TEST_F(BoardInputTest, FilesDroppedOnTheBoard) {
   Settle();
   EXPECT_EQ(dropped.size(), 1u);
   EXPECT_TRUE(testenv::ErrorBoxes().empty());
+}
+
+// A picture on the clipboard: the question carries a ticked box that says whether the clipboard
+// is emptied once the editor has the picture.
+TEST_F(MakePuzzleWindowTest, ClipboardQuestionAsksWhetherToEmptyTheClipboard) {
+  for (const bool untick : {false, true}) {
+    auto s = gfx::Surface::Create(80, 60, 32);
+    s->Fill(gfx::MakePixel(200, 40, 40));
+    app->Wm().SetClipboardPicture(std::move(s));
+    box_texts.clear();
+    bool has_box = false;
+    OnBox([&](MUBox& box) {
+      has_box = box.ControlById(1000) != nullptr;
+      if (untick) ClickBoxControl(box, 1000);
+      Key(wm::kKeyEnter);  // Yes
+    });
+    bool empty = untick;  // the opposite of what the answer must leave
+    WEdPuz* editor = MakePuzzle(nullptr, nullptr, &empty, MakerHooks());
+    app->SetIdleRoutine(nullptr);
+    ASSERT_NE(editor, nullptr) << untick;
+    ASSERT_EQ(box_texts.size(), 1u);
+    EXPECT_NE(box_texts[0].find(tr::String(800).c_str()), std::string::npos) << box_texts[0];
+    EXPECT_TRUE(has_box);
+    EXPECT_EQ(empty, !untick) << untick;
+    editor->Destroy(0);
+    wm::Msg m;
+    while (app->Wm().PeekMessage(&m)) app->ProcessMessage(m);
+  }
 }
 
 }  // namespace
