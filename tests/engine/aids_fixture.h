@@ -39,17 +39,7 @@ class AidsTest : public BoardInputTest {
     ASSERT_TRUE(ReadWholeFile(sample.c_str(), bytes).Ok());
     ASSERT_TRUE(
         WriteFileAtomic(puzzle.c_str(), bytes.data(), static_cast<long>(bytes.size())).Ok());
-    OpenRequest r;
-    r.path = puzzle.c_str();
-    r.level = 0;
-    r.options = OpenOptions(kCutClassic, true);
-    ASSERT_TRUE(game.OpenPuzzle(r).Ok());
-    board = new WPuz(nullptr, game);
-    ASSERT_TRUE(board->Open(MakeRect(0, 0, kW, kH)));
-    app->Wm().Activate(board->Handle());
-    app->Wm().SetFocus(board->Handle());
-    board->Signals().no_sparkle = true;
-    board->Signals().play_sound = [this](const char* name) { sounds.push_back(name); };
+    OpenOnBoard(*app, game, puzzle, kCutClassic, true, kW, kH, &sounds, &board);
     Settle();
   }
   // A left press and release at a screen point; time moves on so the next press is no double

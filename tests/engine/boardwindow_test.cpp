@@ -14,6 +14,7 @@
 #include "graphics/rectgeom.h"
 #include "platform/backend/headless/headlessbackend.h"
 #include "support/testenv.h"
+#include "wpuz_fixture.h"
 
 namespace {
 
@@ -43,17 +44,7 @@ class BoardWindowTest : public ::testing::Test {
   // Opens the sample at its first level in the given style and shows it in a board window
   // that covers the screen.
   void Open(int style = kCutClassic, bool no_rotation = true) {
-    OpenRequest r;
-    r.path = kSample.c_str();
-    r.level = 0;
-    r.options = OpenOptions(style, no_rotation);
-    ASSERT_TRUE(game.OpenPuzzle(r).Ok());
-    board = new WPuz(nullptr, game);
-    ASSERT_TRUE(board->Open(MakeRect(0, 0, kW, kH)));
-    app->Wm().Activate(board->Handle());
-    app->Wm().SetFocus(board->Handle());
-    board->Signals().no_sparkle = true;
-    board->Signals().play_sound = [this](const char* name) { sounds.push_back(name); };
+    OpenOnBoard(*app, game, kSample, style, no_rotation, kW, kH, &sounds, &board);
     Settle();
   }
   // Paints and presents everything pending.

@@ -16,6 +16,25 @@
 #include "platform/backend/headless/headlessbackend.h"
 #include "support/testenv.h"
 
+// Opens the puzzle at path at its first level in a cut style and shows it on a new board window
+// of w x h at the screen's corner, which gets the keyboard; no sparkles, and the board's sounds
+// are recorded in sounds.
+inline void OpenOnBoard(App& app, GameSession& game, const std::string& path, int style,
+                        bool no_rotation, int w, int h, std::vector<std::string>* sounds,
+                        WPuz** board) {
+  OpenRequest r;
+  r.path = path.c_str();
+  r.level = 0;
+  r.options = OpenOptions(style, no_rotation);
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  *board = new WPuz(nullptr, game);
+  ASSERT_TRUE((*board)->Open(MakeRect(0, 0, w, h)));
+  app.Wm().Activate((*board)->Handle());
+  app.Wm().SetFocus((*board)->Handle());
+  (*board)->Signals().no_sparkle = true;
+  (*board)->Signals().play_sound = [sounds](const char* name) { sounds->push_back(name); };
+}
+
 class BoardInputTest : public ::testing::Test {
  protected:
   static constexpr int kW = 800, kH = 600;
@@ -44,17 +63,8 @@ class BoardInputTest : public ::testing::Test {
 
   // Opens the sample at its first level and shows it on a board window covering the screen.
   void Open(bool no_rotation = false) {
-    OpenRequest r;
-    r.path = (std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz").c_str();
-    r.level = 0;
-    r.options = OpenOptions(kCutClassic, no_rotation);
-    ASSERT_TRUE(game.OpenPuzzle(r).Ok());
-    board = new WPuz(nullptr, game);
-    ASSERT_TRUE(board->Open(MakeRect(0, 0, kW, kH)));
-    app->Wm().Activate(board->Handle());
-    app->Wm().SetFocus(board->Handle());
-    board->Signals().no_sparkle = true;
-    board->Signals().play_sound = [this](const char* name) { sounds.push_back(name); };
+    OpenOnBoard(*app, game, std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz",
+                kCutClassic, no_rotation, kW, kH, &sounds, &board);
     Settle();
   }
   // Records every call of a command hook as "id:arg".
