@@ -15,10 +15,10 @@
 #include "foundation/inifile.h"
 #include "framework/app.h"
 #include "framework/control.h"
-#include "framework/dictionarycompiler.h"
 #include "framework/mubox.h"
 #include "framework/texts.h"
 #include "platform/backend/headless/headlessbackend.h"
+#include "support/english.h"
 #include "support/testenv.h"
 
 class DialogTest : public ::testing::Test {
@@ -28,13 +28,7 @@ class DialogTest : public ::testing::Test {
     auto backend = std::make_unique<wm::HeadlessBackend>(1024, 768);
     hb = backend.get();
     app = std::make_unique<App>(std::make_unique<wm::WindowSystem>(std::move(backend)));
-    DictionaryCompiler c;
-    const std::string src = testenv::ReadText(std::string(QV_SOURCE_DIR) + "/data/lang/eng.txt");
-    EXPECT_TRUE(c.Parse("eng.txt", src));
-    std::vector<uint8_t> bytes = c.FileBytes({});
-    const std::string dir = testenv::NewDir("dialog_dix");
-    testenv::WriteText(dir + "/QV40eng.dix", std::string(bytes.begin(), bytes.end()));
-    EXPECT_TRUE(StartTranslator("eng", "eng", "QV40", dir.c_str()).Ok());
+    StartEnglish("dialog_dix");
     // Fresh settings for every test.
     const std::string home = UniqueDir("dialog_home");
     Settings().Open((home + "/Qvdl").c_str(), true);

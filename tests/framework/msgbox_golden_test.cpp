@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "framework/app.h"
-#include "framework/dictionarycompiler.h"
 #include "framework/msgbox.h"
 #include "framework/mubox.h"
 #include "framework/popmenu.h"
@@ -17,6 +16,7 @@
 #include "platform/backend/headless/headlessbackend.h"
 #include "platform/controls/control.h"
 #include "support/golden.h"
+#include "support/english.h"
 #include "support/testenv.h"
 
 namespace {
@@ -35,14 +35,7 @@ class BoxPictures : public ::testing::Test {
     auto backend = std::make_unique<wm::HeadlessBackend>(800, 600);
     hb = backend.get();
     app = std::make_unique<App>(std::make_unique<wm::WindowSystem>(std::move(backend)));
-    // The English dictionary, compiled from its source.
-    DictionaryCompiler c;
-    const std::string src = testenv::ReadText(std::string(QV_SOURCE_DIR) + "/data/lang/eng.txt");
-    EXPECT_TRUE(c.Parse("eng.txt", src));
-    std::vector<uint8_t> bytes = c.FileBytes({});
-    const std::string dir = testenv::NewDir("golden_dix");
-    testenv::WriteText(dir + "/QV40eng.dix", std::string(bytes.begin(), bytes.end()));
-    EXPECT_TRUE(StartTranslator("eng", "eng", "QV40", dir.c_str()).Ok());
+    StartEnglish("golden_dix");
   }
   ~BoxPictures() override {
     app->SetIdleRoutine(nullptr);
