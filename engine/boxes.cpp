@@ -44,10 +44,6 @@ constexpr BoxColours kPlainColours[kBoxCount] = {
     {gfx::Rgb(0, 0, 128), kNoTint},   {gfx::Rgb(128, 128, 128), kNoTint},
 };
 
-Rect R(int x, int y, int w, int h) {
-  return MakeRect(x, y, w, h);
-}
-
 wm::WindowSystem* Ws() {
   return App::Get() != nullptr ? &App::Get()->Wm() : nullptr;
 }
@@ -111,14 +107,14 @@ void Boxes::DestroyWindows() {
 Rect Boxes::OpenClient(int box) const {
   const Rect& o = game_.puz.boxes[box]->open_rect;
   const int f = wm::WindowSystem::FrameWidth(kBoxFrame);
-  return R(o.x + f, o.y + f + wm::WindowSystem::kCaptionHeight, std::max(1, o.w - 2 * f),
-           std::max(1, o.h - 2 * f - wm::WindowSystem::kCaptionHeight));
+  return MakeRect(o.x + f, o.y + f + wm::WindowSystem::kCaptionHeight, std::max(1, o.w - 2 * f),
+                  std::max(1, o.h - 2 * f - wm::WindowSystem::kCaptionHeight));
 }
 
 Rect Boxes::WindowRectFor(int box) const {
   const Box& b = *game_.puz.boxes[box];
   if (b.IsCollapsed())
-    return R(b.collapsed_at.x, b.collapsed_at.y, WBox::kTabWidth, WBox::kTabHeight);
+    return MakeRect(b.collapsed_at.x, b.collapsed_at.y, WBox::kTabWidth, WBox::kTabHeight);
   if (b.flags & kBoxMaximised) return game_.puz.board.client;
   return b.open_rect;
 }
@@ -127,7 +123,7 @@ Rect Boxes::ToParent(const Rect& screen) const {
   wm::WindowSystem* ws = Ws();
   if (parent_ == nullptr || ws == nullptr) return screen;
   const gfx::Pt p = ws->ScreenToClient(parent_->Handle(), {screen.x, screen.y});
-  return R(p.x, p.y, screen.w, screen.h);
+  return MakeRect(p.x, p.y, screen.w, screen.h);
 }
 
 void Boxes::MakeWindow(int box) {
@@ -168,7 +164,7 @@ void Boxes::Fly(const Rect& from, const Rect& to) {
   for (int k = 1; k <= kFlyFrames; k++) {
     const auto lerp = [&](int a, int b) { return a + (b - a) * k / kFlyFrames; };
     const Rect r =
-        R(lerp(from.x, to.x), lerp(from.y, to.y), lerp(from.w, to.w), lerp(from.h, to.h));
+        MakeRect(lerp(from.x, to.x), lerp(from.y, to.y), lerp(from.w, to.w), lerp(from.h, to.h));
     frame(r);
     if (animation_ms > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(animation_ms / kFlyFrames));
@@ -328,8 +324,8 @@ void Boxes::GrowToFit(int box, const Rect& cells) {
   if (l == 0 && t == 0 && r == client.w && bt == client.h) return;
   // Never larger than the main board, and never past its edges.
   const Rect& board = game_.puz.board.client;
-  Rect grown = R(b.open_rect.x + l, b.open_rect.y + t, b.open_rect.w + (r - client.w) - l,
-                 b.open_rect.h + (bt - client.h) - t);
+  Rect grown = MakeRect(b.open_rect.x + l, b.open_rect.y + t, b.open_rect.w + (r - client.w) - l,
+                        b.open_rect.h + (bt - client.h) - t);
   if (!board.IsEmpty()) {
     grown.w = static_cast<int16_t>(std::min<int>(grown.w, board.w));
     grown.h = static_cast<int16_t>(std::min<int>(grown.h, board.h));
@@ -417,8 +413,8 @@ void Boxes::PutPickedInBox(int index) {
   int w = puz.board.Width(), h = puz.board.Height();
   if (index >= 0) {
     const Box& box = *puz.boxes[index];
-    const Rect c =
-        box.IsCollapsed() ? OpenClient(index) : R(0, 0, box.window.Width(), box.window.Height());
+    const Rect c = box.IsCollapsed() ? OpenClient(index)
+                                     : MakeRect(0, 0, box.window.Width(), box.window.Height());
     w = c.w;
     h = c.h;
   }

@@ -10,6 +10,7 @@
 #include "framework/control.h"
 #include "framework/texts.h"
 #include "graphics/bmpmem.h"
+#include "graphics/rectgeom.h"
 #include "platform/controls/slider.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/raster.h"
@@ -29,15 +30,6 @@ constexpr int kGap = 16;  // between the colour picture and the preview
 constexpr int kGrip = 10;
 constexpr int kButtonWidth = 80, kButtonHeight = 24, kButtonGap = 8;
 constexpr int kSliderWidth = 160;
-
-Rect R(int x, int y, int w, int h) {
-  return Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-              static_cast<int16_t>(h)};
-}
-
-gfx::Box BoxOf(const Rect& r) {
-  return gfx::Box::Xywh(r.x, r.y, r.w, r.h);
-}
 
 bool Inside(const Rect& r, int x, int y) {
   return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
@@ -103,14 +95,15 @@ void WBkgChooser::Build() {
   if (bk_ != nullptr) {
     LoadTiles();
     const VString heading = tr::String(6700);
-    AddText(R(kMargin, y - 2, 300, Measure(heading.c_str()).y), heading.c_str());
+    AddText(MakeRect(kMargin, y - 2, 300, Measure(heading.c_str()).y), heading.c_str());
     y += kRowHeight + kTile + 8;
-    Add("Button", kIdNoRecolour, CTL_CHECKBOX | ctl::kTabStop, R(kMargin, y, 300, kRowHeight),
-        nullptr);
+    Add("Button", kIdNoRecolour, CTL_CHECKBOX | ctl::kTabStop,
+        MakeRect(kMargin, y, 300, kRowHeight), nullptr);
     y += kRowHeight + 4;
-    Add("Button", kIdLight, CTL_RADIO | ctl::kTabStop | ctl::kGroup, R(kMargin, y, 70, kRowHeight),
+    Add("Button", kIdLight, CTL_RADIO | ctl::kTabStop | ctl::kGroup,
+        MakeRect(kMargin, y, 70, kRowHeight), nullptr);
+    Add("Button", kIdDark, CTL_RADIO | ctl::kTabStop, MakeRect(kMargin + 126, y, 70, kRowHeight),
         nullptr);
-    Add("Button", kIdDark, CTL_RADIO | ctl::kTabStop, R(kMargin + 126, y, 70, kRowHeight), nullptr);
     y += kRowHeight + 10;
   }
   top_ = y;
@@ -174,7 +167,7 @@ const VString& WBkgChooser::TileTexture(int tile) const {
 }
 
 Rect WBkgChooser::TileRect(int tile) const {
-  return R(kMargin + tile * (kTile + kTileGap), kMargin + kRowHeight - 2, kTile, kTile);
+  return MakeRect(kMargin + tile * (kTile + kTileGap), kMargin + kRowHeight - 2, kTile, kTile);
 }
 
 void WBkgChooser::ChooseTile(int tile) {
@@ -261,19 +254,19 @@ void WBkgChooser::Pick(int x, int y) {
 
 WBkgChooser::Layout WBkgChooser::LayoutFor(int area_w, int area_h) const {
   Layout l;
-  l.area = R(kMargin, top_, area_w, area_h);
-  l.grip = R(kMargin + area_w + 1, top_ + area_h + 1, kGrip, kGrip);
+  l.area = MakeRect(kMargin, top_, area_w, area_h);
+  l.grip = MakeRect(kMargin + area_w + 1, top_ + area_h + 1, kGrip, kGrip);
   const int px = kMargin + area_w + kGap;
   const int heading_h = Measure("Ag").y;
-  l.preview_heading = R(px, top_, kPreviewWidth, heading_h);
+  l.preview_heading = MakeRect(px, top_, kPreviewWidth, heading_h);
   const int preview_h = std::max(kMinPreviewHeight, area_h - heading_h - 4);
-  l.preview = R(px, top_ + heading_h + 4, kPreviewWidth, preview_h);
+  l.preview = MakeRect(px, top_ + heading_h + 4, kPreviewWidth, preview_h);
   const int yb = top_ + std::max(area_h + kGrip, heading_h + 4 + preview_h) + 8;
   const int heading_w = Measure(tr::String(6709).c_str()).x + 4;
   const int value_w = Measure("16 px").x + 8;
-  l.blocks_heading = R(kMargin, yb + 5, heading_w, heading_h);
-  l.blocks = R(kMargin + heading_w + 4, yb, kSliderWidth, 24);
-  l.blocks_value = R(l.blocks.x + kSliderWidth + 4, yb + 5, value_w, heading_h);
+  l.blocks_heading = MakeRect(kMargin, yb + 5, heading_w, heading_h);
+  l.blocks = MakeRect(kMargin + heading_w + 4, yb, kSliderWidth, 24);
+  l.blocks_value = MakeRect(l.blocks.x + kSliderWidth + 4, yb + 5, value_w, heading_h);
   const int buttons = bk_ != nullptr ? 3 : 2;
   const int row_w = buttons * kButtonWidth + (buttons - 1) * kButtonGap;
   int width = std::max(
@@ -281,8 +274,8 @@ WBkgChooser::Layout WBkgChooser::LayoutFor(int area_w, int area_h) const {
   if (bk_ != nullptr) width = std::max(width, TileRect(TileCount()).x - kTileGap + kMargin);
   const int by = yb + 34;
   for (int i = 0; i < buttons; i++)
-    l.buttons[i] = R(width - kMargin - row_w + i * (kButtonWidth + kButtonGap), by, kButtonWidth,
-                     kButtonHeight);
+    l.buttons[i] = MakeRect(width - kMargin - row_w + i * (kButtonWidth + kButtonGap), by,
+                            kButtonWidth, kButtonHeight);
   l.width = width;
   l.height = by + kButtonHeight + kMargin;
   return l;
@@ -467,7 +460,7 @@ intptr_t WBkgChooser::HandleEvent(Event& ev) {
 
 Rect WBkgChooser::OnScreen(const Rect& r) const {
   const gfx::Pt p = App::Get()->Wm().ClientToScreen(Handle(), {r.x, r.y});
-  return R(p.x, p.y, r.w, r.h);
+  return MakeRect(p.x, p.y, r.w, r.h);
 }
 
 Rect WBkgChooser::TileOnScreen(int tile) const {
@@ -484,7 +477,7 @@ void WBkgChooser::Paint(gfx::Dc& dc) {
   const gfx::Colour kSelected = ctl::colours::kHighlight;
   if (bk_ != nullptr) {
     for (int i = 0; i < TileCount(); i++) {
-      const gfx::Box b = BoxOf(TileRect(i));
+      const gfx::Box b = ToBox(TileRect(i));
       if (i == 0) {
         dc.FillBox(b, light_);
         gfx::Box t = b.Inflate(-2, -2);
@@ -517,18 +510,18 @@ void WBkgChooser::Paint(gfx::Dc& dc) {
       }
     }
   }
-  const gfx::Box area = BoxOf(layout_.area);
+  const gfx::Box area = ToBox(layout_.area);
   if (view_) dc.Blt(area, *view_, {0, 0}, gfx::kRopSrcCopy);
   dc.Frame3D(area.Inflate(1, 1), 1, ctl::colours::kShadow, ctl::colours::kLight);
   // The grip: three diagonal strokes in the corner below the picture.
-  const gfx::Box g = BoxOf(layout_.grip);
+  const gfx::Box g = ToBox(layout_.grip);
   for (int i = 0; i < 3; i++) {
     for (int k = 0; k <= 3 * i + 3; k++) {
       dc.SetPixel(g.r - 1 - k, g.b - 1 - (3 * i + 3) + k, ctl::colours::kShadow);
       dc.SetPixel(g.r - 1 - k, g.b - (3 * i + 3) + k, ctl::colours::kLight);
     }
   }
-  const gfx::Box pv = BoxOf(layout_.preview);
+  const gfx::Box pv = ToBox(layout_.preview);
   if (preview_) dc.Blt(pv, *preview_, {0, 0}, gfx::kRopSrcCopy);
   dc.Frame3D(pv.Inflate(1, 1), 1, ctl::colours::kShadow, ctl::colours::kLight);
 }

@@ -14,6 +14,7 @@
 #include "framework/mubox.h"
 #include "framework/texts.h"
 #include "graphics/bmpmem.h"
+#include "graphics/rectgeom.h"
 #include "platform/controls/control.h"
 #include "platform/controls/slider.h"
 #include "platform/gfx/dc.h"
@@ -43,15 +44,6 @@ constexpr uint32_t kSampleSeed = 7;
 constexpr gfx::Pixel kSampleDark = gfx::MakePixel(52, 84, 150);
 constexpr gfx::Pixel kSampleLight = gfx::MakePixel(236, 214, 150);
 constexpr gfx::Pixel kSampleFrame = gfx::MakePixel(64, 64, 64);
-
-Rect R(int x, int y, int w, int h) {
-  return Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-              static_cast<int16_t>(h)};
-}
-
-gfx::Box BoxOf(const Rect& r) {
-  return gfx::Box::Xywh(r.x, r.y, r.w, r.h);
-}
 
 VString LevelLabel(int rows, int columns) {
   char buf[64];
@@ -166,11 +158,11 @@ void WLoad::Build() {
   int y = 8;
   if (defined_ > 0) {
     const VString heading = tr::String(31012);
-    AddText(R(kMargin, y, kLeftWidth, Measure(heading.c_str()).y), heading.c_str());
+    AddText(MakeRect(kMargin, y, kLeftWidth, Measure(heading.c_str()).y), heading.c_str());
     y += 18;
     for (int i = 0; i < defined_; i++) {
       const unsigned style = CTL_RADIO | ctl::kTabStop | (i == 0 ? ctl::kGroup : 0u);
-      Add("Button", kIdLevel + i, style, R(kMargin, y, kLeftWidth, kRadioHeight),
+      Add("Button", kIdLevel + i, style, MakeRect(kMargin, y, kLeftWidth, kRadioHeight),
           LevelLabel(header_.first[i], header_.second[i]).c_str());
       y += kLevelStep;
     }
@@ -179,55 +171,57 @@ void WLoad::Build() {
   if (!header_.nocustom) {
     const VString heading = tr::String(defined_ > 0 ? 31013 : 31014);
     const int h = Measure(heading.c_str(), kLeftWidth).y;
-    AddText(R(kMargin, y, kLeftWidth, h), heading.c_str(), true);
+    AddText(MakeRect(kMargin, y, kLeftWidth, h), heading.c_str(), true);
     y += h + 4;
     const int edit_w = Measure("10000").x + 16;
-    Control* edit =
-        Add("Edit", kIdCustom, ctl::kTabStop | ctl::kBorder, R(kMargin + 2, y, edit_w, 0), "");
+    Control* edit = Add("Edit", kIdCustom, ctl::kTabStop | ctl::kBorder,
+                        MakeRect(kMargin + 2, y, edit_w, 0), "");
     if (edit) edit->LimitText(kMaxCustomText);
     const int count_w = Measure("(9999)").x + 8;
-    Add("Static", kIdCustomCount, 0, R(kMargin + edit_w + 10, y + 3, count_w, 0), "--");
+    Add("Static", kIdCustomCount, 0, MakeRect(kMargin + edit_w + 10, y + 3, count_w, 0), "--");
     y += 24;
   }
 
   // The piece size under the picture.
   int ry = 8 + kPreviewHeight + 8;
   const VString size_heading = tr::Label(kIdZoom);
-  AddText(R(kRightX, ry, kRightWidth, Measure(size_heading.c_str()).y), size_heading.c_str());
+  AddText(MakeRect(kRightX, ry, kRightWidth, Measure(size_heading.c_str()).y),
+          size_heading.c_str());
   ry += 18;
   const int percent_w = Measure("1000%").x + 4;
-  Add("msctls_trackbar32", kIdZoom, ctl::kTabStop, R(kRightX, ry, kRightWidth - percent_w - 4, 24),
-      "");
-  Add("Static", kIdZoomText, 0, R(kRightX + kRightWidth - percent_w, ry + 5, percent_w, 0), "100%");
+  Add("msctls_trackbar32", kIdZoom, ctl::kTabStop,
+      MakeRect(kRightX, ry, kRightWidth - percent_w - 4, 24), "");
+  Add("Static", kIdZoomText, 0, MakeRect(kRightX + kRightWidth - percent_w, ry + 5, percent_w, 0),
+      "100%");
   ry += 28;
 
   // The cut styles, three to a row, each with its drawing.
   y = std::max(y, ry) + 6;
   const VString styles = tr::String(3069);
-  AddText(R(kMargin, y, kWidth - 2 * kMargin, Measure(styles.c_str()).y), styles.c_str());
+  AddText(MakeRect(kMargin, y, kWidth - 2 * kMargin, Measure(styles.c_str()).y), styles.c_str());
   y += 18;
   for (int s = 0; s < kCutStyleCount; s++) {
     const int x = kMargin + (s % 3) * kStyleColumn;
     const int sy = y + (s / 3) * (kSampleHeight + 6);
-    sample_box_[s] = R(x, sy, kSampleWidth, kSampleHeight);
+    sample_box_[s] = MakeRect(x, sy, kSampleWidth, kSampleHeight);
     const unsigned style = CTL_RADIO | ctl::kTabStop | (s == 0 ? ctl::kGroup : 0u);
     Add("Button", kIdStyle + s, style,
-        R(x + kSampleWidth + 4, sy + (kSampleHeight - kRadioHeight) / 2,
-          kStyleColumn - kSampleWidth - 8, kRadioHeight),
+        MakeRect(x + kSampleWidth + 4, sy + (kSampleHeight - kRadioHeight) / 2,
+                 kStyleColumn - kSampleWidth - 8, kRadioHeight),
         nullptr);
   }
   y += 2 * (kSampleHeight + 6) + 4;
   Add("Button", kIdNoRotation, CTL_CHECKBOX | ctl::kTabStop,
-      R(kMargin, y, kWidth - 2 * kMargin, kRadioHeight), nullptr);
+      MakeRect(kMargin, y, kWidth - 2 * kMargin, kRadioHeight), nullptr);
 
   const int row = 3 * kButtonWidth + 2 * kButtonGap;
   const int bx = (kWidth - row) / 2, by = kHeight - 8 - kButtonHeight;
-  Add("Button", 1, ctl::kTabStop | ctl::kDefaultButton, R(bx, by, kButtonWidth, kButtonHeight),
-      nullptr);
+  Add("Button", 1, ctl::kTabStop | ctl::kDefaultButton,
+      MakeRect(bx, by, kButtonWidth, kButtonHeight), nullptr);
   Add("Button", 2, ctl::kTabStop,
-      R(bx + kButtonWidth + kButtonGap, by, kButtonWidth, kButtonHeight), nullptr);
+      MakeRect(bx + kButtonWidth + kButtonGap, by, kButtonWidth, kButtonHeight), nullptr);
   Add("Button", kIdHelp, ctl::kTabStop,
-      R(bx + 2 * (kButtonWidth + kButtonGap), by, kButtonWidth, kButtonHeight), nullptr);
+      MakeRect(bx + 2 * (kButtonWidth + kButtonGap), by, kButtonWidth, kButtonHeight), nullptr);
 
   // The last choices.
   if (choice.level >= 0 && choice.level < defined_) SetChecked(kIdLevel + choice.level, true);
@@ -367,12 +361,12 @@ void WLoad::OnSlider(int id, int position) {
 
 void WLoad::Paint(gfx::Dc& dc) {
   if (preview_) {
-    const gfx::Box b = BoxOf(preview_box_);
+    const gfx::Box b = ToBox(preview_box_);
     dc.Blt(b, *preview_, {0, 0}, gfx::kRopSrcCopy);
     dc.Frame3D(b.Inflate(1, 1), 1, ctl::colours::kShadow, ctl::colours::kLight);
   }
   for (int s = 0; s < kCutStyleCount; s++) {
-    if (samples_[s]) dc.Blt(BoxOf(sample_box_[s]), *samples_[s], {0, 0}, gfx::kRopSrcCopy);
+    if (samples_[s]) dc.Blt(ToBox(sample_box_[s]), *samples_[s], {0, 0}, gfx::kRopSrcCopy);
   }
 }
 

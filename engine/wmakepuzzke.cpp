@@ -10,6 +10,7 @@
 #include "framework/control.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
+#include "graphics/rectgeom.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font.h"
@@ -27,11 +28,6 @@ constexpr char kPictureFilter[] =
     "All supported images|*.jpg;*.jpeg;*.jpe;*.jfif;*.fif;*.bmp;*.dib;*.tif;*.tiff;*.gif;*.png|"
     "JPEG files|*.jpg;*.jpeg;*.jpe;*.jfif;*.fif|GIF files|*.gif|BitMap files|*.bmp;*.dib|"
     "TIFF files|*.tif;*.tiff|PNG files|*.png|";
-
-Rect R(int x, int y, int w, int h) {
-  return Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-              static_cast<int16_t>(h)};
-}
 
 // The command's label as the window's title, without its marks and dots.
 VString Title() {
@@ -97,13 +93,13 @@ WMakePuzzke::WMakePuzzke(Window* owner, VString* picture, std::function<void(int
     dc.SetFont(heading_font_ ? heading_font_ : Font());
     gfx::Box b{0, 0, text_w, 0};
     dc.DrawText(&b, tr::String(850).c_str(), gfx::kTextMeasure | gfx::kTextWordWrap);
-    heading_ = R(kMargin, y, text_w, b.Height());
+    heading_ = MakeRect(kMargin, y, text_w, b.Height());
     y += b.Height() + 10;
   }
   auto paragraph = [&](int id, int gap) {
     const VString t = tr::String(id);
     const int h = Measure(t.c_str(), text_w).y;
-    AddText(R(kMargin, y, text_w, h), t.c_str(), true);
+    AddText(MakeRect(kMargin, y, text_w, h), t.c_str(), true);
     y += h + gap;
   };
   paragraph(851, 8);
@@ -114,10 +110,10 @@ WMakePuzzke::WMakePuzzke(Window* owner, VString* picture, std::function<void(int
     const int tw = text_w - kActionWidth - 8;
     const int th = Measure(t.c_str(), tw).y;
     const int row = std::max(th, kButtonHeight);
-    AddText(R(kMargin, y + (row - th) / 2, tw, th), t.c_str(), true);
+    AddText(MakeRect(kMargin, y + (row - th) / 2, tw, th), t.c_str(), true);
     Add("Button", button_id, ctl::kTabStop | style,
-        R(kWidth - kMargin - kActionWidth, y + (row - kButtonHeight) / 2, kActionWidth,
-          kButtonHeight),
+        MakeRect(kWidth - kMargin - kActionWidth, y + (row - kButtonHeight) / 2, kActionWidth,
+                 kButtonHeight),
         nullptr);
     y += row + 8;
   };
@@ -126,9 +122,9 @@ WMakePuzzke::WMakePuzzke(Window* owner, VString* picture, std::function<void(int
   y += 4;
   paragraph(852, 14);
   const int bx = kWidth - kMargin - 2 * kButtonWidth - 8;
-  Add("Button", 2, ctl::kTabStop, R(bx, y, kButtonWidth, kButtonHeight), nullptr);
-  Add("Button", kIdHelp, ctl::kTabStop, R(bx + kButtonWidth + 8, y, kButtonWidth, kButtonHeight),
-      nullptr);
+  Add("Button", 2, ctl::kTabStop, MakeRect(bx, y, kButtonWidth, kButtonHeight), nullptr);
+  Add("Button", kIdHelp, ctl::kTabStop,
+      MakeRect(bx + kButtonWidth + 8, y, kButtonWidth, kButtonHeight), nullptr);
   const int height = y + kButtonHeight + 12;
 
   // Sized to its content, centred on the screen.

@@ -10,6 +10,7 @@
 #include "framework/control.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
+#include "graphics/rectgeom.h"
 #include "platform/controls/control.h"
 #include "puzzle/savedgame.h"
 
@@ -18,11 +19,6 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kMargin = 12;
 constexpr int kButtonWidth = 86, kButtonHeight = 28, kButtonGap = 12;
-
-Rect R(int x, int y, int w, int h) {
-  return Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-              static_cast<int16_t>(h)};
-}
 
 // The password dialog's client height for a prompt of height h.
 int HeightFor(int prompt_height) {
@@ -48,17 +44,17 @@ WPassw::WPassw(Window* owner, const char* game_name, const BYTES& check, const V
                               std::max(0, (ws.ScreenHeight() - size.y) / 2), size.x, size.y));
   }
   int y = 10;
-  AddText(R(kMargin, y, text_w, h), prompt.c_str(), true);
+  AddText(MakeRect(kMargin, y, text_w, h), prompt.c_str(), true);
   y += h + 8;
   Control* edit = Add("Edit", kIdPassword, ctl::kTabStop | ctl::kBorder | ctl::kPassword,
-                      R(kMargin + 2, y, 180, 0), "");
+                      MakeRect(kMargin + 2, y, 180, 0), "");
   if (edit) edit->LimitText(kMaxPassword);
   y += 22 + 14;
   const int row = 3 * kButtonWidth + 2 * kButtonGap;
   int x = (kWidth - row) / 2;
   for (int id : {1, 2, 119}) {
     Add("Button", id, ctl::kTabStop | (id == 1 ? ctl::kDefaultButton : 0u),
-        R(x, y, kButtonWidth, kButtonHeight), nullptr);
+        MakeRect(x, y, kButtonWidth, kButtonHeight), nullptr);
     x += kButtonWidth + kButtonGap;
   }
 }

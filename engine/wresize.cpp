@@ -9,17 +9,13 @@
 #include "framework/app.h"
 #include "framework/control.h"
 #include "framework/texts.h"
+#include "graphics/rectgeom.h"
 #include "platform/controls/slider.h"
 
 namespace {
 
 constexpr int kWidth = 300, kHeight = 118;
 constexpr int kMargin = 12, kButtonWidth = 80, kButtonHeight = 24;
-
-Rect R(int x, int y, int w, int h) {
-  return Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-              static_cast<int16_t>(h)};
-}
 
 // The command's label as the dialog's title, without its marks and dots.
 VString Title() {
@@ -48,16 +44,16 @@ WResize::WResize(Window* owner, GameSession& game)
   max_ = std::max(now, static_cast<int>(std::floor(most * 100 + 1e-9)));
 
   const VString heading = tr::Label(3068);
-  AddText(R(kMargin, 10, kWidth - 2 * kMargin, Measure(heading.c_str()).y), heading.c_str());
+  AddText(MakeRect(kMargin, 10, kWidth - 2 * kMargin, Measure(heading.c_str()).y), heading.c_str());
   const int percent_w = Measure("1000%").x + 4;
   Control* slider = Add("msctls_trackbar32", kIdSlider, ctl::kTabStop,
-                        R(kMargin, 28, kWidth - 2 * kMargin - percent_w - 4, 24), "");
-  Add("Static", kIdPercent, 0, R(kWidth - kMargin - percent_w, 33, percent_w, 0), "");
-  Add("Static", kIdSize, 0, R(kMargin, 56, kWidth - 2 * kMargin, 0), "");
+                        MakeRect(kMargin, 28, kWidth - 2 * kMargin - percent_w - 4, 24), "");
+  Add("Static", kIdPercent, 0, MakeRect(kWidth - kMargin - percent_w, 33, percent_w, 0), "");
+  Add("Static", kIdSize, 0, MakeRect(kMargin, 56, kWidth - 2 * kMargin, 0), "");
   const int bx = (kWidth - 2 * kButtonWidth - 8) / 2, by = kHeight - 8 - kButtonHeight;
-  Add("Button", 1, ctl::kTabStop | ctl::kDefaultButton, R(bx, by, kButtonWidth, kButtonHeight),
-      nullptr);
-  Add("Button", 2, ctl::kTabStop, R(bx + kButtonWidth + 8, by, kButtonWidth, kButtonHeight),
+  Add("Button", 1, ctl::kTabStop | ctl::kDefaultButton,
+      MakeRect(bx, by, kButtonWidth, kButtonHeight), nullptr);
+  Add("Button", 2, ctl::kTabStop, MakeRect(bx + kButtonWidth + 8, by, kButtonWidth, kButtonHeight),
       nullptr);
   if (slider != nullptr) {
     auto* s = static_cast<ctl::Slider*>(slider->Platform());

@@ -13,6 +13,7 @@
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "graphics/bmpmem.h"
+#include "graphics/rectgeom.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/raster.h"
@@ -31,11 +32,6 @@ constexpr int kThumbX = 286, kThumbY = 14, kThumbW = WSaveAs::kWidth - kThumbX -
 constexpr int kButtonWidth = 86, kButtonHeight = 28;
 // The player name the save dialog offers a new game: the last one given.
 constexpr const char* kLastPlayerKey = "Player";
-
-Rect R(int x, int y, int w, int h) {
-  return Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-              static_cast<int16_t>(h)};
-}
 
 // The folder saved games of a puzzle go to: the puzzle's own (its shelf).
 VString FolderOf(const char* path) {
@@ -86,14 +82,14 @@ WSaveAs::WSaveAs(Window* owner, GameSession& game, unsigned flags, VString* targ
   int y = 14;
   for (const Field& f : fields) {
     const VString label = tr::String(f.text);
-    AddText(R(kMargin, y + 3, kLabelWidth, Measure(label.c_str()).y), label.c_str());
+    AddText(MakeRect(kMargin, y + 3, kLabelWidth, Measure(label.c_str()).y), label.c_str());
     Control* edit = Add("Edit", f.id, ctl::kTabStop | ctl::kBorder | f.style,
-                        R(kFieldX, y, kFieldWidth, 0), f.value);
+                        MakeRect(kFieldX, y, kFieldWidth, 0), f.value);
     if (edit) edit->LimitText(f.limit);
     y += kRowStep;
   }
   Add("Button", kIdAutoSave, CTL_CHECKBOX | ctl::kTabStop,
-      R(kFieldX, y + 2, kWidth - kFieldX - kMargin, 18), nullptr);
+      MakeRect(kFieldX, y + 2, kWidth - kFieldX - kMargin, 18), nullptr);
   SetChecked(kIdAutoSave, (game.game_options & kGameAutoSave) != 0);
 
   std::vector<int> buttons;
@@ -109,7 +105,7 @@ WSaveAs::WSaveAs(Window* owner, GameSession& game, unsigned flags, VString* targ
   for (int id : buttons) {
     const bool is_default = id == 1 || id == kIdSave;
     Add("Button", id, ctl::kTabStop | (is_default ? ctl::kDefaultButton : 0u),
-        R(x, by, kButtonWidth, kButtonHeight), nullptr);
+        MakeRect(x, by, kButtonWidth, kButtonHeight), nullptr);
     x += kButtonWidth + gap;
   }
   Enable(kIdSaveAs, false);
