@@ -29,13 +29,6 @@ constexpr char kPictureFilter[] =
     "JPEG files|*.jpg;*.jpeg;*.jpe;*.jfif;*.fif|GIF files|*.gif|BitMap files|*.bmp;*.dib|"
     "TIFF files|*.tif;*.tiff|PNG files|*.png|";
 
-// The command's label as the window's title, without its marks and dots.
-VString Title() {
-  VString t = tr::PlainLabel(1300);
-  while (t.Length() > 0 && t[t.Length() - 1] == '.') t = VString(t.c_str(), 0, t.Length() - 1);
-  return t;
-}
-
 std::shared_ptr<const gfx::Font> HeadingFont() {
   gfx::FontRequest req;
   req.face = "MS Sans Serif";
@@ -82,7 +75,7 @@ dlg::FileRequest PictureFileRequest(bool fresh) {
 }
 
 WMakePuzzke::WMakePuzzke(Window* owner, VString* picture, std::function<void(int topic)> help)
-    : GameDialog(owner, kWidth, 200, Title().c_str(), wm::kStyleAcceptFiles),
+    : GameDialog(owner, kWidth, 200, tr::TitleLabel(1300).c_str(), wm::kStyleAcceptFiles),
       picture_(picture),
       help_(std::move(help)),
       heading_font_(HeadingFont()) {

@@ -17,17 +17,10 @@ namespace {
 constexpr int kWidth = 300, kHeight = 118;
 constexpr int kMargin = 12, kButtonWidth = 80, kButtonHeight = 24;
 
-// The command's label as the dialog's title, without its marks and dots.
-VString Title() {
-  VString t = tr::PlainLabel(1303);
-  while (t.Length() > 0 && t[t.Length() - 1] == '.') t = VString(t.c_str(), 0, t.Length() - 1);
-  return t;
-}
-
 }  // namespace
 
 WResize::WResize(Window* owner, GameSession& game)
-    : GameDialog(owner, kWidth, kHeight, Title().c_str()), game_(game) {
+    : GameDialog(owner, kWidth, kHeight, tr::TitleLabel(1303).c_str()), game_(game) {
   // The same limits as the resizing itself: not beyond the screen, and pieces and puzzle not
   // below their smallest sizes.
   const double f = game.resize_factor;

@@ -66,6 +66,12 @@ VString PlainLabel(int id) {
   return out;
 }
 
+VString TitleLabel(int id) {
+  VString t = PlainLabel(id);
+  while (t.Length() > 0 && t.LastChar() == '.') t.Truncate(t.Length() - 1);
+  return t;
+}
+
 VString Tip(int id, int context) {
   return Look(kDictTip, id, 0, context);
 }

@@ -33,6 +33,9 @@ VString String(int id, int name_id = 0, int context = 0);
 VString Label(int id, int variant = 0, int context = 0);
 // The label without its access-key marks ("&&" stays a plain "&"), for titles and messages.
 VString PlainLabel(int id);
+// The plain label of the command that opens a window, as that window's title: without the dots
+// that promise the window ("Sounds..." titles "Sounds").
+VString TitleLabel(int id);
 // Tip (kind 4), falling back to the label; menus, buttons and tips use kCtxCommandTip.
 VString Tip(int id, int context);
 // Name (kind 5), the texts that "@IDA" stands for.

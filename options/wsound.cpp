@@ -10,6 +10,7 @@
 #include "foundation/textfmt.h"
 #include "framework/control.h"
 #include "framework/texts.h"
+#include "graphics/rectgeom.h"
 #include "options/programoptions.h"
 #include "platform/dialogs/filedialog.h"
 
@@ -34,18 +35,6 @@ constexpr int kHeight = kMuteTop + 24 + 14 + kButtonHeight + 10;
 const char kOwnPrefix[] = "Qvdl:";
 const char kOwnPath[] = "*";
 
-Rect R(int x, int y, int w, int h) {
-  return Rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-              static_cast<int16_t>(h)};
-}
-
-// The label of the button that opens the window, without its marks and dots.
-VString Title() {
-  VString t = tr::PlainLabel(2550);
-  while (t.Length() > 0 && t.LastChar() == '.') t.Truncate(t.Length() - 1);
-  return t;
-}
-
 int RowOf(int id, int offset) {
   const int row = id - offset - WSound::kIdFirstRow;
   return row >= 0 && row < kSoundCount ? row : -1;
@@ -62,12 +51,12 @@ VString CurrentPath(const SoundTable& sounds, int id) {
 }  // namespace
 
 WSound::WSound(Window* owner, SoundTable& sounds, unsigned long* option_word)
-    : GameDialog(owner, kWidth, kHeight, Title().c_str()),
+    : GameDialog(owner, kWidth, kHeight, tr::TitleLabel(2550).c_str()),
       sounds_(sounds),
       option_word_(option_word),
       folder_(sounds.Folder()) {
   const VString heading = tr::String(2550);
-  AddText(R(kMargin, kHeadingTop, kWidth - 2 * kMargin, Measure(heading.c_str()).y),
+  AddText(MakeRect(kMargin, kHeadingTop, kWidth - 2 * kMargin, Measure(heading.c_str()).y),
           heading.c_str());
 
   // The ".wav" files the player keeps in the sounds folder, the same for every row.
@@ -80,17 +69,17 @@ WSound::WSound(Window* owner, SoundTable& sounds, unsigned long* option_word)
     const int y = kRowsTop + row * kRowHeight;
     int x = kMargin;
     const VString name = tr::String(id);
-    AddText(R(x, y + 4, kNameWidth, Measure(name.c_str()).y), name.c_str());
+    AddText(MakeRect(x, y + 4, kNameWidth, Measure(name.c_str()).y), name.c_str());
     x += kNameWidth + kGap;
-    Control* c = Add("ComboBox", id, ctl::kTabStop, R(x, y, kListWidth, kControlHeight), "");
+    Control* c = Add("ComboBox", id, ctl::kTabStop, MakeRect(x, y, kListWidth, kControlHeight), "");
     x += kListWidth + kGap;
-    Add("Button", id + kBrowse, ctl::kTabStop, R(x, y, kBrowseWidth, kControlHeight),
+    Add("Button", id + kBrowse, ctl::kTabStop, MakeRect(x, y, kBrowseWidth, kControlHeight),
         tr::Label(id + kBrowse).c_str());
     x += kBrowseWidth + kGap;
     Add("Button", id + kSwitch, CTL_CHECKBOX | ctl::kTabStop,
-        R(x, y + 2, kSwitchWidth, kControlHeight - 4), tr::Label(id + kSwitch).c_str());
+        MakeRect(x, y + 2, kSwitchWidth, kControlHeight - 4), tr::Label(id + kSwitch).c_str());
     x += kSwitchWidth + kGap;
-    Add("Button", id + kPlay, ctl::kTabStop, R(x, y, kPlayWidth, kControlHeight),
+    Add("Button", id + kPlay, ctl::kTabStop, MakeRect(x, y, kPlayWidth, kControlHeight),
         tr::Label(id + kPlay).c_str());
 
     std::vector<VString>& paths = paths_[row];
@@ -107,14 +96,14 @@ WSound::WSound(Window* owner, SoundTable& sounds, unsigned long* option_word)
   }
 
   Add("Button", kIdMute, CTL_CHECKBOX | ctl::kTabStop,
-      R(kMargin, kMuteTop, kWidth - 2 * kMargin, 0), tr::String(kIdMute).c_str());
+      MakeRect(kMargin, kMuteTop, kWidth - 2 * kMargin, 0), tr::String(kIdMute).c_str());
   SetChecked(kIdMute, option_word_ && (*option_word_ & kOptionMute));
 
   const int bx = (kWidth - 2 * kButtonWidth - kGap) / 2, by = kHeight - 10 - kButtonHeight;
-  Add("Button", 1, ctl::kTabStop | ctl::kDefaultButton, R(bx, by, kButtonWidth, kButtonHeight),
-      nullptr);
-  Add("Button", 2, ctl::kTabStop, R(bx + kButtonWidth + kGap, by, kButtonWidth, kButtonHeight),
-      nullptr);
+  Add("Button", 1, ctl::kTabStop | ctl::kDefaultButton,
+      MakeRect(bx, by, kButtonWidth, kButtonHeight), nullptr);
+  Add("Button", 2, ctl::kTabStop,
+      MakeRect(bx + kButtonWidth + kGap, by, kButtonWidth, kButtonHeight), nullptr);
 }
 
 bool WSound::IsA(const char* name, bool exact) const {
