@@ -22,17 +22,20 @@ fail() {
   exit 1
 }
 
-# A display nobody uses, of the given size (default 1280x800).
+# A display nobody uses, of the given size (default 1280x800). Xvfb picks a free number itself
+# and writes it to the descriptor given by -displayfd, so scripts run side by side never race
+# for one display.
 start_display() {
-  local size="${1:-1280x800}" disp="" n
-  for n in $(seq 80 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=$n; break; fi
-  done
-  [ -n "$disp" ] || fail "no free display number"
-  Xvfb ":$disp" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  local size="${1:-1280x800}" disp=""
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
-  [ -e "/tmp/.X11-unix/X$disp" ] || fail "Xvfb did not start"
+  for _ in $(seq 100); do
+    disp=$(tr -dc 0-9 <"$work/display")
+    [ -n "$disp" ] && [ -e "/tmp/.X11-unix/X$disp" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+  done
+  [ -n "$disp" ] && [ -e "/tmp/.X11-unix/X$disp" ] || fail "Xvfb did not start"
   export DISPLAY=":$disp"
   export QVDL_HOME="$work/home"
   export QVDL_BACKEND=sdl
