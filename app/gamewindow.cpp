@@ -1,6 +1,8 @@
 #include "app/gamewindow.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/cmdline.h"
@@ -20,9 +22,15 @@
 #include "foundation/path.h"
 #include "framework/app.h"
 #include "framework/msgbox.h"
+#include "framework/tip.h"
+#include "graphics/screenformat.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "options/programoptions.h"
+#include "options/systemreport.h"
+#include "options/wadvanced.h"
+#include "options/wgameoptions.h"
+#include "options/woptions.h"
 #include "options/wsound.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/sound/soundplayer.h"
@@ -40,6 +48,8 @@ constexpr int kCmdMakePuzzle = 1300;
 constexpr int kCmdPieceSize = 1303;
 constexpr int kCmdSounds = 2550;
 constexpr int kCmdBackground = 6018;
+// New games start without the preview panel on the board.
+constexpr uint32_t kOptNewHidePreview = 0x200;
 
 // A dialog the player cancelled (status 1) is no failure to report.
 void ShowUnlessCancelled(Status st) {
@@ -153,6 +163,7 @@ void GameMainWindow::WireCommands() {
   // Until the shelf window exists, both shelf commands choose a file of the shelf folder.
   h.commands[kCmdShelf] = [this](intptr_t) { ChooseAndOpen(); };
   h.commands[kCmdShelfLast] = [this](intptr_t) { ChooseAndOpen(); };
+  WireOptionCommands();
 }
 
 namespace {
@@ -202,9 +213,9 @@ void GameMainWindow::Idle() {
 }
 
 void GameMainWindow::SaveOptions() {
+  // The record holds the player's word as every window and command stored it; the run's own
+  // switches (NoThreads) are not in it.
   ProgramOptions& options = TheOptions();
-  // NoThreads is a setting of its own, not one of the player's options.
-  options.word = static_cast<uint32_t>(g_gameOptions & ~kOptionNoThreads);
   if (aids_ != nullptr) {
     options.has_loupe = true;
     options.loupe_size = aids_->loupe.Size();
@@ -280,7 +291,12 @@ bool GameMainWindow::OpenFile(const char* file) {
     if (board_ != nullptr) ws.Invalidate(board_->Handle());
     return false;
   }
+  if (!saved_game) game_.game_options = NewGameOptions(TheOptions().word);
   ShowGame();
+  // A new game starts without the preview on the board when the player asked for that.
+  if (!saved_game && aids_ != nullptr && (TheOptions().word & kOptNewHidePreview)) {
+    aids_->preview.ShowPreviewPanel(kMainBoard, false);
+  }
   if (!saved_game) {
     const VString hello = SenderMessage(game_.header.message, false);
     if (!hello.IsEmpty()) MessageBox(this, hello.c_str(), game_.Title().c_str(), kMbOk);
@@ -293,7 +309,10 @@ void GameMainWindow::ShowGame() {
   wm::WindowSystem& ws = App::Get()->Wm();
   background_.LoadBackground("puzz", false);
   background_.ApplyPuzzle(game_.items.background, game_.items.texture);
-  if (aids_ != nullptr) aids_->GameOpened();
+  if (aids_ != nullptr) {
+    aids_->GameOpened();
+    aids_->boxes.HideCollapsed((game_.game_options & kGameBoxesHidden) != 0);
+  }
   if (board_ != nullptr) ws.Invalidate(board_->Handle());
   if (!game_.Title().IsEmpty()) ws.SetTitle(Handle(), game_.Title().c_str());
   if (board_ != nullptr) ws.SetFocus(board_->Handle());
@@ -344,4 +363,129 @@ int RunGameWindow(const char* title, const char* file) {
   sounds.EndSounds();
   snd::ShutdownOutput();
   return code;
+}
+
+namespace {
+
+constexpr int kCmdGameOptions = 1008;
+constexpr int kCmdOptions = 1106;
+constexpr int kCmdAdvancedOptions = 1112;
+constexpr int kCmdHideClock = 2526;
+constexpr int kCmdRemoveActionBar = 2530;
+
+// Program option bits read here, where the running program takes a new word.
+constexpr uint32_t kOptTipsAtOnce = 0x10;
+constexpr uint32_t kOptNoPictureCache = 0x400;
+constexpr uint32_t kOptNoDirectPixels = kOptionNoDirectPixels;
+// The defaults of new games.
+constexpr uint32_t kOptNewHideBoxes = 0x80;
+constexpr uint32_t kOptNewHideScore = 0x100;
+
+}  // namespace
+
+uint32_t GameMainWindow::NewGameOptions(uint32_t program_word) {
+  uint32_t game = 0;
+  if (program_word & kOptionNewCompetition) game |= kGameCompetition;
+  if (program_word & kOptionNewAutoSave) game |= kGameAutoSave;
+  if (program_word & kOptNewHideBoxes) game |= kGameBoxesHidden;
+  if (program_word & kOptNewHideScore) game |= kGameScoreHidden;
+  return game;
+}
+
+void GameMainWindow::TakeOptionWord(uint32_t stored_word) {
+  ProgramOptions& options = TheOptions();
+  options.word = stored_word;
+  const unsigned long before = g_gameOptions;
+  // NoThreads is a switch of the run, added to the player's word as at start.
+  g_gameOptions = stored_word | (Settings().GetNumber("Main", "NoThreads") != 0
+                                     ? static_cast<uint32_t>(kOptionNoThreads)
+                                     : 0u);
+  game_.puz.hooks.options = static_cast<uint32_t>(g_gameOptions);
+  cBocadillo::SetTipsAtOnce((stored_word & kOptTipsAtOnce) != 0);
+  game_.picture_cache = (stored_word & kOptNoPictureCache) == 0;
+  const int click_release = options.click_release;
+  WSPuz::click_release_mode = click_release >= 0 && click_release <= 2 ? click_release : 0;
+  if (board_ != nullptr) board_->Signals().no_threads = (g_gameOptions & kOptionNoThreads) != 0;
+  // The pieces are made again in the bitmaps the memory layer now makes.
+  if ((before ^ g_gameOptions) & kOptNoDirectPixels) {
+    SetDirectPixels((stored_word & kOptNoDirectPixels) == 0);
+    if (game_.HasGame()) ShowUnlessCancelled(game_.RebuildGame());
+  }
+  if (aids_ != nullptr) {
+    aids_->SetOptions(static_cast<uint32_t>(g_gameOptions));
+    if (game_.HasGame() && board_ != nullptr) {
+      // The bar shows the turning hint or goes, as the word now says.
+      aids_->bar = BuildActionBar(board_, game_, static_cast<uint32_t>(g_gameOptions), aids_->bar);
+      aids_->boxes.PlaceTabs();
+    }
+  }
+  if (board_ != nullptr) {
+    game_.puz.board.InvalidateAll();
+    App::Get()->Wm().Invalidate(board_->Handle());
+  }
+}
+
+bool GameMainWindow::OpenOptionsWindow() {
+  auto sounds = [this] {
+    if (RunSoundWindow(this, Sounds(), &g_gameOptions)) game_.puz.hooks.options = g_gameOptions;
+  };
+  if (!RunOptionsWindow(this, TheOptions(), sounds)) return false;
+  TakeOptionWord(TheOptions().word);
+  return true;
+}
+
+bool GameMainWindow::OpenAdvancedWindow() {
+  if (!RunAdvancedWindow(this, TheOptions(), [this] { return SystemReport(); })) return false;
+  TakeOptionWord(TheOptions().word);
+  return true;
+}
+
+bool GameMainWindow::OpenGameOptionsWindow() {
+  const uint32_t before = game_.game_options;
+  if (!RunGameOptionsWindow(this, &game_.game_options)) return false;
+  const uint32_t changed = before ^ game_.game_options;
+  if (game_.HasGame()) game_.puz.gs_flags |= GS_CHANGED;
+  if ((changed & kGameBoxesHidden) && aids_ != nullptr) {
+    aids_->boxes.HideCollapsed((game_.game_options & kGameBoxesHidden) != 0);
+  }
+  // A game that now saves itself, or plays in competition, needs its name at once.
+  if ((changed & game_.game_options & (kGameCompetition | kGameAutoSave)) && game_.HasGame()) {
+    ShowUnlessCancelled(SaveNewGameIfAsked(this, game_));
+  }
+  return true;
+}
+
+std::string GameMainWindow::SystemReport() {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  SystemReportFacts facts = GatherSystemFacts(ws.ScreenWidth(), ws.ScreenHeight());
+  if (game_.HasGame() && game_.sheets) facts.mask_bpp = game_.sheets->Mask().IsMono() ? 1 : 32;
+  std::string settings;
+  {
+    std::ifstream in(Settings().GetPath().c_str(), std::ios::binary);
+    settings.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return SystemReportText(facts, ProgramByteSums("/proc/self/exe"), settings);
+}
+
+void GameMainWindow::WireOptionCommands() {
+  PuzHooks& h = game_.puz.hooks;
+  h.commands[kCmdOptions] = [this](intptr_t) { OpenOptionsWindow(); };
+  h.commands[kCmdAdvancedOptions] = [this](intptr_t) { OpenAdvancedWindow(); };
+  h.commands[kCmdGameOptions] = [this](intptr_t) { OpenGameOptionsWindow(); };
+  // The clock and the action bar switched off from the board are stored at once.
+  h.commands[kCmdHideClock] = [this](intptr_t) {
+    TakeOptionWord(TheOptions().word | kOptHideClock);
+    TheOptions().Save(Settings());
+  };
+  auto remove_bar = h.commands[kCmdRemoveActionBar];
+  h.commands[kCmdRemoveActionBar] = [this, remove_bar](intptr_t arg) {
+    if (remove_bar) remove_bar(arg);
+    TheOptions().word |= kOptNoActionBar;
+    TheOptions().Save(Settings());
+    g_gameOptions |= kOptNoActionBar;
+    game_.puz.hooks.options |= kOptNoActionBar;
+    if (aids_ != nullptr) aids_->SetOptions(game_.puz.hooks.options);
+  };
+  cBocadillo::SetTipsAtOnce((TheOptions().word & kOptTipsAtOnce) != 0);
+  game_.picture_cache = (TheOptions().word & kOptNoPictureCache) == 0;
 }

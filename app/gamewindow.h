@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/background.h"
 #include "engine/gamesession.h"
@@ -34,6 +36,14 @@ class GameMainWindow : public MainWindow {
   void OfferClipboardPicture();
   // Lets the player choose a puzzle or saved game of the shelf folder, then opens it.
   void ChooseAndOpen();
+  // The options windows (commands 1106 and 1112; the shelf window's F3 and Ctrl+F12 too):
+  // what the player stores there takes effect at once. True when the player pressed OK.
+  bool OpenOptionsWindow();
+  bool OpenAdvancedWindow();
+  // The options of the game on the board (command 1008).
+  bool OpenGameOptionsWindow();
+  // The defaults a new game takes from the program's option word.
+  static uint32_t NewGameOptions(uint32_t program_word);
 
  protected:
   void Opened() override;
@@ -42,6 +52,12 @@ class GameMainWindow : public MainWindow {
   // Shows the game just opened: board, background, title, aids, sounds.
   void ShowGame();
   void WireCommands();
+  void WireOptionCommands();
+  // The stored option word as the running program uses it: the run's own switches added, the
+  // game's aids, tips, bitmaps and sounds told.
+  void TakeOptionWord(uint32_t stored_word);
+  // The system report of this run, for the special options window.
+  std::string SystemReport();
   // The program's idle routine: the loupe's closing, the offer to leave edges-only play once
   // the border is done, the sender's closing message of a solved puzzle.
   void Idle();

@@ -18,6 +18,7 @@
 #include "framework/texts.h"
 #include "framework/window.h"
 #include "graphics/colourchooser.h"
+#include "graphics/screenformat.h"
 #include "options/programoptions.h"
 #include "platform/dialogs/colourdialog.h"
 #include "platform/sys/codepage.h"
@@ -181,6 +182,8 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   g_forceDIRotate = TheOptions().force_di_rotate;
   g_gameOptions = TheOptions().word;
   if (settings.GetNumber("NoThreads") != 0) g_gameOptions |= kOptionNoThreads;
+  // Players whose display drivers mishandle direct-pixel bitmaps switch them off.
+  if (TheOptions().word & kOptionNoDirectPixels) SetDirectPixels(false);
 
   // The interface language and the order in which the dictionaries are tried.
   VString lang_switch = LanguageSwitch(cmdline);

@@ -18,6 +18,7 @@ constexpr int kCorner = 12;
 
 cBocadillo* g_balloon = nullptr;
 bool g_immediate = false;
+bool g_always_immediate = false;  // the player's option: every tip at once
 bool g_sticky = false;
 bool g_off = false;
 
@@ -70,6 +71,9 @@ cBocadillo* cBocadillo::Existing() {
 
 void cBocadillo::SetImmediate(bool on) {
   g_immediate = on;
+}
+void cBocadillo::SetTipsAtOnce(bool on) {
+  g_always_immediate = on;
 }
 void cBocadillo::SetSticky(bool on) {
   g_sticky = on;
@@ -127,7 +131,8 @@ void cBocadillo::SetTip(const Rect& rect, int id, const char* text, EventHandler
   start_ = ws.Ticks();
   cursor_ = cursor;
   if (g_off || text_.IsBlank()) return;
-  ws.SetTimer(Handle(), kTimerId, g_immediate ? kImmediatePeriod : kTimerPeriod);
+  ws.SetTimer(Handle(), kTimerId,
+              g_immediate || g_always_immediate ? kImmediatePeriod : kTimerPeriod);
   timer_ = true;
   if (owner_) {
     TipTextEvent ask(id_, text_.c_str());
@@ -179,7 +184,7 @@ void cBocadillo::Tick() {
     return;
   }
   if (text_.IsBlank()) return;
-  const uint32_t delay = g_immediate ? 0 : kDelay;
+  const uint32_t delay = g_immediate || g_always_immediate ? 0 : kDelay;
   if (ws.Ticks() - start_ >= delay) ShowBalloon();
 }
 

@@ -44,6 +44,8 @@ class cBocadillo : public Window {
   // Program-wide switches. Immediate and sticky last until the tip is hidden.
   static void SetImmediate(bool on);
   static void SetSticky(bool on);
+  // Every tip shows without the delay (a player's option), until switched off again.
+  static void SetTipsAtOnce(bool on);
   static void SetTipsOff(bool off);
   static bool TipsOff();
 

@@ -10,6 +10,7 @@ constexpr uint32_t kOptionStale = 0x1;  // left over from old versions: always c
 constexpr uint32_t kOptionNewCompetition = 0x20;
 constexpr uint32_t kOptionNewAutoSave = 0x40;
 constexpr uint32_t kOptionPrintBands = 0x100000;
+constexpr uint32_t kOptionNoDirectPixels = 0x2000;  // the memory bitmaps without direct pixels
 
 // The player's program-wide preferences: the option word and the few values kept beside it in
 // section "Main" of the settings.
