@@ -29,6 +29,7 @@
 #include "options/programoptions.h"
 #include "options/systemreport.h"
 #include "options/wadvanced.h"
+#include "options/wboxoptions.h"
 #include "options/wgameoptions.h"
 #include "options/woptions.h"
 #include "options/wsound.h"
@@ -90,6 +91,10 @@ void GameMainWindow::Opened() {
   signals.collapse_box = [this](int box) { aids_->boxes.CollapseBox(box); };
   signals.auto_save = [this](bool now) { ShowUnlessCancelled(game_.AutoSaveGame(!now, true)); };
   aids_->boxes.other_command = [this](int box, int command) {
+    if (command == kCmdBoxOptions) {
+      if (game_.puz.picked == nullptr) RunBoxOptionsWindow(this, game_, aids_->boxes, box);
+      return;
+    }
     if (command != kCmdBackground) {
       game_.puz.NotAvailable(command);
       return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,60 @@ void Boxes::LoadBackground(int box) {
     // Without the texture the box keeps its solid colour; that is no reason to refuse it.
     static_cast<void>(bk.SetTexture(kDefaultTexture, true));
   }
+  // The game's own background for this box wins over the program-wide one.
+  const VString colour = ListEntry(game_.box_colours, box);
+  if (colour.IsBlank()) return;
+  gfx::Colour c = 0;
+  uint32_t tint = kNoTint;
+  VString unused;
+  const std::string text(colour.c_str());
+  const size_t semi = text.find(';');
+  const std::string setting =
+      semi == std::string::npos ? text : text.substr(0, semi) + "," + text.substr(semi + 1);
+  if (!Background::ParseSetting(setting.c_str(), &c, &tint, &unused)) return;
+  if (semi == std::string::npos) tint = kNoTint;
+  bk.SetColours(c, tint, 0);
+  const VString texture = ListEntry(game_.box_textures, box);
+  if (!texture.IsBlank()) static_cast<void>(bk.SetTexture(texture.c_str(), true));
+}
+
+void Boxes::ReloadBackground(int box) {
+  if (box < 0 || box >= kBoxCount) return;
+  LoadBackground(box);
+  if (WBox* w = windows_[static_cast<size_t>(box)]) Ws()->Invalidate(w->Handle());
+}
+
+VString Boxes::ListEntry(const VString& list, int index) {
+  const std::string all(list.c_str());
+  size_t start = 0;
+  for (int i = 0; i < index; i++) {
+    start = all.find(',', start);
+    if (start == std::string::npos) return VString();
+    start++;
+  }
+  const size_t end = all.find(',', start);
+  return VString(all.substr(start, end == std::string::npos ? std::string::npos : end - start).c_str());
+}
+
+VString Boxes::WithListEntry(const VString& list, int index, const VString& entry) {
+  std::vector<std::string> entries;
+  const std::string all(list.c_str());
+  size_t start = 0;
+  while (!all.empty()) {
+    const size_t end = all.find(',', start);
+    entries.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (index >= static_cast<int>(entries.size())) entries.resize(static_cast<size_t>(index) + 1);
+  entries[static_cast<size_t>(index)] = entry.c_str();
+  while (!entries.empty() && entries.back().empty()) entries.pop_back();
+  std::string out;
+  for (size_t i = 0; i < entries.size(); i++) {
+    if (i) out += ',';
+    out += entries[i];
+  }
+  return VString(out.c_str());
 }
 
 void Boxes::CreateWindows() {

@@ -88,6 +88,12 @@ class Boxes {
   Background& BackgroundOf(int box) { return *backgrounds_[static_cast<size_t>(box)]; }
   // The box's name in the settings and its background record: "box" and its number.
   static VString Name(int box);
+  // The box's background again: the game's own when it keeps one, else the program-wide one.
+  void ReloadBackground(int box);
+  // Entry index of a comma list, and the list with that entry replaced (empty entries at the
+  // end are dropped, so a list of empty entries is empty).
+  static VString ListEntry(const VString& list, int index);
+  static VString WithListEntry(const VString& list, int index, const VString& entry);
 
   // Paints a box's background, its preview panel and the pin's rest area.
   void PaintBackground(gfx::Dc& dc, int box, const Rect& client, const Rect& clip);

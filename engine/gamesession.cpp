@@ -201,6 +201,8 @@ void GameSession::CloseGame() {
   game_name = VString();
   password = BYTES();
   window_title_ = VString();
+  box_colours = VString();
+  box_textures = VString();
 }
 
 Status GameSession::OpenPuzzle(const OpenRequest& request) {
@@ -415,6 +417,8 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
   player = saved.player;
   password = saved.password;
   game_options = items_in.options;
+  box_colours = items_in.box_colours;
+  box_textures = items_in.box_textures;
   date_start = items_in.date_start;
   stats.ResetStats();
   stats.join_points = saved.join_points;
@@ -497,6 +501,8 @@ SavedGame GameSession::Capture() const {
   s.assembly_y = puz.assembly_area.y;
   s.date_start = date_start;
   s.date_end = stats.completion_date;
+  s.box_colours = box_colours;
+  s.box_textures = box_textures;
   g.header_text = SavedHeaderText(own, s);
   g.seed = seed;
   for (const SPuz& p : puz.pieces) {

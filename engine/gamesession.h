@@ -166,6 +166,10 @@ class GameSession {
   BYTES password;
   VString saved_path;  // empty until saved
   uint32_t game_options = 0;
+  // The backgrounds this game keeps for its boxes (its "/clr2box:" and "/texbox:" items): comma
+  // lists with one entry per box; an empty entry leaves the box its program-wide background.
+  // A colour entry is "0xRRGGBB", or "0xRRGGBB;0xTINT" for a recoloured texture.
+  VString box_colours, box_textures;
   int32_t date_start = 0;
 
  private:

@@ -10,6 +10,7 @@
 #include "engine/boxes.h"
 #include "engine/preview.h"
 #include "engine/wbox.h"
+#include "foundation/inifile.h"
 #include "framework/popmenu.h"
 
 namespace {
@@ -397,6 +398,63 @@ TEST_F(BoxTest, MenuOffersWhatTheBoxCanDoNow) {
   app->Send(empty, boxes->BoxWindow(2));
   EXPECT_EQ(p.window, kMainBoard);
   EXPECT_TRUE(game.puz.boxes[2]->IsCollapsed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoxLists, EntriesOfTheGamesCommaLists) {
+  const struct Case {
+    const char* list;
+    int index;
+    const char* entry;   // the entry there now
+    const char* put;     // written there
+    const char* result;  // the list afterwards
+  } cases[] = {
+      {"", 0, "", "0x10", "0x10"},
+      {"", 2, "", "0x10", ",,0x10"},
+      {"0x1,0x2,0x3", 1, "0x2", "", "0x1,,0x3"},
+      {"0x1,0x2", 1, "0x2", "", "0x1"},  // empty entries at the end go
+      {"0x1", 0, "0x1", "", ""},
+      {",tex_2.jpg", 1, "tex_2.jpg", "tex_3.jpg", ",tex_3.jpg"},
+      {"0x1,0x2", 5, "", "", "0x1,0x2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(Boxes::ListEntry(VString(c.list), c.index), c.entry) << c.list << " " << c.index;
+    EXPECT_STREQ(Boxes::WithListEntry(VString(c.list), c.index, VString(c.put)), c.result)
+        << c.list << " " << c.index;
+  }
+}
+
+TEST_F(BoxTest, TheGamesOwnBoxBackgroundIsSavedWithItAndWinsOverTheSettings) {
+  OpenWithBoxes();
+  if (HasFatalFailure()) return;
+  const gfx::Colour first_box = boxes->BackgroundOf(0).Colour();
+  // Box 2 (index 1) keeps a recoloured texture of its own, box 4 (index 3) a solid colour.
+  game.box_colours = VString(",0x102030;0x405060,,0xA0B0C0");
+  game.box_textures = VString(",tex_3.jpg");
+  const std::string save = puzzle.substr(0, puzzle.rfind('/')) + "/own_boxes.QvdlSave";
+  ASSERT_TRUE(game.SaveGame(save.c_str()).Ok());
+  boxes->DestroyWindows();
+  game.CloseGame();
+  EXPECT_TRUE(game.box_colours.IsEmpty());
+  // The program-wide background of the boxes changes meanwhile.
+  Settings().Set("Bkg", "box1", "0xFF0000,0xFFFFFFFF,tex_1.jpg");
+  Settings().Set("Bkg", "box3", "0xFF0000,0xFFFFFFFF,tex_1.jpg");
+  ASSERT_TRUE(game.LoadGame(save.c_str()).Ok());
+  EXPECT_STREQ(game.box_colours, ",0x102030;0x405060,,0xA0B0C0");
+  EXPECT_STREQ(game.box_textures, ",tex_3.jpg");
+  boxes->CreateWindows();
+  const Background& own = boxes->BackgroundOf(1);
+  EXPECT_EQ(own.Colour(), 0x102030u);
+  EXPECT_EQ(own.Tint(), 0x405060u);
+  EXPECT_STREQ(own.TextureName(), "tex_3.jpg");
+  const Background& solid = boxes->BackgroundOf(3);
+  EXPECT_EQ(solid.Colour(), 0xA0B0C0u);
+  EXPECT_EQ(solid.Flags() & kBkTexture, 0u);
+  // A box the game keeps nothing for shows the program-wide one.
+  EXPECT_EQ(boxes->BackgroundOf(0).Colour(), first_box);
 }
 
 }  // namespace
