@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kWidth = 360;
+constexpr int kWidth = 390;
 constexpr int kTextHeading = 12320;
 
 }  // namespace

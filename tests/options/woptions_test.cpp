@@ -156,6 +156,29 @@ TEST_F(OptionsWindowTest, Golden) {
   EXPECT_TRUE(testgolden::MatchesGolden(*shot, "options", "woptions"));
 }
 
+TEST_F(OptionsWindowTest, GoldensOfTheSpecialAndGameOptionsWindows) {
+  ProgramOptions& o = Stored(std::to_string(0x2000 | 0x100000).c_str());
+  uint32_t game_word = kGameAutoSave | kGameScoreHidden;
+  const struct Case {
+    const char* golden;
+    std::function<void()> run;
+  } cases[] = {
+      {"wadvanced", [&] { EXPECT_FALSE(RunAdvancedWindow(nullptr, o, nullptr)); }},
+      {"wgameoptions", [&] { EXPECT_FALSE(RunGameOptionsWindow(nullptr, &game_word)); }},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<gfx::Surface> shot;
+    Steps({[&](WBaseInfo& w) {
+             app->Wm().UpdateAll();
+             shot = app->Wm().GrabWindow(w.Handle());
+           },
+           [&](WBaseInfo& w) { ClickIn(w, 2); }});
+    c.run();
+    ASSERT_NE(shot, nullptr) << c.golden;
+    EXPECT_TRUE(testgolden::MatchesGolden(*shot, "options", c.golden));
+  }
+}
+
 TEST_F(OptionsWindowTest, AdvancedBoxesStoreTheirBitsWithOk) {
   for (int i = 0; i < WAdvanced::kBoxCount; i++) {
     const WAdvanced::Box& box = WAdvanced::kBoxes[i];
