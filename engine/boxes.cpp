@@ -116,7 +116,8 @@ VString Boxes::ListEntry(const VString& list, int index) {
     start++;
   }
   const size_t end = all.find(',', start);
-  return VString(all.substr(start, end == std::string::npos ? std::string::npos : end - start).c_str());
+  return VString(
+      all.substr(start, end == std::string::npos ? std::string::npos : end - start).c_str());
 }
 
 VString Boxes::WithListEntry(const VString& list, int index, const VString& entry) {
@@ -125,7 +126,8 @@ VString Boxes::WithListEntry(const VString& list, int index, const VString& entr
   size_t start = 0;
   while (!all.empty()) {
     const size_t end = all.find(',', start);
-    entries.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    entries.push_back(
+        all.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }

@@ -124,8 +124,8 @@ void WBaseInfo::AddSpace(int pixels) {
 
 Control* WBaseInfo::AddControl(const char* cls, int id, unsigned style, int height,
                                const char* text) {
-  Control* c = Control::Create(this, cls, id, style, Xywh(kMargin, y_, ContentWidth(), height),
-                               text, font_);
+  Control* c =
+      Control::Create(this, cls, id, style, Xywh(kMargin, y_, ContentWidth(), height), text, font_);
   if (c) {
     controls_[id] = c;
     order_.push_back(id);
@@ -190,8 +190,9 @@ int WBaseInfo::Run() {
   for (size_t i = 0; i < buttons_.size(); i++) {
     const Button& b = buttons_[i];
     unsigned style = ctl::kTabStop | (b.default_button ? ctl::kDefaultButton : 0u);
-    Control* c = Control::Create(this, "Button", b.id, style, Xywh(x, top, widths[i], kButtonHeight),
-                                 b.text.IsEmpty() ? nullptr : b.text.c_str(), font_);
+    Control* c =
+        Control::Create(this, "Button", b.id, style, Xywh(x, top, widths[i], kButtonHeight),
+                        b.text.IsEmpty() ? nullptr : b.text.c_str(), font_);
     if (c) {
       controls_[b.id] = c;
       order_.push_back(b.id);

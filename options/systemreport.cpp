@@ -12,9 +12,9 @@
 
 namespace {
 
-const char* const kCapNames[14] = {"Technol",   "HRes:",    "VRes:",      "BitsPix", "Planes",
-                                   "Clip",      "NumColors", "Sizepal",   "Numres",  "Colorres",
-                                   "Rastercaps", "Curve",   "Line",       "Text"};
+const char* const kCapNames[14] = {"Technol",    "HRes:",     "VRes:",   "BitsPix", "Planes",
+                                   "Clip",       "NumColors", "Sizepal", "Numres",  "Colorres",
+                                   "Rastercaps", "Curve",     "Line",    "Text"};
 
 std::string Hex(uint32_t v) {
   char buf[16];
@@ -83,8 +83,8 @@ std::string SystemReportText(const SystemReportFacts& facts, const std::vector<u
   } else {
     r += "XMaskScreen:" + Hex(facts.masks[0]) + "," + Hex(facts.masks[1]) + "," +
          Hex(facts.masks[2]) + kEol;
-    r += "LShift:" + std::to_string(facts.shifts[0]) + "," + std::to_string(facts.shifts[1]) +
-         "," + std::to_string(facts.shifts[2]) + kEol;
+    r += "LShift:" + std::to_string(facts.shifts[0]) + "," + std::to_string(facts.shifts[1]) + "," +
+         std::to_string(facts.shifts[2]) + kEol;
   }
 
   r += "Program dump:" + std::string(20, '-') + kEol;

@@ -8,9 +8,9 @@
 // What the system report tells about the machine and the program, gathered apart from its
 // writing so that the text can be checked from known values.
 struct SystemReportFacts {
-  std::string version;     // the program's version text
-  std::string kernel;      // the kernel's release (uname)
-  std::string processor;   // the processor (uname's machine)
+  std::string version;    // the program's version text
+  std::string kernel;     // the kernel's release (uname)
+  std::string processor;  // the processor (uname's machine)
   // A small bitmap made like the main window's.
   int bitmap_bpp = 32, bitmap_planes = 1, bitmap_width_bytes = 0;
   int mask_bpp = -1;  // bits per pixel of the piece mask sheet; -1 without a puzzle

@@ -22,9 +22,8 @@ constexpr int kTextReportCopied = 12314;  // the report is on the clipboard
 }  // namespace
 
 const WAdvanced::Box WAdvanced::kBoxes[] = {
-    {2516, 0x2000, true},     {2517, 0x8000, false},    {8003, 0x100000, false},
-    {2512, 0x2, false},       {2532, 0x200000, false},  {2533, 0x400000, false},
-    {2534, 0x1000000, false},
+    {2516, 0x2000, true},    {2517, 0x8000, false},   {8003, 0x100000, false},  {2512, 0x2, false},
+    {2532, 0x200000, false}, {2533, 0x400000, false}, {2534, 0x1000000, false},
 };
 const int WAdvanced::kBoxCount = static_cast<int>(sizeof(kBoxes) / sizeof(kBoxes[0]));
 

@@ -41,5 +41,4 @@ class WAdvanced : public WBaseInfo {
 };
 
 // Runs the special options window; true when the player stored it with OK.
-bool RunAdvancedWindow(Window* owner, ProgramOptions& options,
-                       std::function<std::string()> report);
+bool RunAdvancedWindow(Window* owner, ProgramOptions& options, std::function<std::string()> report);

@@ -10,8 +10,8 @@ class GameSession;
 // saved game brings it back whatever the box's program-wide background is then.
 class WBoxOptions : public WBaseInfo {
  public:
-  static constexpr int kIdKeep = 12332;        // the game keeps this box's background
-  static constexpr int kIdBackground = 6018;   // the background chooser
+  static constexpr int kIdKeep = 12332;       // the game keeps this box's background
+  static constexpr int kIdBackground = 6018;  // the background chooser
   static constexpr int kHelpTopic = 155;
 
   WBoxOptions(Window* owner, GameSession& game, Boxes& boxes, int box);

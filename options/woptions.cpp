@@ -28,11 +28,11 @@ constexpr int kLastNewGameBox = 2504;
 // The boxes in the order they are shown: five defaults of new games, three of playing, six of
 // looks and effects.
 const WOptions::Box WOptions::kBoxes[] = {
-    {2500, 0x20, false},      {2501, 0x40, false},      {2502, 0x80, false},
-    {2503, 0x200, false},     {2504, 0x100, false},     {2506, 0x800000, false},
-    {2514, 0x800, false},     {2525, 0x4000000, false}, {2513, 0x400, true},
-    {2531, 0x80000, false},   {2515, 0x1000, false},    {2511, 0x10, false},
-    {2519, 0x20000, false},   {2520, 0x40000, false},
+    {2500, 0x20, false},    {2501, 0x40, false},      {2502, 0x80, false},
+    {2503, 0x200, false},   {2504, 0x100, false},     {2506, 0x800000, false},
+    {2514, 0x800, false},   {2525, 0x4000000, false}, {2513, 0x400, true},
+    {2531, 0x80000, false}, {2515, 0x1000, false},    {2511, 0x10, false},
+    {2519, 0x20000, false}, {2520, 0x40000, false},
 };
 const int WOptions::kBoxCount = static_cast<int>(sizeof(kBoxes) / sizeof(kBoxes[0]));
 

@@ -22,9 +22,9 @@ class WOptions : public WBaseInfo {
   static const Box kBoxes[];
   static const int kBoxCount;
   // The radio buttons and the click-release mode each chooses.
-  static constexpr int kIdClickToggle = 2522;   // mode 1
-  static constexpr int kIdClickHold = 2523;     // mode 2
-  static constexpr int kIdClickAuto = 2524;     // mode 0
+  static constexpr int kIdClickToggle = 2522;  // mode 1
+  static constexpr int kIdClickHold = 2523;    // mode 2
+  static constexpr int kIdClickAuto = 2524;    // mode 0
   static constexpr int kIdSounds = 2550;
   static constexpr int kHelpTopic = 155;
   // Every bit the window shows.

@@ -40,9 +40,9 @@ class OptionsFlow : public ::testing::Test {
     Background::SetTextureFolder((std::string(QV_SOURCE_DIR) + "/data/textures").c_str());
     puzzle = home + "/ladybird.puz";
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadWholeFile((std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz").c_str(),
-                              bytes)
-                    .Ok());
+    EXPECT_TRUE(
+        ReadWholeFile((std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz").c_str(), bytes)
+            .Ok());
     EXPECT_TRUE(
         WriteFileAtomic(puzzle.c_str(), bytes.data(), static_cast<long>(bytes.size())).Ok());
     // The load dialog takes its defaults.
@@ -108,7 +108,8 @@ TEST_F(OptionsFlow, NewGamesTakeTheirOwnOptionsFromTheWord) {
       {0x100, kGameScoreHidden},
       {0x20, kGameCompetition},
       {0x40, kGameAutoSave},
-      {0x20 | 0x40 | 0x80 | 0x100, kGameCompetition | kGameAutoSave | kGameBoxesHidden | kGameScoreHidden},
+      {0x20 | 0x40 | 0x80 | 0x100,
+       kGameCompetition | kGameAutoSave | kGameBoxesHidden | kGameScoreHidden},
       {0xFFFFFE1F & ~0x1E0u, 0},  // other bits give a new game nothing
   };
   for (const Case& c : cases) {

@@ -91,7 +91,8 @@ TEST_F(OptionsWindowTest, RadioButtonsChooseTheClickMode) {
   const struct Case {
     int radio;
     int mode;
-  } cases[] = {{WOptions::kIdClickToggle, 1}, {WOptions::kIdClickHold, 2}, {WOptions::kIdClickAuto, 0}};
+  } cases[] = {
+      {WOptions::kIdClickToggle, 1}, {WOptions::kIdClickHold, 2}, {WOptions::kIdClickAuto, 0}};
   for (const Case& c : cases) {
     ProgramOptions& o = Stored("0");
     o.click_release = c.mode == 0 ? 2 : 0;
@@ -122,16 +123,16 @@ TEST_F(OptionsWindowTest, CancelStoresNothingAndSoundsOpenTheirWindow) {
 TEST_F(OptionsWindowTest, NewGameBoxesTellThatTheRunningGameKeepsItsOwn) {
   ProgramOptions& o = Stored("0");
   Steps({[&](WBaseInfo& w) {
-    for (int id = 2500; id <= 2504; id++) {
-      const std::string tip = w.TipOf(id).c_str();
-      EXPECT_EQ(tip.find(tr::String(id).c_str()), 0u) << id;
-      EXPECT_NE(tip.find("keeps its own setting"), std::string::npos) << id;
-    }
-    EXPECT_TRUE(w.TipOf(2506).IsEmpty());
-    // Resting on a box brings its balloon.
-    const Rect r = w.ControlRectOnScreen(2501);
-    hb->MouseMove(r.x + 4, r.y + r.h / 2);
-  },
+           for (int id = 2500; id <= 2504; id++) {
+             const std::string tip = w.TipOf(id).c_str();
+             EXPECT_EQ(tip.find(tr::String(id).c_str()), 0u) << id;
+             EXPECT_NE(tip.find("keeps its own setting"), std::string::npos) << id;
+           }
+           EXPECT_TRUE(w.TipOf(2506).IsEmpty());
+           // Resting on a box brings its balloon.
+           const Rect r = w.ControlRectOnScreen(2501);
+           hb->MouseMove(r.x + 4, r.y + r.h / 2);
+         },
          [&](WBaseInfo&) {
            cBocadillo* tip = cBocadillo::Existing();
            ASSERT_NE(tip, nullptr);
