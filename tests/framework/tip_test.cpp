@@ -174,3 +174,19 @@ TEST_F(TipTest, ModesBlankTextsAndOwners) {
 }
 
 }  // namespace
+
+TEST_F(TipTest, TipsAtOnceLastUntilSwitchedOff) {
+  // The player's option: every tip shows at its first check, one after the other.
+  cBocadillo::SetTipsAtOnce(true);
+  for (int id : {20, 21}) {
+    SetTip(button_, id, "At once");
+    RunFor(20);
+    EXPECT_TRUE(Visible()) << id;
+    HideTip();
+  }
+  cBocadillo::SetTipsAtOnce(false);
+  SetTip(button_, 22, "Waits");
+  RunFor(20);
+  EXPECT_FALSE(Visible());
+  HideTip();
+}
