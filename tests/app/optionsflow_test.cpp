@@ -115,9 +115,19 @@ TEST_F(OptionsFlow, NewGamesTakeTheirOwnOptionsFromTheWord) {
   for (const Case& c : cases) {
     EXPECT_EQ(GameMainWindow::NewGameOptions(c.word), c.game) << std::hex << c.word;
   }
-  // Opened for real: hidden boxes and hidden score come with the new game.
-  OpenGame(0x80 | 0x100);
+  // Opened for real: hidden boxes and hidden score come with the new game, and the preview
+  // is not on the board.
+  OpenGame(0x80 | 0x100 | 0x200);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(window->Game().game_options, kGameBoxesHidden | kGameScoreHidden);
+  EXPECT_FALSE(window->Game().puz.board.preview_shown);
+}
+
+TEST_F(OptionsFlow, ANewGameShowsThePreviewWithoutTheBit) {
+  OpenGame(0);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(window->Game().puz.board.preview_shown);
+  EXPECT_EQ(window->Game().game_options, 0u);
 }
 
 TEST_F(OptionsFlow, OkInTheOptionsWindowActsOnTheRunningGame) {
