@@ -20,6 +20,7 @@ PlayAids::PlayAids(GameSession& game, WPuz* board)
       loupe(App::Get()->Wm()),
       boxes(game, board != nullptr ? board->Parent() : nullptr),
       pin(game),
+      clock(game, pin),
       game_(game),
       board_(board) {
   boxes.preview = &preview;
@@ -48,6 +49,7 @@ BoardPaint::Background PlayAids::WrapBackground(BoardPaint::Background inner) {
              gfx::Dc& dc, int window, const Rect& client, const Rect& clip) {
     with_preview(dc, window, client, clip);
     pin.Paint(dc, window, clip);
+    clock.Paint(dc, window, clip);
   };
 }
 
@@ -56,6 +58,7 @@ void PlayAids::SetOptions(uint32_t options) {
   preview.options = options;
   loupe.options = options;
   boxes.options = options;
+  clock.options = options;
 }
 
 void PlayAids::Install() {
@@ -83,6 +86,7 @@ void PlayAids::Install() {
   h.choose_box = [this](int step) { boxes.ChooseBox(step); };
   h.front_box_key = [this](KeyEvent& k) { return boxes.FrontBoxKey(k); };
   h.input_filter = [this](MouseEvent& m, int window) { return FilterMouse(m, window); };
+  h.clock_area = [this] { return clock.Area(); };
   h.commands[kCmdPreviewWindow] = [this](intptr_t) {
     if (!preview.DraggingPanel()) preview.TogglePreviewWindow(board_);
   };
@@ -122,6 +126,7 @@ void PlayAids::GameClosing() {
 }
 
 void PlayAids::Idle() {
+  clock.Tick();
   if (!loupe.Shown() || loupe_mods_ == 0) return;
   wm::WindowSystem& ws = App::Get()->Wm();
   if ((ws.Modifiers() & loupe_mods_) != 0 || game_.puz.picked != nullptr) return;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/actionbar.h"
+#include "engine/boardclock.h"
 #include "engine/boxes.h"
 #include "engine/loupe.h"
 #include "engine/pinrest.h"
@@ -32,9 +33,9 @@ class PlayAids {
   // Before the game goes: the loupe, the floating preview and the box windows.
   void GameClosing();
 
-  // The idle routine's part: a loupe opened while modifier keys were held closes once they are
-  // all let go, when no piece is picked, no modal window runs and the keyboard focus is on a
-  // board window or the preview window.
+  // The idle routine's part: the clock on the board follows the time, and a loupe opened
+  // while modifier keys were held closes once they are all let go, when no piece is picked,
+  // no modal window runs and the keyboard focus is on a board window or the preview window.
   void Idle();
 
   // A key while the loupe is shown: its size, magnification and closing keys.
@@ -62,6 +63,7 @@ class PlayAids {
   Loupe loupe;
   Boxes boxes;
   PinRest pin;
+  BoardClock clock;
   QVAcBar* bar = nullptr;
 
  private:
