@@ -103,3 +103,21 @@ TEST(SystemReport, ProgramSumsFromAFileMatchThoseFromBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SystemReport, FactsOfThisMachine) {
+  const SystemReportFacts f = GatherSystemFacts(1024, 768);
+  EXPECT_FALSE(f.kernel.empty());
+  EXPECT_FALSE(f.processor.empty());
+  EXPECT_EQ(f.caps[1], 1024u);
+  EXPECT_EQ(f.caps[2], 768u);
+  EXPECT_EQ(f.bitmap_width_bytes, 8 * f.bitmap_bpp / 8);
+  // The running program's own file is summed: its bytes are not all zero.
+  const std::vector<uint32_t> sums = ProgramByteSums("/proc/self/exe");
+  uint64_t total = 0;
+  for (uint32_t s : sums) total += s;
+  EXPECT_GT(total, 0u);
+}
+
+}  // namespace
