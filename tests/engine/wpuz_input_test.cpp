@@ -16,6 +16,34 @@ void ChooseItem(wm::HeadlessBackend* hb, int n) {
   hb->KeyDown(wm::kKeyEnter);
 }
 
+TEST_F(BoardInput, WithTheEnterOptionTheBandNeedsEnterHeld) {
+  Open();
+  ClearLeft();
+  Puz& puz = game.puz;
+  puz.hooks.options |= kOptRubberBandWithEnter;
+  auto drag = [&] {
+    hb->MouseMove(20, 20);
+    hb->ButtonDown(20, 20);
+    hb->MouseMove(120, 120);
+    Settle();
+    const bool band = puz.selection != nullptr;
+    hb->ButtonUp(120, 120);
+    Settle();
+    hb->KeyDown(wm::kKeyEscape);
+    Settle();
+    hb->Advance(600);
+    return band;
+  };
+  EXPECT_FALSE(drag()) << "a plain drag draws no band";
+  hb->KeyDown(wm::kKeyEnter);
+  Settle();
+  EXPECT_TRUE(drag()) << "with Enter held it does";
+  hb->KeyUp(wm::kKeyEnter);
+  Settle();
+  puz.hooks.options &= ~static_cast<uint32_t>(kOptRubberBandWithEnter);
+  EXPECT_TRUE(drag()) << "without the option a plain drag does";
+}
+
 TEST_F(BoardInput, RubberBandSelectsExactlyThePiecesInside) {
   Open();
   ClearLeft();
