@@ -165,9 +165,12 @@ TEST_F(ActionBarTest, TheRemoveButtonTakesTheBarAwayWhenConfirmed) {
   EXPECT_FALSE(game.puz.has_action_bar);
   EXPECT_TRUE(game.puz.hooks.options & QVAcBar::kNoActionBarBit);
   // Built again over an existing bar, the old one goes.
+  // (The new bar may take the old one's address, so the windows are counted.)
   QVAcBar* first = BuildActionBar(board, game, 0, nullptr);
   bar = BuildActionBar(board, game, 0, first);
-  EXPECT_FALSE(app->IsAlive(first));
+  int bars = 0;
+  for (Window* w : app->Windows()) bars += w->IsA("QVAcBar") ? 1 : 0;
+  EXPECT_EQ(bars, 1);
   EXPECT_TRUE(app->IsAlive(bar));
 }
 
