@@ -431,8 +431,8 @@ void GameMainWindow::TakeOptionWord(uint32_t stored_word) {
 }
 
 bool GameMainWindow::OpenOptionsWindow() {
-  auto sounds = [this] {
-    if (RunSoundWindow(this, Sounds(), &g_gameOptions)) game_.puz.hooks.options = g_gameOptions;
+  auto sounds = [this](Window* over) {
+    if (RunSoundWindow(over, Sounds(), &g_gameOptions)) game_.puz.hooks.options = g_gameOptions;
   };
   if (!RunOptionsWindow(this, TheOptions(), sounds)) return false;
   TakeOptionWord(TheOptions().word);

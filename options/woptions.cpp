@@ -42,7 +42,8 @@ uint32_t WOptions::Mask() {
   return mask;
 }
 
-WOptions::WOptions(Window* owner, ProgramOptions& options, std::function<void()> sounds)
+WOptions::WOptions(Window* owner, ProgramOptions& options,
+                   std::function<void(Window* owner)> sounds)
     : WBaseInfo(owner, tr::TitleLabel(1106).c_str(), kWidth, kHelpTopic),
       options_(options),
       sounds_(std::move(sounds)) {
@@ -102,7 +103,7 @@ bool WOptions::OnCommand(int id) {
     return true;
   }
   if (id == kIdSounds) {
-    if (sounds_) sounds_();
+    if (sounds_) sounds_(this);
     return true;
   }
   // A click on a box or a radio button only changes what the window shows until OK.
@@ -110,7 +111,8 @@ bool WOptions::OnCommand(int id) {
   return WBaseInfo::OnCommand(id);
 }
 
-bool RunOptionsWindow(Window* owner, ProgramOptions& options, std::function<void()> sounds) {
+bool RunOptionsWindow(Window* owner, ProgramOptions& options,
+                      std::function<void(Window* owner)> sounds) {
   auto* window = new WOptions(owner, options, std::move(sounds));
   return window->Run() == 1;
 }

@@ -30,8 +30,9 @@ class WOptions : public WBaseInfo {
   // Every bit the window shows.
   static uint32_t Mask();
 
-  // sounds opens the sounds window (button 2550); the window stores what it changes itself.
-  WOptions(Window* owner, ProgramOptions& options, std::function<void()> sounds);
+  // sounds opens the sounds window (button 2550) over this one; that window stores what it
+  // changes itself.
+  WOptions(Window* owner, ProgramOptions& options, std::function<void(Window* owner)> sounds);
   bool IsA(const char* name, bool exact = false) const override;
 
  protected:
@@ -41,9 +42,10 @@ class WOptions : public WBaseInfo {
   void Apply();
 
   ProgramOptions& options_;
-  std::function<void()> sounds_;
+  std::function<void(Window* owner)> sounds_;
 };
 
 // Runs the options window on the program's options record; true when the player stored it with
 // OK (the record and "Options4" hold the new word).
-bool RunOptionsWindow(Window* owner, ProgramOptions& options, std::function<void()> sounds);
+bool RunOptionsWindow(Window* owner, ProgramOptions& options,
+                      std::function<void(Window* owner)> sounds);

@@ -112,7 +112,10 @@ TEST_F(OptionsWindowTest, CancelStoresNothingAndSoundsOpenTheirWindow) {
          },
          [&](WBaseInfo& w) { ClickIn(w, WOptions::kIdSounds); },
          [&](WBaseInfo& w) { ClickIn(w, 2); }});
-  EXPECT_FALSE(RunOptionsWindow(nullptr, o, [&] { sounds++; }));
+  EXPECT_FALSE(RunOptionsWindow(nullptr, o, [&](Window* over) {
+    EXPECT_TRUE(over != nullptr && over->IsA("WOptions"));
+    sounds++;
+  }));
   EXPECT_EQ(sounds, 1);
   EXPECT_EQ(o.word, 64u);
   EXPECT_EQ(o.click_release, 0);
