@@ -11,6 +11,7 @@
 #include "engine/boxes.h"
 #include "engine/preview.h"
 #include "support/english.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -70,6 +71,20 @@ TEST_F(BoxOptionsTest, KeepStoresTheBoxBackgroundInTheGame) {
   ASSERT_TRUE(RunClicking(2, {WBoxOptions::kIdKeep, 1}));
   EXPECT_STREQ(game.box_colours, "");
   EXPECT_STREQ(game.box_textures, "");
+}
+
+TEST_F(BoxOptionsTest, Golden) {
+  OpenWithBoxes();
+  if (HasFatalFailure()) return;
+  std::unique_ptr<gfx::Surface> shot;
+  WBaseInfo::SetShowHook([&](WBaseInfo& w) {
+    app->Wm().UpdateAll();
+    shot = app->Wm().GrabWindow(w.Handle());
+    hb->KeyDown(wm::kKeyEscape);
+  });
+  EXPECT_FALSE(RunBoxOptionsWindow(nullptr, game, *boxes, 1));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(testgolden::MatchesGolden(*shot, "options", "wboxoptions"));
 }
 
 }  // namespace
