@@ -32,8 +32,9 @@ class GameMainWindow : public MainWindow {
   void MakeFromPicture(const char* picture);
   // A picture arrived on the clipboard: the player is asked whether to make a puzzle of it.
   void OfferClipboardPicture();
-  // Lets the player choose a puzzle or saved game of the shelf folder, then opens it.
-  void ChooseAndOpen();
+  // Closes the game on the board (after the save question) and opens the shelf window with
+  // select selected ("*": the file opened last), then does what the player chose there.
+  void OpenShelf(const char* select);
 
  protected:
   void Opened() override;
@@ -58,6 +59,10 @@ class GameMainWindow : public MainWindow {
   Background background_;
   WPuz* board_ = nullptr;
   std::unique_ptr<PlayAids> aids_;
+  // The idle routine posted the shelf command and it has not run yet.
+  bool shelf_posted_ = false;
+  // What the first shelf window selects (the file played last).
+  VString first_select_;
 };
 
 // The start-up's last step: the main window titled title, with file opened in it, and the

@@ -24,6 +24,8 @@
 #include "platform/sys/environment.h"
 #include "platform/sys/workdir.h"
 #include "puzzle/puzzlefile.h"
+#include "shelf/dircache.h"
+#include "shelf/shelffiles.h"
 
 unsigned long g_gameOptions = 0;
 int g_forceDIRotate = 0;
@@ -90,34 +92,13 @@ VString AbsoluteFile(const VString& file) {
   return abs;
 }
 
-// The bundled sample puzzle, copied onto the first shelf at the first start.
-constexpr char kSamplePuzzle[] = "ladybird.puz";
-
-// Until the shelf window lets the player choose, a blank command line plays the shelf's last
-// puzzle, else the bundled sample on the shelf, else the one beside the program.
-VString FirstPuzzleOfShelf(const VString& shelf, const VString& last) {
-  for (const char* name : {last.c_str(), kSamplePuzzle}) {
-    if (*name == 0) continue;
-    VString path(shelf);
-    path.Join(name, '/');
-    if (FileExists(path)) return path;
-  }
-  VString sample = Path::ProgramFolder();
-  sample.Join("samples", '/');
-  sample.Join(kSamplePuzzle, '/');
-  return FileExists(sample) ? sample : VString();
-}
-
 // Chooses the first puzzle: the one the command line names, or the shelf's last one.
 void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
   VString file = AbsoluteFile(FileFromCommandLine(cmdline));
   report.file = file;
   if (file.IsBlank()) {
-    VString last = Settings().Get("LastPuz");
-    VString what = Format("the shelf window is not built yet (shelf %s, last puzzle \"%s\")",
-                          report.shelf_folder.c_str(), last.c_str());
-    Unavailable(report, what);
-    report.open = FirstPuzzleOfShelf(report.shelf_folder, last);
+    // The shelf window opens on the file played last (the main window does it once shown).
+    report.shelf = true;
     return;
   }
   Path path;
@@ -156,20 +137,6 @@ void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
 }
 
 }  // namespace
-
-VString CurrentShelfFolder() {
-  VString root = Settings().Get("DirPuzzles");
-  if (root.IsBlank()) {
-    Path settings;
-    settings.Parse(Settings().GetPath());
-    root = settings.Build(Path::kDrive | Path::kFolder);
-  }
-  VString shelf = Settings().Get("Shelf");
-  if (shelf.IsBlank() || EqualsNoCase(shelf, kProductName)) return root;
-  VString folder(root);
-  folder.Join(shelf, '/');
-  return FolderExists(folder) ? folder : root;
-}
 
 int RunStartup(const char* cmdline_in, StartupReport& report) {
   VString cmdline(cmdline_in);
@@ -220,6 +187,10 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
 
   report.abnormal_end = settings.GetNumber("AbEnd") != 0;
   g_abEndFlags = report.abnormal_end ? 0xFFFF : 0;
+  // After a crash every shelf's directory cache is rebuilt once; the caches follow every
+  // puzzle and saved game the program writes.
+  DirCache::SetAbnormalEnd(report.abnormal_end);
+  InstallShelfFileHook();
   settings.Set("AbEnd", "1");
 
   if (IsPictureName(FileFromCommandLine(cmdline))) {
