@@ -41,6 +41,8 @@ constexpr int kCmdMakePuzzle = 1300;
 constexpr int kCmdExit = 111;
 // The main window's own: opens the shelf window outside any other command's handling.
 constexpr int kCmdRunShelf = 12810;
+// Its argument when the idle routine posts it: only while the board is still empty.
+constexpr intptr_t kShelfIfEmpty = 1;
 constexpr int kCmdPieceSize = 1303;
 constexpr int kCmdSounds = 2550;
 constexpr int kCmdBackground = 6018;
@@ -188,6 +190,16 @@ VString SenderMessage(const VString& text, bool closing) {
 
 }  // namespace
 
+int GameMainWindow::VisibleTopWindows() const {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  int n = 0;
+  for (Window* w : App::Get()->Windows()) {
+    const wm::WinId id = w->Handle();
+    if (id != wm::kNoWindow && ws.TopLevelOf(id) == id && ws.IsVisible(id)) n++;
+  }
+  return n;
+}
+
 void GameMainWindow::Idle() {
   if (board_ == nullptr || aids_ == nullptr) return;
   wm::WindowSystem& ws = App::Get()->Wm();
@@ -206,10 +218,10 @@ void GameMainWindow::Idle() {
     }
   }
   // An empty board with nothing else open brings the shelf back, once per empty spell.
-  if (!game_.HasGame() && ws.ModalWindow() == wm::kNoWindow && ws.Active() == Handle() &&
-      !shelf_posted_) {
+  if (!game_.HasGame() && !shelf_posted_ && ws.ModalWindow() == wm::kNoWindow &&
+      App::Get()->ModalStack().empty() && ws.Active() == Handle() && VisibleTopWindows() <= 1) {
     shelf_posted_ = true;
-    App::Get()->PostCommand(this, kCmdRunShelf, 0);
+    App::Get()->PostCommand(this, kCmdRunShelf, kShelfIfEmpty);
   }
   // Half a second after the last join, the sender's closing message, once per game.
   if (puz.solve_tick >= 0 && quiet && now - puz.solve_tick >= 500 &&
@@ -359,6 +371,12 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
     if (size.type != 1) board_->SetRect(MakeRect(0, 0, size.width, size.height));
   }
   if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id == kCmdRunShelf) {
+    // The idle routine's post is stale once a game came onto the board meanwhile (opening
+    // one shows progress, which lets the idle routine run before the pieces are there).
+    if (static_cast<CommandEvent&>(ev).arg == kShelfIfEmpty && game_.HasGame()) {
+      shelf_posted_ = false;
+      return ev.Handle();
+    }
     const VString select = first_select_.IsEmpty() ? VString("*") : first_select_;
     first_select_ = VString();
     ev.Handle();

@@ -46,6 +46,8 @@ class GameMainWindow : public MainWindow {
   // The program's idle routine: the loupe's closing, the offer to leave edges-only play once
   // the border is done, the sender's closing message of a solved puzzle.
   void Idle();
+  // The program's top-level windows on the screen (the main window among them).
+  int VisibleTopWindows() const;
   // Whether the running game may go (after offering to save it).
   bool MayReplaceGame();
   // Stores the option word and the loupe's size and magnification as the player left them.

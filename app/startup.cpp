@@ -56,13 +56,12 @@ void Unavailable(StartupReport& report, const char* what) {
   report.unavailable.emplace_back(what);
 }
 
-// On the first start, the bundled sample puzzles are put on the first shelf so that the player
-// has something to play. A sample already there is left alone.
-int CopySamples(const char* shelf) {
-  VString samples = Path::ProgramFolder();
-  samples.Join("samples", '/');
+// On the first start, the bundled sample puzzles are put on the shelves so that the player has
+// something to play: those of the samples folder on the main shelf, those of each of its
+// subfolders on a shelf of that name (made when missing). A sample already there is left alone.
+int CopySampleFolder(const char* from, const char* shelf) {
   int copied = 0;
-  DirList list(samples, "*.puz", DirList::kFiles);
+  DirList list(from, "*.puz", DirList::kFiles);
   while (list.Next()) {
     VString target(shelf);
     target.Join(list.Name(), '/');
@@ -73,6 +72,24 @@ int CopySamples(const char* shelf) {
       copied++;
     else
       st.Show();
+  }
+  return copied;
+}
+
+int CopySamples(const char* shelf) {
+  VString samples = Path::ProgramFolder();
+  samples.Join("samples", '/');
+  int copied = CopySampleFolder(samples, shelf);
+  for (DirList shelves(samples, "*", DirList::kFolders); shelves.Next();) {
+    if (!IsValidShelfName(shelves.Name())) continue;
+    if (!ShelfExists(shelves.Name())) {
+      Status st = CreateShelf(shelves.Name());
+      if (st.Failed()) {
+        st.Show();
+        continue;
+      }
+    }
+    copied += CopySampleFolder(shelves.FullPath(), ShelfFolder(shelves.Name()));
   }
   return copied;
 }
