@@ -500,21 +500,22 @@ namespace {
 // The new-shelf dialog: the name of at most 20 characters.
 class WNewShelf : public GameDialog {
  public:
+  static constexpr int kIdName = 2600;
   WNewShelf(Window* owner, VString* name)
       : GameDialog(owner, 300, 104, tr::String(kIdNewShelf).c_str()), name_(name) {
-    Add("Edit", 1, ctl::kTabStop | ctl::kBorder, MakeRect(kMargin, 32, 284, 22), "");
+    Add("Edit", kIdName, ctl::kTabStop | ctl::kBorder, MakeRect(kMargin, 32, 284, 22), "");
     AddText(MakeRect(kMargin, 10, 284, 18), tr::String(2600));
     Add("Button", kIdOk, ctl::kTabStop | ctl::kDefaultButton, MakeRect(52, 68, 76, kButtonH),
         tr::Label(1));
     Add("Button", kIdCancel, ctl::kTabStop, MakeRect(136, 68, 76, kButtonH), tr::Label(2));
     Add("Button", kIdHelp, ctl::kTabStop, MakeRect(220, 68, 72, kButtonH), tr::Label(119));
-    if (Control* c = ControlById(1)) c->LimitText(kMaxShelfName);
+    if (Control* c = ControlById(kIdName)) c->LimitText(kMaxShelfName);
   }
 
  protected:
   bool OnCommand(int id) override {
     if (id == kIdOk) {
-      *name_ = TextOf(1);
+      *name_ = TextOf(kIdName);
       Destroy(kIdOk);
       return true;
     }
