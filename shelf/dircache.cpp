@@ -369,10 +369,9 @@ DirCache::Entry* DirCache::Find(const char* path, bool save, const FileStamp& st
     dirty_ = true;
     return nullptr;
   }
-  if (e.status != '1') {
-    e.status = '1';
-    dirty_ = true;
-  }
+  // Only the flush reads the status (to drop the entries not seen): marking one used is no
+  // change of the file, so a scan that finds every entry writes nothing.
+  e.status = '1';
   hits_++;
   return &e;
 }

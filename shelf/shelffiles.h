@@ -8,6 +8,9 @@
 #include "shelf/dircache.h"
 
 class BmpMem;
+namespace gfx {
+class Surface;
+}
 
 // Error code of a saved game whose puzzle file is missing.
 constexpr int kErrPuzzleMissing = 1012;
@@ -27,6 +30,9 @@ struct ShelfFile {
   VString puzzle_path;  // the puzzle itself, or the saved game's puzzle in its own folder
   std::unique_ptr<BmpMem> thumbnail;
   bool thumbnail_tried = false;
+  // The thumbnail as the grid shows it, made once.
+  std::shared_ptr<gfx::Surface> shown;
+  int shown_x = 0, shown_y = 0;
 
   ShelfFile();
   ~ShelfFile();

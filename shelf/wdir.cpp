@@ -626,14 +626,17 @@ void WDir::PaintCell(gfx::Dc& dc, int index, const Rect& r) {
     }
   }
   int caption_top = r.y + 8;
-  if (f.thumbnail) {
+  if (f.thumbnail && !f.shown) {
     Rect placed;
-    auto shown = Reduced(*f.thumbnail, kCellW - 12, kThumbH, &placed);
-    if (shown) {
-      const gfx::Box at = gfx::Box::Xywh(r.x + 6 + placed.x, r.y + 6 + placed.y, placed.w, placed.h);
-      dc.Blt(at, *shown, {0, 0}, gfx::kRopSrcCopy);
-      dc.Frame3D(at.Inflate(1, 1), 1, gfx::sys::kShadow, gfx::sys::kLight);
-    }
+    f.shown = Reduced(*f.thumbnail, kCellW - 12, kThumbH, &placed);
+    f.shown_x = placed.x, f.shown_y = placed.y;
+    f.thumbnail.reset();
+  }
+  if (f.shown) {
+    const gfx::Box at = gfx::Box::Xywh(r.x + 6 + f.shown_x, r.y + 6 + f.shown_y, f.shown->Width(),
+                                       f.shown->Height());
+    dc.Blt(at, *f.shown, {0, 0}, gfx::kRopSrcCopy);
+    dc.Frame3D(at.Inflate(1, 1), 1, gfx::sys::kShadow, gfx::sys::kLight);
     caption_top = r.y + 6 + kThumbH + 4;
   }
   VString caption;
