@@ -269,6 +269,16 @@ void GameMainWindow::OfferClipboardPicture() {
 MakerHooks GameMainWindow::MakingHooks() {
   MakerHooks hooks;
   hooks.shelf_folder = CurrentShelfFolder();
+  hooks.shelf_name = CurrentShelf();
+  // The chosen shelf becomes the current one, so that the shelf window opens on the new puzzle.
+  hooks.choose_shelf = [this](VString* name, VString* folder) {
+    VString chosen;
+    if (!ChooseShelf(this, &chosen)) return false;
+    SetShelf(chosen);
+    *name = chosen;
+    *folder = ShelfFolder(chosen);
+    return true;
+  };
   hooks.close_game = [this] {
     if (!MayReplaceGame()) return false;
     if (aids_ != nullptr) aids_->GameClosing();

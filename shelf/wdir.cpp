@@ -95,7 +95,8 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
   const ShelfGrid g = GridForScreen(screen_width, true);
   const int grid_bottom = kMargin + g.rows * kCellH;
   int y = grid_bottom + kScrollH + 2 + 6;
-  Add("Static", kIdShelfPath, 0, MakeRect(kMargin, y, client_w - 2 * kMargin, 18), "");
+  // The path is painted by the window itself, so that a double click on it reaches the window.
+  path_rect_ = MakeRect(kMargin, y, client_w - 2 * kMargin, 18);
   y += 24;
   if (!choose_) {
     int x = kMargin;
@@ -306,7 +307,24 @@ void WDir::UpdateButtons() {
   const bool any = selected_ >= 0;
   Enable(kIdShelfOpen, any && !Visible(selected_).unreadable);
   Enable(kIdShelfDelete, any);
-  SetTextOf(kIdShelfPath, any ? Visible(selected_).path.c_str() : "");
+  SetPathLabel(any ? Visible(selected_).path.c_str() : "");
+}
+
+void WDir::SetPathLabel(const char* text) {
+  path_text_ = text;
+  if (Handle()) {
+    const gfx::Box b = ToBox(path_rect_);
+    App::Get()->Wm().Invalidate(Handle(), &b);
+  }
+}
+
+void WDir::OpenSelectedFolder() {
+  if (selected_ < 0) return;
+  const VString& path = Visible(selected_).path;
+  const char* slash = std::strrchr(path, '/');
+  const VString folder = slash ? VString(path, 0, static_cast<int>(slash - path.c_str())) : path;
+  Status st = App::Get()->ShellOpen(folder);
+  if (st.Failed()) st.Show();
 }
 
 void WDir::Select(int index) {
@@ -695,6 +713,10 @@ void WDir::Paint(gfx::Dc& dc) {
   if (shelves_shown_) {
     for (int i = 0; i < static_cast<int>(shelves_.size()); i++) PaintBand(dc, i, BandRect(i));
   }
+  dc.SetBackMode(gfx::BackMode::kTransparent);
+  dc.SetTextColour(gfx::sys::kText);
+  gfx::Box path = ToBox(path_rect_);
+  dc.DrawText(&path, path_text_.c_str(), gfx::kTextLeft | gfx::kTextVCentre | gfx::kTextSingleLine);
 }
 
 void WDir::OnMouse(MouseEvent& m) {
@@ -725,6 +747,10 @@ void WDir::OnMouse(MouseEvent& m) {
       return;
     }
     case MA_LDBL: {
+      if (path_rect_.Contains(m.x, m.y)) {
+        OpenSelectedFolder();
+        return;
+      }
       const int cell = CellAt(m.x, m.y);
       if (cell >= 0) {
         Select(cell);

@@ -92,6 +92,11 @@ class WDir : public GameDialog {
   void NewShelf(const char* name);
   void DeleteCurrentShelf();
   void ShowShelves(bool shown);
+  // The path shown under the grid (the selected file's); a double click on it opens the
+  // file's folder in the desktop's file manager.
+  void SetPathLabel(const char* text);
+  const VString& PathLabel() const { return path_text_; }
+  void OpenSelectedFolder();
   DirCache& Cache() { return cache_; }
 
   intptr_t HandleEvent(Event& ev) override;
@@ -134,6 +139,8 @@ class WDir : public GameDialog {
   Rect grid_rect_;
   Rect list_rect_;
   Rect scroll_rect_;
+  Rect path_rect_;
+  VString path_text_;
   int band_h_ = 24;
   // A press on a cell that may become a drag onto a shelf.
   int press_cell_ = -1;

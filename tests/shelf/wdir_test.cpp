@@ -87,6 +87,20 @@ TEST_F(WDirTest, OpensWhatWasSelectedAndRemembersIt) {
       "*");
 }
 
+TEST_F(WDirTest, PathLabelOpensTheFolderAndADroppedPictureIsMade) {
+  ShelfResult r = Run([&](WDir& w) {
+    w.Select(2);
+    EXPECT_EQ(std::string(w.PathLabel().c_str()), root + "/Zebra.puz");
+    w.OpenSelectedFolder();
+    const gfx::Box b = app->Wm().WindowRectOnScreen(w.Handle());
+    hb->Drop(b.l + 300, b.t + 200, {"/pictures/cat.jpg", "/pictures/dog.jpg"});
+  });
+  ASSERT_EQ(hb->ShellOpens().size(), 1u);
+  EXPECT_EQ(hb->ShellOpens()[0], root);
+  EXPECT_EQ(r.action, ShelfResult::kMakeFrom);
+  EXPECT_STREQ(r.path, "/pictures/cat.jpg");
+}
+
 TEST_F(WDirTest, DeletingAPuzzleWithGamesIsRefused) {
   int boxes = 0;
   OnBox([&](MUBox& box) {
@@ -161,7 +175,7 @@ TEST_F(WDirTest, LooksRight) {
     w.SetFilters(true, true, true, nullptr);
     w.Select(1);
     // The real path holds the test's temporary folder.
-    w.SetTextOf(kIdShelfPath, "/home/player/puzzles/Cat by Ana.QvdlSave");
+    w.SetPathLabel("/home/player/puzzles/Cat by Ana.QvdlSave");
     app->Wm().UpdateAll();
     shot = app->Wm().GrabWindow(w.Handle());
     ClickControl(w, kIdNewShelf);
