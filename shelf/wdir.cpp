@@ -234,8 +234,15 @@ void WDir::ScanShelf() {
       f->path = list.FullPath();
       f->save = save;
       Status st = ReadShelfFile(&cache_, *f);
-      // A game whose puzzle is gone is listed with its error, without a box for each.
-      if (st.Failed()) st.Take();
+      // An unreadable file is listed first with its error; a game whose puzzle is gone is
+      // listed without a box of its own.
+      if (st.Failed()) {
+        if (st.Code() == kErrPuzzleMissing) {
+          st.Take();
+        } else {
+          st.Show();
+        }
+      }
       if (save && !f->saved.player.IsEmpty()) {
         bool known = false;
         for (const VString& p : players_) known = known || EqualsNoCase(p, f->saved.player);

@@ -101,6 +101,22 @@ TEST_F(WDirTest, PathLabelOpensTheFolderAndADroppedPictureIsMade) {
   EXPECT_STREQ(r.path, "/pictures/cat.jpg");
 }
 
+TEST_F(WDirTest, UnreadableFilesComeFirstWithTheirError) {
+  testenv::WriteText(root + "/broken.puz", "not a puzzle at all");
+  Run([&](WDir& w) {
+    ClickControl(w, kIdShelfExit);
+    EXPECT_EQ(w.VisibleCount(), 4);
+    if (w.VisibleCount() != 4) return;
+    EXPECT_EQ(Name(w.Visible(0)), "broken.puz");
+    EXPECT_TRUE(w.Visible(0).unreadable);
+    w.Select(0);
+    EXPECT_FALSE(app->Wm().IsEnabled(w.ControlById(kIdShelfOpen)->Handle()));
+  });
+  // The scan showed its error once.
+  EXPECT_EQ(testenv::ErrorBoxes().size(), 1u);
+  testenv::ClearErrorBoxes();
+}
+
 TEST_F(WDirTest, DeletingAPuzzleWithGamesIsRefused) {
   int boxes = 0;
   OnBox([&](MUBox& box) {
