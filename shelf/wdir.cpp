@@ -601,6 +601,12 @@ bool WDir::OnCommand(int id) {
     case kIdDeleteShelf:
       DeleteCurrentShelf();
       return true;
+    case kIdShowPuzzles:
+    case kIdShowUnfinished:
+    case kIdShowFinished:
+    case kIdPlayerFilter:
+      FillList(false);
+      return true;
     case kIdListFinishedAtOpen:
     case kIdHideFinishedAtOpen:
       Settings().Set("load", "CheckDirFinisheds", id == kIdListFinishedAtOpen ? "1" : "0");

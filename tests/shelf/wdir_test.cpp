@@ -67,6 +67,20 @@ TEST_F(WDirTest, ListsPuzzlesBeforeTheirGamesAndFilters) {
   });
 }
 
+TEST_F(WDirTest, TheCheckBoxesFilterAsTheyAreClicked) {
+  Run([&](WDir& w) {
+    EXPECT_EQ(w.VisibleCount(), 3);
+    ClickControl(w, kIdShowFinished);
+    ClickControl(w, kIdShowPuzzles);
+    // The clicks are handled now, while the window is there to be asked.
+    wm::Msg m;
+    while (app->Wm().PeekMessage(&m)) app->ProcessMessage(m);
+    EXPECT_EQ(w.VisibleCount(), 2);  // the finished game in, both puzzles out
+    EXPECT_FALSE(w.IsChecked(kIdShowPuzzles));
+    ClickControl(w, kIdShelfExit);
+  });
+}
+
 TEST_F(WDirTest, OpensWhatWasSelectedAndRemembersIt) {
   ShelfResult r = Run([&](WDir& w) {
     w.Select(0);
