@@ -6,7 +6,6 @@
 // The files of a shelf are hard links of one real puzzle file made at set-up (so that 2,000 of
 // them do not take a gigabyte of disk); each is opened and read under its own name.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <memory>
@@ -45,8 +44,8 @@ std::string MasterPuzzle() {
     const std::string photo = std::string(QV_SOURCE_DIR) + "/../shared/pictures/LadyBird.jpg";
     Status st = ReadWholeFile(photo.c_str(), jpeg);
     std::unique_ptr<BmpMem> picture;
-    if (st.Ok()) st = DecodeJpegFromMemory(&picture, jpeg, kJpegFullColour, 0, nullptr, nullptr,
-                                           nullptr);
+    if (st.Ok())
+      st = DecodeJpegFromMemory(&picture, jpeg, kJpegFullColour, 0, nullptr, nullptr, nullptr);
     if (st.Failed()) {
       st.Take();
       File(std::string(QV_SOURCE_DIR).append("/data/samples/Nature/meadow.puz").c_str())

@@ -53,7 +53,9 @@ void Field(std::string& out, const char* text) {
   out += text;
   out += static_cast<char>(kFieldEnd);
 }
-void Field(std::string& out, long long n) { Field(out, std::to_string(n).c_str()); }
+void Field(std::string& out, long long n) {
+  Field(out, std::to_string(n).c_str());
+}
 
 // A cursor over the entry text that refuses anything malformed.
 struct TextReader {
@@ -253,8 +255,8 @@ bool DirCache::ParseText(const uint8_t* text, size_t length) {
       s.player = text_field.c_str();
       if (!r.Field(reserved) || !ParseStamp(reserved, e.stamp)) return false;
       if (!r.Field(text_field)) return false;
-      const char* style = text_field.size() == 1 ? std::strchr(kStyleLetters + 1, text_field[0])
-                                                 : nullptr;
+      const char* style =
+          text_field.size() == 1 ? std::strchr(kStyleLetters + 1, text_field[0]) : nullptr;
       s.cut_style = style && *style ? static_cast<int>(style - kStyleLetters) : 0;
     } else {
       return false;
@@ -287,8 +289,8 @@ std::string DirCache::EntryText() const {
       Field(out, s.join_points);
       Field(out, s.player);
       Field(out, StampText(e.stamp).c_str());
-      const char letter[2] = {
-          kStyleLetters[s.cut_style >= 0 && s.cut_style <= 5 ? s.cut_style : 0], 0};
+      const char letter[2] = {kStyleLetters[s.cut_style >= 0 && s.cut_style <= 5 ? s.cut_style : 0],
+                              0};
       Field(out, letter);
     } else {
       const CachedPuzzle& p = e.puzzle;

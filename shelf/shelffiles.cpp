@@ -318,4 +318,6 @@ void ShelfFileChanged(const char* path, bool removed) {
   if (st.Failed()) st.Take();
 }
 
-void InstallShelfFileHook() { SetFileChangeHook(&ShelfFileChanged); }
+void InstallShelfFileHook() {
+  SetFileChangeHook(&ShelfFileChanged);
+}

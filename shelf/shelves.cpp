@@ -82,7 +82,9 @@ VString CurrentShelf() {
   return name;
 }
 
-VString CurrentShelfFolder() { return ShelfFolder(CurrentShelf()); }
+VString CurrentShelfFolder() {
+  return ShelfFolder(CurrentShelf());
+}
 
 void SetShelf(const char* name) {
   Settings().Set("Main", "Shelf", IsMainShelf(name) ? "" : name);

@@ -37,6 +37,9 @@ constexpr int kCmdRankings = 1171;
 constexpr int kCmdOptions = 1112;
 constexpr int kCmdCloseShelf = 1165;
 constexpr int kCmdEnd = 13;
+// Control::Show kinds.
+constexpr int kShowControl = 0;
+constexpr int kHideControl = 5;
 
 gfx::Colour Hsl(double h, double s, double l) {
   s /= 100.0, l /= 100.0;
@@ -44,14 +47,22 @@ gfx::Colour Hsl(double h, double s, double l) {
   const double hp = std::fmod(h, 360.0) / 60.0;
   const double x = c * (1 - std::fabs(std::fmod(hp, 2.0) - 1));
   double r = 0, g = 0, b = 0;
-  if (hp < 1) r = c, g = x;
-  else if (hp < 2) r = x, g = c;
-  else if (hp < 3) g = c, b = x;
-  else if (hp < 4) g = x, b = c;
-  else if (hp < 5) r = x, b = c;
-  else r = c, b = x;
+  if (hp < 1)
+    r = c, g = x;
+  else if (hp < 2)
+    r = x, g = c;
+  else if (hp < 3)
+    g = c, b = x;
+  else if (hp < 4)
+    g = x, b = c;
+  else if (hp < 5)
+    r = x, b = c;
+  else
+    r = c, b = x;
   const double m = l - c / 2;
-  auto v = [m](double t) { return std::clamp(static_cast<int>(std::lround((t + m) * 255)), 0, 255); };
+  auto v = [m](double t) {
+    return std::clamp(static_cast<int>(std::lround((t + m) * 255)), 0, 255);
+  };
   return gfx::Rgb(v(r), v(g), v(b));
 }
 
@@ -145,7 +156,7 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
   Add("Button", kIdShowShelves, ctl::kTabStop,
       MakeRect(kMargin, kMargin, kShowButtonW, g.rows * kCellH), ">>");
   if (choose_) {
-    if (Control* c = ControlById(kIdHideShelves)) c->Show(5);
+    if (Control* c = ControlById(kIdHideShelves)) c->Show(kHideControl);
   }
 
   ListShelves(shelves_);
@@ -153,14 +164,22 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
   for (size_t i = 0; i < shelves_.size(); i++) {
     if (EqualsNoCase(shelves_[i], current)) current_shelf_ = static_cast<int>(i);
   }
+  if (select_.Equals("*")) select_ = Settings().Get("WDir", "Last");
+  // A file to select on another shelf (a puzzle just made there) makes that shelf current.
+  if (const char* slash = std::strrchr(select_, '/'); slash != nullptr && !choose_) {
+    const VString folder(select_, 0, static_cast<int>(slash - select_.c_str()));
+    for (size_t i = 0; i < shelves_.size(); i++) {
+      if (static_cast<int>(i) != current_shelf_ && EqualsNoCase(ShelfFolder(shelves_[i]), folder)) {
+        current_shelf_ = static_cast<int>(i);
+        SetShelf(shelves_[i]);
+      }
+    }
+  }
   ScanShelf();
   // A shelf without a puzzle shows the shelves, so that the player sees where the others are.
   if (!ShelfHasPuzzles()) shelves_shown_ = true;
   Layout();
   FillList(false);
-  if (select_.Equals("*")) {
-    select_ = Settings().Get("WDir", "Last");
-  }
   if (!select_.IsEmpty()) {
     for (int i = 0; i < VisibleCount(); i++) {
       // A bare name (the setting LastPuz) is a file of the current shelf.
@@ -170,8 +189,8 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
         const int first = Settings().GetInt("WDir", "1st");
         Select(i);
         // The file comes back at the place in the grid where the player left it.
-        first_column_ = std::max(0, (i - std::clamp(first, 0, grid_.rows * grid_.columns - 1)) /
-                                        grid_.rows);
+        first_column_ =
+            std::max(0, (i - std::clamp(first, 0, grid_.rows * grid_.columns - 1)) / grid_.rows);
         ScrollColumns(0);
         break;
       }
@@ -192,18 +211,20 @@ bool WDir::IsA(const char* name, bool exact) const {
 
 void WDir::Layout() {
   grid_ = GridForScreen(screen_width_, shelves_shown_);
-  const int left = shelves_shown_ ? kMargin + kPanelW + 4 + kShowButtonW
-                                  : kMargin + kShowButtonW + 4;
+  const int left =
+      shelves_shown_ ? kMargin + kPanelW + 4 + kShowButtonW : kMargin + kShowButtonW + 4;
   grid_rect_ = MakeRect(left, kMargin, grid_.columns * kCellW, grid_.rows * kCellH);
   scroll_rect_ = MakeRect(left, grid_rect_.Bottom() + 2, grid_rect_.w, kScrollH);
-  list_rect_ = MakeRect(kMargin, kMargin, kPanelW,
-                        static_cast<int>(shelves_.size()) * (band_h_ + 2));
+  list_rect_ =
+      MakeRect(kMargin, kMargin, kPanelW, static_cast<int>(shelves_.size()) * (band_h_ + 2));
   if (Control* c = ControlById(kIdNewShelf)) {
     c->Move(MakeRect(kMargin, list_rect_.Bottom() + 6, kPanelW, kButtonH));
-    c->Show(shelves_shown_ ? 0 : 5);
+    c->Show(shelves_shown_ ? kShowControl : kHideControl);
   }
-  if (Control* c = ControlById(kIdHideShelves)) c->Show(shelves_shown_ && !choose_ ? 0 : 5);
-  if (Control* c = ControlById(kIdShowShelves)) c->Show(shelves_shown_ ? 5 : 0);
+  if (Control* c = ControlById(kIdHideShelves))
+    c->Show(shelves_shown_ && !choose_ ? kShowControl : kHideControl);
+  if (Control* c = ControlById(kIdShowShelves))
+    c->Show(shelves_shown_ ? kHideControl : kShowControl);
   Repaint();
 }
 
@@ -455,15 +476,14 @@ bool WDir::MoveSelectedTo(int shelf) {
     return false;
   }
   if (!FindPuzzleByTitle(target, f.puzzle.title).IsEmpty() &&
-      MessageBox(this, tr::String(525).c_str(), MessageBoxTitle(),
-                 kMbOkCancel | kMbIconQuestion) != kIdOk) {
+      MessageBox(this, tr::String(525).c_str(), MessageBoxTitle(), kMbOkCancel | kMbIconQuestion) !=
+          kIdOk) {
     return false;
   }
   if (Settings().Get("DontAsk", "MovePuz") != VString("1")) {
     const char* name = std::strrchr(f.puzzle_path, '/');
-    const VString question =
-        Format(tr::String(986).c_str(), name ? name + 1 : f.puzzle_path.c_str(),
-               shelves_[shelf].c_str());
+    const VString question = Format(
+        tr::String(986).c_str(), name ? name + 1 : f.puzzle_path.c_str(), shelves_[shelf].c_str());
     bool ticked = false;
     if (MessageBoxWithCheck(this, question, MessageBoxTitle(), kMbOkCancel | kMbIconQuestion,
                             tr::String(38).c_str(), &ticked) != kIdOk) {
@@ -692,7 +712,8 @@ void WDir::PaintCell(gfx::Dc& dc, int index, const Rect& r) {
   }
   dc.SetBackMode(gfx::BackMode::kTransparent);
   const unsigned flags = gfx::kTextCentre | gfx::kTextWordWrap;
-  const gfx::Box text = gfx::Box::Xywh(r.x + 4, caption_top, kCellW - 8, r.Bottom() - caption_top - 4);
+  const gfx::Box text =
+      gfx::Box::Xywh(r.x + 4, caption_top, kCellW - 8, r.Bottom() - caption_top - 4);
   // A halo keeps the caption readable on any colour: white round dark text, dark round light.
   dc.SetTextColour(selected && !f.unreadable ? gfx::sys::kDarkShadow : gfx::sys::kLight);
   for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
@@ -717,9 +738,9 @@ void WDir::Paint(gfx::Dc& dc) {
   dc.FillBox(strip, gfx::Rgb(230, 228, 224));
   const int columns = std::max(1, (VisibleCount() + grid_.rows - 1) / grid_.rows);
   const int tw = std::min(strip.Width(), strip.Width() * grid_.columns / columns);
-  const int tx = strip.l + (columns > grid_.columns ? (strip.Width() - tw) * first_column_ /
-                                                          (columns - grid_.columns)
-                                                    : 0);
+  const int tx = strip.l + (columns > grid_.columns
+                                ? (strip.Width() - tw) * first_column_ / (columns - grid_.columns)
+                                : 0);
   const gfx::Box thumb = gfx::Box::Xywh(tx, strip.t, tw, strip.Height());
   dc.FillBox(thumb, gfx::sys::kFace);
   dc.Frame3D(thumb, 1, gfx::sys::kLight, gfx::sys::kShadow);
@@ -744,8 +765,9 @@ void WDir::OnMouse(MouseEvent& m) {
       if (scroll_rect_.Contains(m.x, m.y)) {
         const int columns = (VisibleCount() + grid_.rows - 1) / grid_.rows;
         const int wanted = columns * (m.x - scroll_rect_.x) / std::max<int>(1, scroll_rect_.w);
-        ScrollColumns(wanted < first_column_ ? -grid_.columns
-                      : wanted >= first_column_ + grid_.columns ? grid_.columns : 0);
+        ScrollColumns(wanted < first_column_                    ? -grid_.columns
+                      : wanted >= first_column_ + grid_.columns ? grid_.columns
+                                                                : 0);
         Repaint();
         return;
       }
@@ -804,10 +826,10 @@ void WDir::OnMouse(MouseEvent& m) {
       }();
       if (on_finished) {
         const bool listed = Settings().GetInt("Load", "CheckDirFinisheds") != 0;
-        menu.AddItem(kIdListFinishedAtOpen).text = Format("%s%s", listed ? "* " : "",
-                                                          tr::String(31025).c_str());
-        menu.AddItem(kIdHideFinishedAtOpen).text = Format("%s%s", listed ? "" : "* ",
-                                                          tr::String(31026).c_str());
+        menu.AddItem(kIdListFinishedAtOpen).text =
+            Format("%s%s", listed ? "* " : "", tr::String(31025).c_str());
+        menu.AddItem(kIdHideFinishedAtOpen).text =
+            Format("%s%s", listed ? "" : "* ", tr::String(31026).c_str());
       } else {
         // A shelf can go once no puzzle is left on it; the main shelf stays.
         if (current_shelf_ == 0 || ShelfHasPuzzles()) return;

@@ -37,12 +37,12 @@ constexpr int kIdHideFinishedAtOpen = 12802;
 // What the player asked the shelf window for.
 struct ShelfResult {
   enum Action {
-    kClosed,      // closed without a choice
-    kOpen,        // open path (a puzzle in the load dialog, a saved game at once)
-    kMake,        // make a puzzle (1300)
-    kMakeFrom,    // make a puzzle from the dropped picture path
-    kExit,        // end the program (111)
-    kCommand,     // send command to the main window (1171, 1112, the options)
+    kClosed,    // closed without a choice
+    kOpen,      // open path (a puzzle in the load dialog, a saved game at once)
+    kMake,      // make a puzzle (1300)
+    kMakeFrom,  // make a puzzle from the dropped picture path
+    kExit,      // end the program (111)
+    kCommand,   // send command to the main window (1171, 1112, the options)
   };
   Action action = kClosed;
   VString path;

@@ -17,7 +17,9 @@ namespace {
 using shelftest::WriteTestGame;
 using shelftest::WriteTestPuzzle;
 
-std::string CacheFile(const std::string& dir) { return dir + "/" + kDirCacheFile; }
+std::string CacheFile(const std::string& dir) {
+  return dir + "/" + kDirCacheFile;
+}
 
 // Scans a folder as the shelf window does: every puzzle, then every saved game, through the
 // cache; returns the files read and how many came from the cache.
@@ -50,8 +52,8 @@ std::vector<uint8_t> PlainCache(const std::string& dir) {
 
 void WritePlainCache(const std::string& dir, std::vector<uint8_t> bytes) {
   ScrambleBytes(bytes.data(), static_cast<long>(bytes.size()), 0, kDirCacheKey, 4);
-  ASSERT_TRUE(WriteFileAtomic(CacheFile(dir).c_str(), bytes.data(), static_cast<long>(bytes.size()))
-                  .Ok());
+  ASSERT_TRUE(
+      WriteFileAtomic(CacheFile(dir).c_str(), bytes.data(), static_cast<long>(bytes.size())).Ok());
 }
 
 class DirCacheTest : public ::testing::Test {
@@ -95,8 +97,8 @@ TEST_F(DirCacheTest, RenamedFileLosesItsEntryAndGainsANewOne) {
     DirCache cache;
     Scan(cache, dir);
   }
-  ASSERT_TRUE(RenameFile((dir + "/dog.QvdlPuzzle").c_str(), (dir + "/hound.QvdlPuzzle").c_str())
-                  .Ok());
+  ASSERT_TRUE(
+      RenameFile((dir + "/dog.QvdlPuzzle").c_str(), (dir + "/hound.QvdlPuzzle").c_str()).Ok());
   {
     DirCache cache;
     Scan(cache, dir);
@@ -188,8 +190,14 @@ TEST_F(DirCacheTest, NoEntryForTextsTheEntryCannotCarry) {
     bool stored;
   } cases[] = {
       {"plain", "Cat", "Cat.puz", true},
-      {"0xFF in the title", "C\xFF" "at", "Cat.puz", false},
-      {"0xFE in the title", "\xFE" "Cat", "Cat.puz", false},
+      {"0xFF in the title",
+       "C\xFF"
+       "at",
+       "Cat.puz", false},
+      {"0xFE in the title",
+       "\xFE"
+       "Cat",
+       "Cat.puz", false},
       {"= in the name", "Cat", "a=b.puz", false},
       {"another folder", "Cat", "../Cat.puz", false},
   };

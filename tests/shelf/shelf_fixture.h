@@ -19,8 +19,9 @@ inline void WriteTestPuzzle(const std::string& path, const char* title, int leve
   auto s = gfx::Surface::Create(96, 72, 32);
   for (int y = 0; y < 72; y++) {
     for (int x = 0; x < 96; x++) {
-      s->Set(x, y, gfx::MakePixel((x * 255 / 96) ^ (tint & 0xFF), (y * 255 / 72) ^ (tint >> 8 & 0xFF),
-                                  (tint >> 16) & 0xFF));
+      s->Set(x, y,
+             gfx::MakePixel((x * 255 / 96) ^ (tint & 0xFF), (y * 255 / 72) ^ (tint >> 8 & 0xFF),
+                            (tint >> 16) & 0xFF));
     }
   }
   BmpMem picture(std::move(s));

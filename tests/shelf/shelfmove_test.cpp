@@ -132,7 +132,8 @@ TEST_F(MoveTest, OldGamesWithoutAVersionMarkerAreCopiedByTheirLayout) {
 
 TEST_F(MoveTest, RefusedMovesAndDeletes) {
   MovePlan plan;
-  EXPECT_EQ(PlanMove((from + "/Cat.puz").c_str(), (from + "/").c_str(), plan).Take(), kErrSameShelf);
+  EXPECT_EQ(PlanMove((from + "/Cat.puz").c_str(), (from + "/").c_str(), plan).Take(),
+            kErrSameShelf);
   // Deleting a file that cannot be deleted leaves the rankings alone.
   int removed = 0;
   static int* counter;

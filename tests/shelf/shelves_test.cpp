@@ -37,12 +37,13 @@ TEST_F(ShelvesTest, NamesThatCannotBeShelves) {
     const char* name;
     bool valid;
   } cases[] = {
-      {"Animals", true},  {"My shelf 2", true},  {"", false},         {"   ", false},
-      {"Quorvandil", false}, {"quorvandil", false}, {"scores", false}, {"Scores", false},
-      {"a.b", false},     {"a/b", false},        {"..", false},       {"a\\b", false},
-      {"a:b", false},     {"a*b", false},        {"a?b", false},      {"a\"b", false},
-      {"a<b", false},     {"a|b", false},        {" pad", false},     {"x\ty", false},
-      {"123456789012345678901", false},
+      {"Animals", true}, {"My shelf 2", true},  {"", false},
+      {"   ", false},    {"Quorvandil", false}, {"quorvandil", false},
+      {"scores", false}, {"Scores", false},     {"a.b", false},
+      {"a/b", false},    {"..", false},         {"a\\b", false},
+      {"a:b", false},    {"a*b", false},        {"a?b", false},
+      {"a\"b", false},   {"a<b", false},        {"a|b", false},
+      {" pad", false},   {"x\ty", false},       {"123456789012345678901", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsValidShelfName(c.name), c.valid) << '"' << c.name << '"';
@@ -106,8 +107,8 @@ TEST_F(ShelvesTest, CurrentShelfStaysInsideTheRoot) {
     const char* setting;
     const char* shelf;
   } cases[] = {
-      {"", "Quorvandil"},       {"Animals", "Animals"},  {"../../x", "Quorvandil"},
-      {"/etc", "Quorvandil"},   {"Missing", "Quorvandil"}, {"QUORVANDIL", "Quorvandil"},
+      {"", "Quorvandil"},     {"Animals", "Animals"},    {"../../x", "Quorvandil"},
+      {"/etc", "Quorvandil"}, {"Missing", "Quorvandil"}, {"QUORVANDIL", "Quorvandil"},
   };
   for (const Case& c : cases) {
     Settings().Set("Main", "Shelf", c.setting);

@@ -22,7 +22,8 @@ class WDirTest : public DialogTest {
     Settings().Set("Main", "DirPuzzles", root.c_str());
     shelftest::WriteTestPuzzle(root + "/Zebra.puz", "Zebra", 2, 0x402000);
     shelftest::WriteTestPuzzle(root + "/Cat.puz", "Cat", 2, 0x000080);
-    shelftest::WriteTestGame(root + "/Cat by Ana.QvdlSave", "Cat game", root + "/Cat.puz", "Ana", 3);
+    shelftest::WriteTestGame(root + "/Cat by Ana.QvdlSave", "Cat game", root + "/Cat.puz", "Ana",
+                             3);
     shelftest::WriteTestGame(root + "/Cat by Bo.QvdlSave", "Cat game", root + "/Cat.puz", "Bo", 14);
     EXPECT_TRUE(CreateShelf("Animals").Ok());
   }
