@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/wpassw.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "foundation/textfmt.h"
@@ -20,6 +21,7 @@
 #include "platform/gfx/syscolours.h"
 #include "platform/sys/handoff.h"
 #include "puzzle/puzzlefile.h"
+#include "puzzle/savedgame.h"
 #include "shelf/shelfmove.h"
 #include "shelf/shelves.h"
 
@@ -452,9 +454,19 @@ void WDir::DeleteSelected() {
     const VString question = Format(tr::String(810).c_str(), f.Title().c_str());
     if (MessageBox(this, question, MessageBoxTitle(), kMbOkCancel | kMbIconQuestion) != kIdOk)
       return;
-  } else if (MessageBox(this, tr::String(518).c_str(), MessageBoxTitle(),
-                        kMbYesNo | kMbIconQuestion) != kIdYes) {
-    return;
+  } else {
+    // A game kept under a password is deleted only by who knows it.
+    SavedGame game;
+    Status read = ReadSavedGame(f.path, game);
+    read.Take();
+    if (read.Ok() && game.password.Length() > 0 &&
+        !RunPasswordDialog(this, game.name.c_str(), game.password)) {
+      return;
+    }
+    if (MessageBox(this, tr::String(518).c_str(), MessageBoxTitle(), kMbYesNo | kMbIconQuestion) !=
+        kIdYes) {
+      return;
+    }
   }
   Status st = DeleteShelfFile(f.path);
   if (st.Failed()) {

@@ -132,6 +132,35 @@ TEST_F(WDirTest, UnreadableFilesComeFirstWithTheirError) {
   testenv::ClearErrorBoxes();
 }
 
+TEST_F(WDirTest, AGameUnderAPasswordIsDeletedOnlyWithIt) {
+  SavedGame g = shelftest::TestGame("Secret", root + "/Cat.puz", "Ana", 1);
+  ASSERT_TRUE(MakePasswordCheck("sesame", g.password).Ok());
+  const std::string path = root + "/secret.QvdlSave";
+  ASSERT_TRUE(WriteSavedGame(path.c_str(), g).Ok());
+  int password_dialogs = 0;
+  WDir* shelf = nullptr;
+  OnDialog([&](GameDialog& d) {
+    if (!d.IsA("WDir")) {
+      // The password is not given; then the shelf is left.
+      password_dialogs++;
+      ClickControl(d, kIdCancel);
+      if (shelf != nullptr) ClickControl(*shelf, kIdShelfExit);
+      return;
+    }
+    shelf = static_cast<WDir*>(&d);
+    for (int i = 0; i < shelf->VisibleCount(); i++) {
+      if (Name(shelf->Visible(i)) == "secret.QvdlSave") shelf->Select(i);
+    }
+    ClickControl(*shelf, kIdShelfDelete);
+  });
+  ShelfResult result;
+  auto* w = new WDir(nullptr, false, "", 1024);
+  w->SetOutputs(&result, nullptr);
+  w->Run();
+  EXPECT_EQ(password_dialogs, 1);
+  EXPECT_TRUE(FileExists(path.c_str()));
+}
+
 TEST_F(WDirTest, DeletingAPuzzleWithGamesIsRefused) {
   int boxes = 0;
   OnBox([&](MUBox& box) {
