@@ -38,6 +38,7 @@
 #include "puzzle/makepuzzle.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
+#include "shelf/wdir.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ constexpr int kCmdSaveAs = 103;
 constexpr int kCmdShelf = 1132;
 constexpr int kCmdShelfLast = 1133;
 constexpr int kCmdMakePuzzle = 1300;
+constexpr int kCmdExit = 111;
+// The main window's own: opens the shelf window outside any other command's handling.
+constexpr int kCmdRunShelf = 12810;
+// Its argument when the idle routine posts it: only while the board is still empty.
+constexpr intptr_t kShelfIfEmpty = 1;
 constexpr int kCmdPieceSize = 1303;
 constexpr int kCmdSounds = 2550;
 constexpr int kCmdBackground = 6018;
@@ -115,7 +121,14 @@ void GameMainWindow::Opened() {
   WSPuz::click_release_mode = click_release >= 0 && click_release <= 2 ? click_release : 0;
   aids_->Install();
   WireCommands();
-  if (file_.IsBlank()) return;
+  if (file_.IsBlank()) {
+    // No file to open: the shelf window comes up on the file played last.
+    first_select_ = Settings().Get("Main", "LastPuz");
+    if (first_select_.IsEmpty()) first_select_ = "*";
+    shelf_posted_ = true;
+    App::Get()->PostCommand(this, kCmdRunShelf, 0);
+    return;
+  }
   if (IsPictureName(file_)) {
     MakeFromPicture(file_);
   } else {
@@ -165,9 +178,11 @@ void GameMainWindow::WireCommands() {
       OpenFile(path);
     }
   };
-  // Until the shelf window exists, both shelf commands choose a file of the shelf folder.
-  h.commands[kCmdShelf] = [this](intptr_t) { ChooseAndOpen(); };
-  h.commands[kCmdShelfLast] = [this](intptr_t) { ChooseAndOpen(); };
+  // Both shelf commands open the shelf window on the file opened last.
+  // The window runs modally and the program may end inside it, so it is not run from within
+  // the game object's command handling: the command posts the main window's own.
+  h.commands[kCmdShelf] = [this](intptr_t) { App::Get()->PostCommand(this, kCmdRunShelf, 0); };
+  h.commands[kCmdShelfLast] = h.commands[kCmdShelf];
   WireOptionCommands();
 }
 
@@ -191,6 +206,16 @@ VString SenderMessage(const VString& text, bool closing) {
 
 }  // namespace
 
+int GameMainWindow::VisibleTopWindows() const {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  int n = 0;
+  for (Window* w : App::Get()->Windows()) {
+    const wm::WinId id = w->Handle();
+    if (id != wm::kNoWindow && ws.TopLevelOf(id) == id && ws.IsVisible(id)) n++;
+  }
+  return n;
+}
+
 void GameMainWindow::Idle() {
   if (board_ == nullptr || aids_ == nullptr) return;
   wm::WindowSystem& ws = App::Get()->Wm();
@@ -207,6 +232,12 @@ void GameMainWindow::Idle() {
       CommandEvent c(1117, 0);
       puz.HandleEvent(c);
     }
+  }
+  // An empty board with nothing else open brings the shelf back, once per empty spell.
+  if (!game_.HasGame() && !shelf_posted_ && ws.ModalWindow() == wm::kNoWindow &&
+      App::Get()->ModalStack().empty() && ws.Active() == Handle() && VisibleTopWindows() <= 1) {
+    shelf_posted_ = true;
+    App::Get()->PostCommand(this, kCmdRunShelf, kShelfIfEmpty);
   }
   // Half a second after the last join, the sender's closing message, once per game.
   if (puz.solve_tick >= 0 && quiet && now - puz.solve_tick >= 500 &&
@@ -254,6 +285,16 @@ void GameMainWindow::OfferClipboardPicture() {
 MakerHooks GameMainWindow::MakingHooks() {
   MakerHooks hooks;
   hooks.shelf_folder = CurrentShelfFolder();
+  hooks.shelf_name = CurrentShelf();
+  // The chosen shelf becomes the current one, so that the shelf window opens on the new puzzle.
+  hooks.choose_shelf = [this](VString* name, VString* folder) {
+    VString chosen;
+    if (!ChooseShelf(this, &chosen)) return false;
+    SetShelf(chosen);
+    *name = chosen;
+    *folder = ShelfFolder(chosen);
+    return true;
+  };
   hooks.close_game = [this] {
     if (!MayReplaceGame()) return false;
     if (aids_ != nullptr) aids_->GameClosing();
@@ -262,17 +303,51 @@ MakerHooks GameMainWindow::MakingHooks() {
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
     return true;
   };
-  hooks.made = [this](const VString& path) { OpenFile(path); };
+  // The puzzle made is shown on its shelf, selected.
+  hooks.made = [this](const VString& path) { OpenShelf(path); };
   return hooks;
 }
 
-void GameMainWindow::ChooseAndOpen() {
-  dlg::FileRequest request;
-  request.filter = "Puzzles and saved games|*.puz;*.QvdlPuzzle;*.sav;*.QvdlSave|All files|*.*|";
-  request.folder = CurrentShelfFolder().c_str();
-  std::string path;
-  if (!dlg::ChooseFile(Handle(), &request, &path)) return;
-  OpenFile(path.c_str());
+void GameMainWindow::OpenShelf(const char* select) {
+  shelf_posted_ = false;
+  if (game_.HasGame()) {
+    if (!MayReplaceGame()) return;
+    if (aids_ != nullptr) aids_->GameClosing();
+    game_.CloseGame();
+    background_.LoadBackground("nopuz", false);
+    if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
+  }
+  VString selected(select);
+  // Opening a file the player then cancels (the load dialog, the password) comes back here.
+  App* app = App::Get();
+  for (int round = 0; round < 1000; round++) {
+    const ShelfResult r = RunShelfWindow(this, selected);
+    if (!app->IsAlive(this)) return;
+    switch (r.action) {
+      case ShelfResult::kOpen:
+        if (OpenFile(r.path) || !app->IsAlive(this)) return;
+        selected = r.path;
+        continue;
+      case ShelfResult::kMake: {
+        VString picture;
+        if (RunMakePuzzleWindow(this, &picture)) MakeFromPicture(picture.c_str());
+        return;
+      }
+      case ShelfResult::kMakeFrom:
+        MakeFromPicture(r.path);
+        return;
+      case ShelfResult::kExit: {
+        shelf_posted_ = true;
+        App::Get()->PostCommand(this, kCmdExit, 0);
+        return;
+      }
+      case ShelfResult::kCommand:
+        App::Get()->PostCommand(this, r.command, 0);
+        return;
+      case ShelfResult::kClosed:
+        return;
+    }
+  }
 }
 
 bool GameMainWindow::OpenFile(const char* file) {
@@ -328,6 +403,20 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
   if (ev.code == EV_SIZE && board_ != nullptr) {
     auto& size = static_cast<SizeEvent&>(ev);
     if (size.type != 1) board_->SetRect(MakeRect(0, 0, size.width, size.height));
+  }
+  if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id == kCmdRunShelf) {
+    // The idle routine's post is stale once a game came onto the board meanwhile (opening
+    // one shows progress, which lets the idle routine run before the pieces are there).
+    if (static_cast<CommandEvent&>(ev).arg == kShelfIfEmpty && game_.HasGame()) {
+      shelf_posted_ = false;
+      return ev.Handle();
+    }
+    const VString select = first_select_.IsEmpty() ? VString("*") : first_select_;
+    first_select_ = VString();
+    ev.Handle();
+    // The program may end while the shelf is open: this object is not touched afterwards.
+    OpenShelf(select);
+    return 0;
   }
   // The puzzle maker tells every window that it ended (command 2 with 100): nothing to do here.
   if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id == 2 &&

@@ -34,8 +34,6 @@ class GameMainWindow : public MainWindow {
   void MakeFromPicture(const char* picture);
   // A picture arrived on the clipboard: the player is asked whether to make a puzzle of it.
   void OfferClipboardPicture();
-  // Lets the player choose a puzzle or saved game of the shelf folder, then opens it.
-  void ChooseAndOpen();
   // The options windows (commands 1106 and 1112; the shelf window's F3 and Ctrl+F12 too):
   // what the player stores there takes effect at once. True when the player pressed OK.
   bool OpenOptionsWindow();
@@ -44,6 +42,9 @@ class GameMainWindow : public MainWindow {
   bool OpenGameOptionsWindow();
   // The defaults a new game takes from the program's option word.
   static uint32_t NewGameOptions(uint32_t program_word);
+  // Closes the game on the board (after the save question) and opens the shelf window with
+  // select selected ("*": the file opened last), then does what the player chose there.
+  void OpenShelf(const char* select);
 
  protected:
   void Opened() override;
@@ -61,6 +62,8 @@ class GameMainWindow : public MainWindow {
   // The program's idle routine: the loupe's closing, the offer to leave edges-only play once
   // the border is done, the sender's closing message of a solved puzzle.
   void Idle();
+  // The program's top-level windows on the screen (the main window among them).
+  int VisibleTopWindows() const;
   // Whether the running game may go (after offering to save it).
   bool MayReplaceGame();
   // Stores the option word and the loupe's size and magnification as the player left them.
@@ -74,6 +77,10 @@ class GameMainWindow : public MainWindow {
   Background background_;
   WPuz* board_ = nullptr;
   std::unique_ptr<PlayAids> aids_;
+  // The idle routine posted the shelf command and it has not run yet.
+  bool shelf_posted_ = false;
+  // What the first shelf window selects (the file played last).
+  VString first_select_;
 };
 
 // The start-up's last step: the main window titled title, with file opened in it, and the

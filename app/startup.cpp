@@ -25,6 +25,8 @@
 #include "platform/sys/environment.h"
 #include "platform/sys/workdir.h"
 #include "puzzle/puzzlefile.h"
+#include "shelf/dircache.h"
+#include "shelf/shelffiles.h"
 
 unsigned long g_gameOptions = 0;
 int g_forceDIRotate = 0;
@@ -55,13 +57,12 @@ void Unavailable(StartupReport& report, const char* what) {
   report.unavailable.emplace_back(what);
 }
 
-// On the first start, the bundled sample puzzles are put on the first shelf so that the player
-// has something to play. A sample already there is left alone.
-int CopySamples(const char* shelf) {
-  VString samples = Path::ProgramFolder();
-  samples.Join("samples", '/');
+// On the first start, the bundled sample puzzles are put on the shelves so that the player has
+// something to play: those of the samples folder on the main shelf, those of each of its
+// subfolders on a shelf of that name (made when missing). A sample already there is left alone.
+int CopySampleFolder(const char* from, const char* shelf) {
   int copied = 0;
-  DirList list(samples, "*.puz", DirList::kFiles);
+  DirList list(from, "*.puz", DirList::kFiles);
   while (list.Next()) {
     VString target(shelf);
     target.Join(list.Name(), '/');
@@ -72,6 +73,24 @@ int CopySamples(const char* shelf) {
       copied++;
     else
       st.Show();
+  }
+  return copied;
+}
+
+int CopySamples(const char* shelf) {
+  VString samples = Path::ProgramFolder();
+  samples.Join("samples", '/');
+  int copied = CopySampleFolder(samples, shelf);
+  for (DirList shelves(samples, "*", DirList::kFolders); shelves.Next();) {
+    if (!IsValidShelfName(shelves.Name())) continue;
+    if (!ShelfExists(shelves.Name())) {
+      Status st = CreateShelf(shelves.Name());
+      if (st.Failed()) {
+        st.Show();
+        continue;
+      }
+    }
+    copied += CopySampleFolder(shelves.FullPath(), ShelfFolder(shelves.Name()));
   }
   return copied;
 }
@@ -91,34 +110,13 @@ VString AbsoluteFile(const VString& file) {
   return abs;
 }
 
-// The bundled sample puzzle, copied onto the first shelf at the first start.
-constexpr char kSamplePuzzle[] = "ladybird.puz";
-
-// Until the shelf window lets the player choose, a blank command line plays the shelf's last
-// puzzle, else the bundled sample on the shelf, else the one beside the program.
-VString FirstPuzzleOfShelf(const VString& shelf, const VString& last) {
-  for (const char* name : {last.c_str(), kSamplePuzzle}) {
-    if (*name == 0) continue;
-    VString path(shelf);
-    path.Join(name, '/');
-    if (FileExists(path)) return path;
-  }
-  VString sample = Path::ProgramFolder();
-  sample.Join("samples", '/');
-  sample.Join(kSamplePuzzle, '/');
-  return FileExists(sample) ? sample : VString();
-}
-
 // Chooses the first puzzle: the one the command line names, or the shelf's last one.
 void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
   VString file = AbsoluteFile(FileFromCommandLine(cmdline));
   report.file = file;
   if (file.IsBlank()) {
-    VString last = Settings().Get("LastPuz");
-    VString what = Format("the shelf window is not built yet (shelf %s, last puzzle \"%s\")",
-                          report.shelf_folder.c_str(), last.c_str());
-    Unavailable(report, what);
-    report.open = FirstPuzzleOfShelf(report.shelf_folder, last);
+    // The shelf window opens on the file played last (the main window does it once shown).
+    report.shelf = true;
     return;
   }
   Path path;
@@ -157,20 +155,6 @@ void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
 }
 
 }  // namespace
-
-VString CurrentShelfFolder() {
-  VString root = Settings().Get("DirPuzzles");
-  if (root.IsBlank()) {
-    Path settings;
-    settings.Parse(Settings().GetPath());
-    root = settings.Build(Path::kDrive | Path::kFolder);
-  }
-  VString shelf = Settings().Get("Shelf");
-  if (shelf.IsBlank() || EqualsNoCase(shelf, kProductName)) return root;
-  VString folder(root);
-  folder.Join(shelf, '/');
-  return FolderExists(folder) ? folder : root;
-}
 
 int RunStartup(const char* cmdline_in, StartupReport& report) {
   VString cmdline(cmdline_in);
@@ -223,6 +207,10 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
 
   report.abnormal_end = settings.GetNumber("AbEnd") != 0;
   g_abEndFlags = report.abnormal_end ? 0xFFFF : 0;
+  // After a crash every shelf's directory cache is rebuilt once; the caches follow every
+  // puzzle and saved game the program writes.
+  DirCache::SetAbnormalEnd(report.abnormal_end);
+  InstallShelfFileHook();
   settings.Set("AbEnd", "1");
 
   if (IsPictureName(FileFromCommandLine(cmdline))) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/vstring.h"
+#include "shelf/shelves.h"
 
 // The process entry: takes the command line, runs the start-up routine and returns the exit code.
 int QuorvandilMain(int argc, char** argv);
@@ -18,6 +19,7 @@ struct StartupReport {
   VString shelf_folder;  // the current shelf folder
   VString file;          // the file taken from the command line
   VString open;          // the puzzle or saved game opened in the main window
+  bool shelf = false;    // the shelf window opens instead, on the file played last
   // Every point where the run reached a feature that this build does not have yet.
   std::vector<VString> unavailable;
 };
@@ -26,9 +28,6 @@ struct StartupReport {
 // already be open.
 int RunStartup(const char* cmdline, StartupReport& report);
 
-// The current shelf folder: the root of "DirPuzzles" (default: the settings file's folder) and
-// the shelf named by "Shelf", or the root when that is blank, the product name, or missing.
-VString CurrentShelfFolder();
 
 // Game options word and the start-up flags kept program-wide.
 extern unsigned long g_gameOptions;

@@ -291,9 +291,11 @@ intptr_t WDEdPuz::HandleEvent(Event& ev) {
           return ev.Handle();
         case 119:
         case kIdMessages:
-        case kIdGift:
         case kIdShelf:
-          // Help, messages, gifts and shelves belong to other parts of the program.
+          editor_->ChooseShelf();
+          return ev.Handle();
+        case kIdGift:
+          // Help, messages and gifts belong to other parts of the program.
           (void)kHelpTopic;
           return ev.Handle();
       }

@@ -91,6 +91,7 @@ bool WEdPuz::Open() {
   panel_ = new WDEdPuz(this);
   if (!panel_->Open()) return false;
   panel_->UpdateZoom(100, range_.min_percent, range_.max_percent);
+  if (hooks_.choose_shelf) panel_->ShowShelf(true, hooks_.shelf_name);
   ws.Activate(panel_->Handle());
   if (Control* first = panel_->Item(kIdLevel0)) ws.SetFocus(first->Handle());
   return true;
@@ -248,6 +249,14 @@ bool WEdPuz::CancelAsked() {
   if (Ask(812, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
   App::Get()->PostCommand(this, kCmdCloseEditor, kIdCancel);
   return true;
+}
+
+void WEdPuz::ChooseShelf() {
+  VString name, folder;
+  if (!hooks_.choose_shelf || !hooks_.choose_shelf(&name, &folder)) return;
+  hooks_.shelf_folder = folder;
+  hooks_.shelf_name = name;
+  if (panel_ != nullptr && App::Get()->IsAlive(panel_)) panel_->ShowShelf(true, name);
 }
 
 void WEdPuz::ChooseBackground() {

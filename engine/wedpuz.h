@@ -29,6 +29,10 @@ struct MakerHooks {
   long seed = 0;
   // Called with the new puzzle's path once it is written and the editor is closed.
   std::function<void(const VString& path)> made;
+  // The shelf the puzzle goes to, and how the player picks another (the panel's shelf button,
+  // shown only when this is set): true with the chosen shelf's name and folder.
+  VString shelf_name;
+  std::function<bool(VString* name, VString* folder)> choose_shelf;
   // A display of 16 colours or fewer: puzzles cannot be made on it.
   bool low_colour_display = false;
   // Questions and messages to the player (a dictionary string and message-box style); tests
@@ -74,6 +78,8 @@ class WEdPuz : public Window {
   bool CancelAsked();
   // The background colour chooser for "crea".
   void ChooseBackground();
+  // The panel's shelf button: another shelf receives the puzzle.
+  void ChooseShelf();
 
   WDEdPuz* Panel() const { return panel_; }
   const BmpMem& Picture() const { return *picture_; }

@@ -1,5 +1,6 @@
 #include "foundation/file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/sys/environment.h"
@@ -102,7 +103,20 @@ Status File::Write(const void* data, long n) {
   return result;
 }
 
+namespace {
+WriteFaultHook g_write_fault = nullptr;
+}
+
+void SetWriteFaultHook(WriteFaultHook hook) { g_write_fault = hook; }
+
+bool WriteFaultAt(const char* path) {
+  if (g_write_fault == nullptr || !g_write_fault(path)) return false;
+  plat::SetLastError(ENOSPC);
+  return true;
+}
+
 long File::RawWrite(const void* data, long n) {
+  if (WriteFaultAt(path_)) return -1;
   return plat::WriteFile(handle_, data, n);
 }
 

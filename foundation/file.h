@@ -147,6 +147,10 @@ VString TempFolder(bool create = false);
 // succeeded; shows no error. The file gets a unique "tmp*.tmp" name so that no file of the
 // user's is ever overwritten or deleted by the test.
 bool FolderIsWritable(const char* folder);
+// path, or when a file of that name exists (or taken holds it, without regard to case), the
+// same with a counter in parentheses before the extension raised until it is free: "A.puz",
+// "A(2).puz", "A(3).puz"; a name that ends in a counter already goes on from it.
+VString FreeFileName(const char* path, const std::vector<VString>* taken = nullptr);
 // Replaces every character of \/:*?"<>|. by replacement.
 VString ValidFileName(const char* text, char replacement);
 
@@ -170,3 +174,10 @@ class DirList {
   std::vector<VString> names_;
   int index_ = -1;
 };
+
+// Tests make writes fail on purpose: while a hook is set, every write of the file layer to a
+// path for which it answers true fails as on a full disk. The program never sets one.
+using WriteFaultHook = bool (*)(const char* path);
+void SetWriteFaultHook(WriteFaultHook hook);
+// Whether a write to path is to fail now (the system error is then set to "disk full").
+bool WriteFaultAt(const char* path);

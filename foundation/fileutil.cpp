@@ -1,8 +1,10 @@
 // Whole-file transfers, texts in files, folders and the other file utilities of the file layer.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "foundation/file.h"
+#include "foundation/textfmt.h"
 #include "platform/sys/environment.h"
 #include "platform/sys/errors.h"
 #include "platform/sys/files.h"
@@ -48,7 +50,7 @@ Status WriteFileAtomic(const char* path, const void* data, long n) {
   std::string temp;
   int handle = plat::CreateUniqueFile(folder, prefix, ".tmp", 0666, &temp);
   if (handle < 0) return SystemError(plat::LastError(), path, path);
-  long written = plat::WriteFile(handle, data, n);
+  long written = WriteFaultAt(path) ? -1 : plat::WriteFile(handle, data, n);
   int error = plat::LastError();
   bool synced = written == n && plat::FlushFile(handle);
   if (written == n && !synced) error = plat::LastError();
@@ -162,3 +164,48 @@ VString ValidFileName(const char* text, char replacement) {
   }
   return name;
 }
+
+VString FreeFileName(const char* path, const std::vector<VString>* taken) {
+  auto used = [taken](const VString& p) {
+    if (FileExists(p)) return true;
+    if (taken == nullptr) return false;
+    for (const VString& t : *taken) {
+      if (EqualsNoCase(t, p)) return true;
+    }
+    return false;
+  };
+  VString candidate(path);
+  if (!used(candidate)) return candidate;
+  const VString folder = FolderOf(path);
+  VString name(NameOf(path));
+  VString ext;
+  const char* dot_at = std::strrchr(name, '.');
+  const int dot = dot_at ? static_cast<int>(dot_at - name.c_str()) : name.Length();
+  if (dot > 0 && dot < name.Length()) {
+    ext = name.Sub(dot, name.Length() - dot);
+    name.Truncate(dot);
+  }
+  // A name that already ends in a counter goes on from it.
+  int counter = 1;
+  if (name.LastChar() == ')') {
+    const int open = name.Find('(');
+    int last_open = -1;
+    for (int i = open; i >= 0; i = name.Find('(', i + 1)) last_open = i;
+    if (last_open >= 0) {
+      VString digits = name.Sub(last_open + 1, name.Length() - last_open - 2);
+      bool all = !digits.IsEmpty() && digits.Length() < 9;
+      for (int i = 0; i < digits.Length(); i++) all = all && digits[i] >= '0' && digits[i] <= '9';
+      if (all) {
+        counter = std::atoi(digits);
+        name.Truncate(last_open);
+      }
+    }
+  }
+  for (;;) {
+    counter++;
+    candidate = folder;
+    candidate.Join(Format("%s(%d)%s", name.c_str(), counter, ext.c_str()), '/');
+    if (!used(candidate)) return candidate;
+  }
+}
+

@@ -192,7 +192,9 @@ VString MadePuzzleFileName(const char* folder, const char* title) {
   path.Join(name, '/');
   path.Append(".");
   path.Append(kMadePuzzleExtension);
-  return path;
+  // A file of that name that holds another puzzle (its title gave the same name: "A.B", "A/B")
+  // is never written over; the new puzzle gets the next free name.
+  return FreeFileName(path);
 }
 
 PuzzleTarget FindPuzzleTarget(const char* folder, const char* title) {
@@ -220,8 +222,15 @@ PuzzleTarget FindPuzzleTarget(const char* folder, const char* title) {
         s.Take();
         continue;
       }
-      // Saved games keep the puzzle's full path; on this system it is also its short path.
-      if (EqualsNoCase(game.puzzle_path, path)) {
+      // The stored path is taken in the saved game's own folder, as its reader does: games of a
+      // folder renamed since still belong to the puzzle.
+      VString resolved(folder);
+      const char* stored = game.puzzle_path.c_str();
+      for (const char* c = stored; *c; c++) {
+        if (*c == '/' || *c == '\\') stored = c + 1;
+      }
+      resolved.Join(stored, '/');
+      if (EqualsNoCase(resolved, path)) {
         target.kind = PuzzleTarget::kHasSavedGames;
         break;
       }

@@ -8,6 +8,7 @@
 
 #include "foundation/file.h"
 #include "puzzle/puzzlekey.h"
+#include "puzzle/filechange.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ Status WritePuzzle(const PuzzleDescription& d, const BmpMem& picture, const Rect
     return Status(kErrSystem, "puzzle file too large");
   st = WriteFileAtomic(d.path, file.data(), static_cast<long>(file.size()));
   if (st.Failed()) return st;
+  NotifyFileChanged(d.path);
   if (progress) progress->Report(100);
   return Status();
 }

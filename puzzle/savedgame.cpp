@@ -12,6 +12,7 @@
 
 #include "foundation/file.h"
 #include "puzzle/headertext.h"
+#include "puzzle/filechange.h"
 
 namespace {
 
@@ -298,7 +299,10 @@ Status WriteSavedGame(const char* path, const SavedGame& game) {
     Status st = ClearReadOnly(path);
     if (st.Failed()) return st;
   }
-  return WriteFileAtomic(path, bytes.data(), static_cast<long>(bytes.size()));
+  Status st = WriteFileAtomic(path, bytes.data(), static_cast<long>(bytes.size()));
+  // Auto-save writes here too: the shelf's entry of a game finished under auto-save follows.
+  if (st.Ok()) NotifyFileChanged(path);
+  return st;
 }
 
 Status ReadSavedGame(const char* path, SavedGame& game) {

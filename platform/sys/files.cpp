@@ -284,6 +284,14 @@ int64_t ModifiedTime(const char* path) {
   return st.st_mtim.tv_sec;
 }
 
+bool FileStampOf(const char* path, int64_t* size, int64_t* mtime_ns) {
+  struct stat st;
+  if (stat(Native(path).c_str(), &st) != 0) return Fail(false);
+  *size = st.st_size;
+  *mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
 bool ListFolder(const char* path, std::vector<FolderEntry>* entries) {
   std::string native = Native(path);
   DIR* dir = opendir(native.c_str());

@@ -78,6 +78,9 @@ bool SetReadOnly(const char* path);
 bool IsOnOpticalDisc(const char* path);
 // The file's modification time in seconds since 1970, -1 on failure.
 int64_t ModifiedTime(const char* path);
+// Size and modification time in nanoseconds since 1970 of one file, in one call; false on
+// failure. Two writes within the same second still give different times.
+bool FileStampOf(const char* path, int64_t* size, int64_t* mtime_ns);
 
 struct FolderEntry {
   std::string name;

@@ -52,8 +52,8 @@ TEST_F(Startup, FirstStartPutsTheSamplesOnTheShelfAndEndsInOrder) {
   std::string ini = Ini();
   EXPECT_NE(ini.find("WelcomeDone300=Yes"), std::string::npos) << ini;
   EXPECT_NE(ini.find("AbEnd=0"), std::string::npos) << ini;
-  EXPECT_TRUE(Mentions(report_, "shelf window")) << "a blank command line goes to the shelf";
-  EXPECT_STREQ(report_.open, (home_ + "/ladybird.puz").c_str()) << "meanwhile the sample plays";
+  EXPECT_TRUE(report_.shelf) << "a blank command line goes to the shelf";
+  EXPECT_TRUE(report_.open.IsEmpty());
 
   // The second start is no first run and copies nothing again.
   StartupReport second;

@@ -35,13 +35,14 @@ start_display 1280x800
 # A picture of many colours, large enough to need an INCR transfer.
 convert -size 640x400 plasma:fractal -seed 7 -depth 8 "$work/copied.png" 2>/dev/null ||
   fail "could not make the test picture"
-start_program
+# The sample named on the command line opens in the load dialog; the game is played, since a
+# picture is offered only when nothing else asks the player something (an empty board brings
+# the shelf window).
+start_program "$QVDL_HOME/ladybird.puz"
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
-# The load dialog of the first start is closed: a picture is offered only when nothing else
-# asks the player something.
 wait_dialog
-xdotool key Escape
-sleep 1
+xdotool key Return
+wait_sample_game
 
 # An owner that takes the clipboard and then never answers: the game gives up on it within
 # about a second, offers nothing, and hears of the next copy as soon as it comes.
@@ -63,9 +64,12 @@ echo "question shown $(((t1 - t0) / 1000000)) ms after the copy"
 grep -q 'asked for image/png' "$work/owner.log" || fail "the game did not ask for the PNG"
 grep -q 'INCR transfer done' "$work/owner.log" || fail "the picture did not come in pieces"
 xdotool key Return
+# The game's board has thousands of colours too: the editor is there once its corner is the
+# picture's.
+corner=$(pixel "$work/copied.png" 0 0)
 for _ in $(seq 50); do
   shot editor
-  [ "$(colours editor)" -gt 5000 ] && break
+  [ "$(colours editor)" -gt 5000 ] && [ "$(pixel "$work/editor.png" 0 0)" = "$corner" ] && break
   sleep 0.2
 done
 [ "$(colours editor)" -gt 5000 ] || fail "no picture shown: the screen has $(colours editor) colours"

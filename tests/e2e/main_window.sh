@@ -11,7 +11,9 @@ keep_shot="${3:-}"
 . "$(dirname "$0")/lib/xsession.bash"
 
 start_display 1280x800
-start_program
+# The sample (copied onto the shelf at the first start) named on the command line opens in the
+# load dialog; a blank command line opens the shelf window.
+start_program "$QVDL_HOME/ladybird.puz"
 grep -q '^AbEnd=1' "$QVDL_HOME/Qvdl.ini" 2>/dev/null || echo "note: AbEnd=1 not on disk while running"
 xdotool windowfocus "$wid"
 wait_dialog

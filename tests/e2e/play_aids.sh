@@ -12,7 +12,9 @@ shots="${QV_E2E_KEEP:-}"
 . "$(dirname "$0")/lib/xsession.bash"
 
 start_display 1280x800
-start_program
+# The sample (copied onto the shelf at the first start) named on the command line opens in the
+# load dialog; a blank command line opens the shelf window.
+start_program "$QVDL_HOME/ladybird.puz"
 xdotool windowfocus "$wid"
 wait_dialog
 xdotool key Return

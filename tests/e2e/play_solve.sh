@@ -13,7 +13,9 @@ wm_close="$2"
 start_display 1280x800
 export QVDL_FRAMELOG="$work/frames.log"
 started=$(date +%s%3N)
-start_program
+# The sample (copied onto the shelf at the first start) named on the command line opens in the
+# load dialog; a blank command line opens the shelf window.
+start_program "$QVDL_HOME/ladybird.puz"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
 # The load dialog opens on the sample with the focus on the checked level, the first one on a

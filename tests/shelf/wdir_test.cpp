@@ -1,0 +1,270 @@
+#include "shelf/wdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/dialog_fixture.h"
+#include "foundation/file.h"
+#include "framework/msgbox.h"
+#include "platform/gfx/png.h"
+#include "shelf/shelves.h"
+#include "shelf_fixture.h"
+#include "support/golden.h"
+
+namespace {
+
+class WDirTest : public DialogTest {
+ protected:
+  WDirTest() {
+    root = UniqueDir("wdir_root");
+    Settings().Set("Main", "DirPuzzles", root.c_str());
+    shelftest::WriteTestPuzzle(root + "/Zebra.puz", "Zebra", 2, 0x402000);
+    shelftest::WriteTestPuzzle(root + "/Cat.puz", "Cat", 2, 0x000080);
+    shelftest::WriteTestGame(root + "/Cat by Ana.QvdlSave", "Cat game", root + "/Cat.puz", "Ana",
+                             3);
+    shelftest::WriteTestGame(root + "/Cat by Bo.QvdlSave", "Cat game", root + "/Cat.puz", "Bo", 14);
+    EXPECT_TRUE(CreateShelf("Animals").Ok());
+  }
+  // Runs the shelf window; fn plays the player while it shows.
+  ShelfResult Run(std::function<void(WDir&)> fn, const char* select = "") {
+    OnDialog([fn](GameDialog& d) {
+      if (!d.IsA("WDir")) return;
+      fn(static_cast<WDir&>(d));
+    });
+    ShelfResult result;
+    auto* w = new WDir(nullptr, false, select, 1024);
+    w->SetOutputs(&result, nullptr);
+    w->Run();
+    return result;
+  }
+  std::string root;
+};
+
+std::string Name(const ShelfFile& f) {
+  const char* slash = std::strrchr(f.path, '/');
+  return slash ? slash + 1 : f.path.c_str();
+}
+
+TEST_F(WDirTest, ListsPuzzlesBeforeTheirGamesAndFilters) {
+  Run([&](WDir& w) {
+    ClickControl(w, kIdShelfExit);
+    // Finished games are not listed at first; a puzzle comes before its games.
+    EXPECT_EQ(w.VisibleCount(), 3);
+    if (w.VisibleCount() != 3) return;
+    EXPECT_EQ(Name(w.Visible(0)), "Cat.puz");
+    EXPECT_EQ(Name(w.Visible(1)), "Cat by Ana.QvdlSave");
+    EXPECT_EQ(Name(w.Visible(2)), "Zebra.puz");
+    w.SetFilters(true, true, true, nullptr);
+    EXPECT_EQ(w.VisibleCount(), 4);
+    // A chosen player hides every puzzle and the other players' games.
+    w.SetFilters(true, true, true, "Bo");
+    EXPECT_EQ(w.VisibleCount(), 1);
+    if (w.VisibleCount() != 1) return;
+    EXPECT_EQ(Name(w.Visible(0)), "Cat by Bo.QvdlSave");
+    EXPECT_EQ(w.Visible(0).Completion(), 100);
+    w.OpenSelected();  // nothing selected: nothing opens
+  });
+}
+
+TEST_F(WDirTest, TheCheckBoxesFilterAsTheyAreClicked) {
+  Run([&](WDir& w) {
+    EXPECT_EQ(w.VisibleCount(), 3);
+    ClickControl(w, kIdShowFinished);
+    ClickControl(w, kIdShowPuzzles);
+    // The clicks are handled now, while the window is there to be asked.
+    wm::Msg m;
+    while (app->Wm().PeekMessage(&m)) app->ProcessMessage(m);
+    EXPECT_EQ(w.VisibleCount(), 2);  // the finished game in, both puzzles out
+    EXPECT_FALSE(w.IsChecked(kIdShowPuzzles));
+    ClickControl(w, kIdShelfExit);
+  });
+}
+
+TEST_F(WDirTest, OpensWhatWasSelectedAndRemembersIt) {
+  ShelfResult r = Run([&](WDir& w) {
+    w.Select(0);
+    const Rect cell = w.CellRect(0);
+    const gfx::Pt at = app->Wm().ClientToScreen(w.Handle(), {cell.x + 60, cell.y + 60});
+    hb->Click(at.x, at.y);
+    hb->Click(at.x, at.y);  // a double click opens
+  });
+  EXPECT_EQ(r.action, ShelfResult::kOpen);
+  EXPECT_EQ(std::string(r.path.c_str()), root + "/Cat.puz");
+  EXPECT_STREQ(Settings().Get("WDir", "Last"), r.path);
+  // "*" selects it again.
+  Run(
+      [&](WDir& w) {
+        EXPECT_EQ(w.Selected(), 0);
+        ClickControl(w, kIdShelfExit);
+      },
+      "*");
+}
+
+TEST_F(WDirTest, PathLabelOpensTheFolderAndADroppedPictureIsMade) {
+  ShelfResult r = Run([&](WDir& w) {
+    w.Select(2);
+    EXPECT_EQ(std::string(w.PathLabel().c_str()), root + "/Zebra.puz");
+    w.OpenSelectedFolder();
+    const gfx::Box b = app->Wm().WindowRectOnScreen(w.Handle());
+    hb->Drop(b.l + 300, b.t + 200, {"/pictures/cat.jpg", "/pictures/dog.jpg"});
+  });
+  ASSERT_EQ(hb->ShellOpens().size(), 1u);
+  EXPECT_EQ(hb->ShellOpens()[0], root);
+  EXPECT_EQ(r.action, ShelfResult::kMakeFrom);
+  EXPECT_STREQ(r.path, "/pictures/cat.jpg");
+}
+
+TEST_F(WDirTest, UnreadableFilesComeFirstWithTheirError) {
+  testenv::WriteText(root + "/broken.puz", "not a puzzle at all");
+  Run([&](WDir& w) {
+    ClickControl(w, kIdShelfExit);
+    EXPECT_EQ(w.VisibleCount(), 4);
+    if (w.VisibleCount() != 4) return;
+    EXPECT_EQ(Name(w.Visible(0)), "broken.puz");
+    EXPECT_TRUE(w.Visible(0).unreadable);
+    w.Select(0);
+    EXPECT_FALSE(app->Wm().IsEnabled(w.ControlById(kIdShelfOpen)->Handle()));
+  });
+  // The scan showed its error once.
+  EXPECT_EQ(testenv::ErrorBoxes().size(), 1u);
+  testenv::ClearErrorBoxes();
+}
+
+TEST_F(WDirTest, AGameUnderAPasswordIsDeletedOnlyWithIt) {
+  SavedGame g = shelftest::TestGame("Secret", root + "/Cat.puz", "Ana", 1);
+  ASSERT_TRUE(MakePasswordCheck("sesame", g.password).Ok());
+  const std::string path = root + "/secret.QvdlSave";
+  ASSERT_TRUE(WriteSavedGame(path.c_str(), g).Ok());
+  int password_dialogs = 0;
+  WDir* shelf = nullptr;
+  OnDialog([&](GameDialog& d) {
+    if (!d.IsA("WDir")) {
+      // The password is not given; then the shelf is left.
+      password_dialogs++;
+      ClickControl(d, kIdCancel);
+      if (shelf != nullptr) ClickControl(*shelf, kIdShelfExit);
+      return;
+    }
+    shelf = static_cast<WDir*>(&d);
+    for (int i = 0; i < shelf->VisibleCount(); i++) {
+      if (Name(shelf->Visible(i)) == "secret.QvdlSave") shelf->Select(i);
+    }
+    ClickControl(*shelf, kIdShelfDelete);
+  });
+  ShelfResult result;
+  auto* w = new WDir(nullptr, false, "", 1024);
+  w->SetOutputs(&result, nullptr);
+  w->Run();
+  EXPECT_EQ(password_dialogs, 1);
+  EXPECT_TRUE(FileExists(path.c_str()));
+}
+
+TEST_F(WDirTest, DeletingAPuzzleWithGamesIsRefused) {
+  int boxes = 0;
+  OnBox([&](MUBox& box) {
+    boxes++;
+    ClickBoxControl(box, kIdOk);
+  });
+  Run([&](WDir& w) {
+    w.Select(0);
+    w.DeleteSelected();
+    ClickControl(w, kIdShelfExit);
+  });
+  EXPECT_EQ(boxes, 1);
+  ASSERT_FALSE(box_texts.empty());
+  EXPECT_NE(box_texts[0].find("saved games"), std::string::npos) << box_texts[0];
+  EXPECT_TRUE(FileExists((root + "/Cat.puz").c_str()));
+}
+
+TEST_F(WDirTest, DraggingAThumbnailOntoAShelfMovesThePuzzle) {
+  Settings().Set("DontAsk", "MovePuz", "1");
+  Run([&](WDir& w) {
+    w.SetFilters(true, true, true, nullptr);
+    EXPECT_EQ(Name(w.Visible(3)), "Zebra.puz");
+    const Rect cell = w.CellRect(3), band = w.BandRect(1);
+    const gfx::Pt from = app->Wm().ClientToScreen(w.Handle(), {cell.x + 50, cell.y + 50});
+    const gfx::Pt to = app->Wm().ClientToScreen(w.Handle(), {band.x + 20, band.y + 10});
+    hb->MouseMove(from.x, from.y);
+    hb->ButtonDown(from.x, from.y);
+    hb->MouseMove(from.x + 20, from.y + 5);
+    hb->MouseMove(to.x, to.y);
+    hb->ButtonUp(to.x, to.y);
+    ClickControl(w, kIdShelfExit);
+  });
+  EXPECT_FALSE(FileExists((root + "/Zebra.puz").c_str()));
+  EXPECT_TRUE(FileExists((root + "/Animals/Zebra.puz").c_str()));
+}
+
+TEST_F(WDirTest, NewShelfRefusesBadNames) {
+  Run([&](WDir& w) {
+    w.NewShelf("a/b");
+    EXPECT_EQ(w.Shelves().size(), 2u);
+    w.NewShelf("Nature");
+    ASSERT_EQ(w.Shelves().size(), 3u);
+    ClickControl(w, kIdShelfExit);
+  });
+  ASSERT_EQ(testenv::ErrorBoxes().size(), 1u);
+  EXPECT_NE(testenv::ErrorBoxes()[0].find("cannot contain"), std::string::npos);
+  testenv::ClearErrorBoxes();
+}
+
+TEST_F(WDirTest, LooksRight) {
+  // The grid with a saved game selected, the shelf list beside it, and the new-shelf dialog.
+  std::unique_ptr<gfx::Surface> shot, dialog;
+  WDir* shelf = nullptr;
+  OnDialog([&](GameDialog& d) {
+    if (!d.IsA("WDir")) {
+      hb->Text("Nature");
+      app->SetIdleRoutine([&, dp = &d] {
+        if (!app->IsAlive(dp)) {
+          if (shelf != nullptr) ClickControl(*shelf, kIdShelfExit);
+          shelf = nullptr;
+          return;
+        }
+        if (dialog) return;
+        app->Wm().UpdateAll();
+        dialog = app->Wm().GrabWindow(dp->Handle());
+        Key(wm::kKeyEscape);
+      });
+      return;
+    }
+    auto& w = static_cast<WDir&>(d);
+    shelf = &w;
+    w.SetFilters(true, true, true, nullptr);
+    w.Select(1);
+    // The real path holds the test's temporary folder.
+    w.SetPathLabel("/home/player/puzzles/Cat by Ana.QvdlSave");
+    app->Wm().UpdateAll();
+    shot = app->Wm().GrabWindow(w.Handle());
+    ClickControl(w, kIdNewShelf);
+  });
+  ShelfResult result;
+  auto* w = new WDir(nullptr, false, "", 1024);
+  w->SetOutputs(&result, nullptr);
+  w->Run();
+  app->SetIdleRoutine(nullptr);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(testgolden::MatchesGolden(*shot, "shelf", "wdir"));
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(testgolden::MatchesGolden(*dialog, "shelf", "newshelf"));
+}
+
+TEST_F(WDirTest, ShelfListHiddenGivesTheGridAColumn) {
+  std::unique_ptr<gfx::Surface> shot;
+  Run([&](WDir& w) {
+    const int before = w.CellRect(3).x;
+    w.ShowShelves(false);
+    EXPECT_STREQ(Settings().Get("Main", "Shelves"), "0");
+    // Column 1 moved left: the list's room went to the grid.
+    EXPECT_LT(w.CellRect(3).x, before);
+    w.ShowShelves(true);
+    app->Wm().UpdateAll();
+    shot = app->Wm().GrabWindow(w.Handle());
+    ClickControl(w, kIdShelfExit);
+  });
+  ASSERT_TRUE(shot);
+}
+
+}  // namespace
