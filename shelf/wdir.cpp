@@ -36,7 +36,8 @@ constexpr int kThumbH = 110;
 constexpr int kDragDistance = 5;
 // Commands the window sends on to the main window.
 constexpr int kCmdRankings = 1171;
-constexpr int kCmdOptions = 1112;
+constexpr int kCmdAdvancedOptions = 1112;
+constexpr int kCmdOptions = 1106;
 constexpr int kCmdCloseShelf = 1165;
 constexpr int kCmdEnd = 13;
 // Control::Show kinds.
@@ -890,7 +891,7 @@ bool WDir::OnKey(KeyEvent& k) {
     return true;
   }
   if (k.vkey == wm::kKeyF12 && mods == KF_CTRL) {
-    Finish(ShelfResult::kCommand, "", kCmdOptions);
+    Finish(ShelfResult::kCommand, "", kCmdAdvancedOptions);
     return true;
   }
   if (k.vkey == wm::kKeyF1 + 2 && mods == 0) {
