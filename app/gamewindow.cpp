@@ -23,6 +23,7 @@
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "options/programoptions.h"
+#include "options/wprint.h"
 #include "options/wsound.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/sound/soundplayer.h"
@@ -38,6 +39,7 @@ constexpr int kCmdShelf = 1132;
 constexpr int kCmdShelfLast = 1133;
 constexpr int kCmdMakePuzzle = 1300;
 constexpr int kCmdPieceSize = 1303;
+constexpr int kCmdPrint = 1009;
 constexpr int kCmdSounds = 2550;
 constexpr int kCmdBackground = 6018;
 
@@ -115,6 +117,11 @@ void GameMainWindow::WireCommands() {
     ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
   };
   h.commands[kCmdSaveAs] = [this](intptr_t) { ShowUnlessCancelled(RunSaveDialog(this, game_)); };
+  h.commands[kCmdPrint] = [this](intptr_t) {
+    RunPrintWindow(this, game_);
+    // The frame colour may have been chosen in the print window.
+    if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
+  };
   h.commands[kCmdSounds] = [this](intptr_t) {
     if (RunSoundWindow(this, Sounds(), &g_gameOptions)) game_.puz.hooks.options = g_gameOptions;
   };

@@ -1,0 +1,390 @@
+#include "options/printrender.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gamesession.h"
+#include "foundation/datetime.h"
+#include "framework/texts.h"
+#include "graphics/printjob.h"
+#include "platform/gfx/dc.h"
+#include "platform/gfx/font.h"
+#include "platform/gfx/stretch.h"
+
+namespace {
+
+constexpr int kCaptionPoints = 12;
+constexpr int kFooterPoints = 8;
+constexpr gfx::Colour kOutlineColour = gfx::Rgb(64, 64, 64);
+constexpr gfx::Colour kFooterColour = gfx::Rgb(128, 128, 128);
+constexpr int kMsgName = 530, kMsgBy = 541, kMsgNoName = 567, kMsgNoTitle = 568;
+constexpr int kMsgTime = 508, kMsgMoves = 504, kMsgHelps = 506;
+
+std::shared_ptr<const gfx::Font> OpenFont(const char* face, int pixels) {
+  gfx::FontRequest r;
+  r.face = face;
+  r.pixels = std::max(1, pixels);
+  std::shared_ptr<const gfx::Font> f;
+  (void)gfx::Font::Open(r, &f);
+  return f;
+}
+
+int Round(double v) {
+  return static_cast<int>(std::lround(v));
+}
+
+// A corner point of a w x h box turned clockwise by quarter turns (the box's size swaps with
+// each odd turn).
+gfx::Pt TurnPoint(gfx::Pt p, int w, int h, int turns) {
+  for (int t = 0; t < (turns & 3); t++) {
+    p = {h - p.y, p.x};
+    std::swap(w, h);
+  }
+  return p;
+}
+
+// Draws a piece from the sheets into box (target pixels), turned clockwise by quarter turns
+// from how it lies in the sheet: where the mask says inside, the image's pixel replaces the
+// page's; around the piece the page stays as it was. That is the AND of the mask followed by
+// the XOR of the black-surrounded image, in one pass.
+void DrawPiecePixels(gfx::Surface& target, const gfx::Surface& image, const gfx::Surface& mask,
+                     const Rect& src, int turns, const gfx::Box& box) {
+  const gfx::Box clip = box.Intersect(target.Bounds());
+  if (clip.Empty() || src.w <= 0 || src.h <= 0) return;
+  const int dw = box.Width(), dh = box.Height();
+  const bool mono = mask.IsMono();
+  for (int y = clip.t; y < clip.b; y++) {
+    uint32_t* row = target.Row32(y);
+    const int v = y - box.t;
+    for (int x = clip.l; x < clip.r; x++) {
+      const int u = x - box.l;
+      // The point of the turned piece, mapped back into the sheet.
+      int sx, sy;
+      switch (turns & 3) {
+        case 0:
+          sx = u * src.w / dw;
+          sy = v * src.h / dh;
+          break;
+        case 1:
+          sx = v * src.w / dh;
+          sy = src.h - 1 - u * src.h / dw;
+          break;
+        case 2:
+          sx = src.w - 1 - u * src.w / dw;
+          sy = src.h - 1 - v * src.h / dh;
+          break;
+        default:
+          sx = src.w - 1 - v * src.w / dh;
+          sy = u * src.h / dw;
+          break;
+      }
+      sx += src.x;
+      sy += src.y;
+      const bool inside = mono ? !mask.Bit(sx, sy) : (mask.Row32(sy)[sx] & 0xFFFFFF) == 0;
+      if (inside) row[x] = image.Row32(sy)[sx];
+    }
+  }
+}
+
+}  // namespace
+
+PrintRenderer::PrintRenderer(const GameSession& game, const PrintSettings& settings,
+                             const prn::PageFormat& page)
+    : game_(game), settings_(settings), page_(page) {
+  const Puz& puz = game.puz;
+  if (!settings_.picture_possible && settings_.mode == kPrintPicture) settings_.mode = kPrintSheets;
+  if (settings_.physical || settings_.mode != kPrintPicture) {
+    area_ = gfx::Box::Xywh(page.margin_left, page.margin_top, page.PrintableWidth(),
+                           page.PrintableHeight());
+  } else {
+    area_ = gfx::Box::Xywh(0, 0, page.width, page.height);
+  }
+  // The footer's line comes off the bottom of the usable area, so nothing is printed under it.
+  if (!settings_.footer.empty()) {
+    footer_h_ = Round(kFooterPoints * page.dpi / 72.0 * 1.5);
+  }
+  const int usable_w = area_.Width();
+  const int usable_h = std::max(1, area_.Height() - footer_h_);
+  loops_.resize(static_cast<size_t>(puz.Count()));
+  switch (settings_.mode) {
+    case kPrintPicture: {
+      PictureInput in;
+      in.usable_w = usable_w;
+      in.usable_h = usable_h;
+      in.picture_w = puz.picture_width;
+      in.picture_h = puz.picture_height;
+      in.base_scale = page.dpi / 96.0;
+      in.frame = settings_.frame;
+      in.edge = settings_.edge;
+      in.caption = settings_.caption;
+      const int line = Round(kCaptionPoints * page.dpi / 72.0 * 1.25);
+      caption_h_ = settings_.caption ? static_cast<int>(CaptionLines().size()) * line + line / 2 : 0;
+      in.caption_h = caption_h_;
+      zoom_ = settings_.auto_zoom ? FitPictureZoom(in) : settings_.zoom;
+      picture_ = LayOutPicture(in, zoom_);
+      zoom_ = picture_.zoom;
+      pages_ = 1;
+      break;
+    }
+    case kPrintSheets: {
+      SheetInput in;
+      in.usable_w = usable_w;
+      in.usable_h = usable_h;
+      in.piece_side = std::max(puz.cell_width, puz.cell_height);
+      for (int n = 0; n < puz.Count(); n++) {
+        const Rect& o = puz.Piece(n).outline_box;
+        in.outlines.push_back({o.w, o.h});
+      }
+      sheets_ = LayOutSheets(in, settings_.auto_zoom ? 100 : settings_.zoom);
+      zoom_ = sheets_.zoom;
+      pages_ = sheets_.pages;
+      break;
+    }
+    default: {
+      board_w_ = std::max<int>(1, puz.board.client.w);
+      board_h_ = std::max<int>(1, puz.board.client.h);
+      board_ = LayOutBoard(usable_w, usable_h, board_w_, board_h_,
+                           settings_.auto_zoom ? 100 : settings_.zoom);
+      zoom_ = board_.zoom;
+      pages_ = 1;
+      break;
+    }
+  }
+}
+
+gfx::Box PrintRenderer::FrameBox() const {
+  if (settings_.mode != kPrintPicture || !settings_.frame) return {};
+  return picture_.frame.Offset(area_.l, area_.t);
+}
+
+std::vector<std::string> PrintRenderer::CaptionLines() const {
+  std::vector<std::string> lines;
+  const VString title = game_.header.title.IsEmpty() ? tr::String(kMsgNoTitle) : game_.header.title;
+  const VString player = game_.player.IsEmpty() ? tr::String(kMsgNoName) : game_.player;
+  lines.push_back(std::string(tr::String(kMsgName).c_str()) + ": " + title.c_str() + " " +
+                  tr::String(kMsgBy).c_str() + " " + player.c_str());
+  lines.push_back(std::string(tr::String(kMsgTime).c_str()) + ": " +
+                  TimeToText(static_cast<int32_t>(game_.stats.Elapsed()), 4).c_str());
+  lines.push_back(std::string(tr::String(kMsgMoves).c_str()) + ": " +
+                  std::to_string(game_.stats.moves));
+  lines.push_back(std::string(tr::String(kMsgHelps).c_str()) + ": " +
+                  std::to_string(game_.stats.helps));
+  return lines;
+}
+
+const OutlineLoops& PrintRenderer::Loops(int piece) const {
+  auto& slot = loops_[static_cast<size_t>(piece)];
+  if (!slot) {
+    const Rect o = game_.puz.Piece(piece).outline_box;
+    const gfx::Surface* mask = game_.sheets->Mask().Surface();
+    const bool mono = mask->IsMono();
+    slot = std::make_unique<OutlineLoops>(TraceOutline(o.w, o.h, [&](int x, int y) {
+      return mono ? !mask->Bit(o.x + x, o.y + y) : (mask->Row32(o.y + y)[o.x + x] & 0xFFFFFF) == 0;
+    }));
+  }
+  return *slot;
+}
+
+void PrintRenderer::Items(int p, std::vector<Item>* out) const {
+  const Puz& puz = game_.puz;
+  out->clear();
+  switch (settings_.mode) {
+    case kPrintPicture: {
+      const double s = picture_.scale;
+      for (int n = 0; n < puz.Count(); n++) {
+        const SPuz& sp = puz.Piece(n);
+        const Rect& home = game_.cut.pieces[static_cast<size_t>(n)].outline;
+        const int x0 = area_.l + picture_.picture.l + Round(home.x * s);
+        const int y0 = area_.t + picture_.picture.t + Round(home.y * s);
+        const int x1 = area_.l + picture_.picture.l + Round((home.x + home.w) * s);
+        const int y1 = area_.t + picture_.picture.t + Round((home.y + home.h) * s);
+        out->push_back({n, {x0, y0, x1, y1}, (4 - sp.rotation) & 3, s});
+      }
+      break;
+    }
+    case kPrintSheets: {
+      const double s = sheets_.Scale();
+      for (int n = 0; n < puz.Count(); n++) {
+        if (sheets_.page_of[static_cast<size_t>(n)] != p) continue;
+        const Rect& o = puz.Piece(n).outline_box;
+        const gfx::Pt at = sheets_.places[static_cast<size_t>(n)];
+        const int x0 = area_.l + at.x, y0 = area_.t + at.y;
+        out->push_back({n, {x0, y0, x0 + std::max(1, Round(o.w * s)), y0 + std::max(1, Round(o.h * s))}, 0, s});
+      }
+      break;
+    }
+    default: {
+      const double s = board_.scale;
+      // Bottom of the pile first, so the pieces on top are drawn last.
+      for (int level = static_cast<int>(puz.order.size()) - 1; level >= 0; level--) {
+        const SPuz& sp = puz.Piece(puz.order[static_cast<size_t>(level)]);
+        if (sp.window != kMainBoard) continue;
+        const Rect& b = sp.board_outline;
+        out->push_back({sp.number,
+                        {area_.l + Round(b.x * s), area_.t + Round(b.y * s),
+                         area_.l + Round((b.x + b.w) * s), area_.t + Round((b.y + b.h) * s)},
+                        0, s});
+      }
+      break;
+    }
+  }
+}
+
+void PrintRenderer::DrawText(gfx::Surface& target, double f, int band_top) const {
+  gfx::Dc dc(&target);
+  dc.SetOrigin({0, -Round(band_top * f)});
+  dc.SetBackMode(gfx::BackMode::kTransparent);
+  if (settings_.mode == kPrintPicture && settings_.caption && caption_h_ > 0) {
+    const gfx::Box c = picture_.caption.Offset(area_.l, area_.t);
+    const gfx::Box cf{Round(c.l * f), Round(c.t * f), Round(c.r * f), Round(c.b * f)};
+    const int line = Round(kCaptionPoints * page_.dpi / 72.0 * 1.25 * zoom_ / 100.0 * f);
+    dc.SetFont(OpenFont("Times New Roman", Round(kCaptionPoints * page_.dpi / 72.0 * zoom_ / 100.0 * f)));
+    dc.SetTextColour(0);
+    const std::vector<std::string> lines = CaptionLines();
+    int y = cf.t + line / 4;
+    for (const std::string& text : lines) {
+      gfx::Box b{cf.l, y, cf.r, y + line};
+      dc.DrawText(&b, text, gfx::kTextCentre | gfx::kTextSingleLine);
+      y += line;
+    }
+    dc.FrameBox(cf, gfx::Brush::Solid(0), std::max(1, Round(page_.dpi / 150.0 * f)));
+  }
+  if (!settings_.footer.empty()) {
+    dc.SetFont(OpenFont("Arial", Round(kFooterPoints * page_.dpi / 72.0 * f)));
+    dc.SetTextColour(kFooterColour);
+    gfx::Box b{Round(area_.l * f), Round((area_.b - footer_h_) * f), Round(area_.r * f),
+               Round(area_.b * f)};
+    dc.DrawText(&b, settings_.footer, gfx::kTextRight | gfx::kTextBottom | gfx::kTextSingleLine);
+  }
+}
+
+bool PrintRenderer::DrawPage(int p, gfx::Surface& target, double f, int band_top,
+                             std::vector<prn::PagePath>* paths,
+                             const std::atomic<bool>* cancel) const {
+  const int shift = Round(band_top * f);
+  auto to_target = [&](const gfx::Box& b) {
+    return gfx::Box{Round(b.l * f), Round(b.t * f) - shift, Round(b.r * f), Round(b.b * f) - shift};
+  };
+  if (settings_.mode == kPrintPicture && settings_.frame) {
+    const gfx::Box fr = to_target(FrameBox());
+    gfx::Dc dc(&target);
+    dc.FillBox(fr, settings_.frame_colour);
+    if (settings_.edge && picture_.edge_w > 0) {
+      const int e = std::max(1, Round(picture_.edge_w * f));
+      const gfx::Box pic = to_target(picture_.picture.Offset(area_.l, area_.t));
+      const gfx::Colour dark = gfx::Rgb(gfx::RedOf(gfx::PixelOf(settings_.frame_colour)) / 2,
+                                        gfx::GreenOf(gfx::PixelOf(settings_.frame_colour)) / 2,
+                                        gfx::BlueOf(gfx::PixelOf(settings_.frame_colour)) / 2);
+      // The edge line runs just inside the frame, next to the picture.
+      const int half = std::max(1, (Round(picture_.frame_w * f) - e) / 2);
+      dc.FrameBox(pic.Inflate(half + e, half + e), gfx::Brush::Solid(dark), e);
+    }
+  }
+  std::vector<Item> items;
+  Items(p, &items);
+  const gfx::Surface& image = *game_.sheets->Image().Surface();
+  const gfx::Surface& mask = *game_.sheets->Mask().Surface();
+  const bool whole = settings_.mode == kPrintPicture && settings_.whole_picture &&
+                     settings_.outlines && game_.picture && game_.picture->Ok();
+  if (whole) {
+    const gfx::Box pic = to_target(picture_.picture.Offset(area_.l, area_.t));
+    gfx::Dc dst(&target);
+    gfx::Dc src(const_cast<gfx::Surface*>(game_.picture->Surface()));
+    dst.StretchBlt(pic, src, game_.picture->Surface()->Bounds(), gfx::kRopSrcCopy,
+                   gfx::StretchMode::kSmooth);
+  }
+  for (const Item& it : items) {
+    if (cancel != nullptr && cancel->load()) return false;
+    if (!whole) {
+      const Rect& o = game_.puz.Piece(it.piece).outline_box;
+      DrawPiecePixels(target, image, mask, o, it.turns, to_target(it.box));
+    }
+  }
+  if (settings_.outlines) {
+    gfx::Dc dc(&target);
+    dc.SetPen(gfx::Pen::Solid(kOutlineColour));
+    for (const Item& it : items) {
+      const Rect& o = game_.puz.Piece(it.piece).outline_box;
+      const OutlineLoops& loops = Loops(it.piece);
+      if (paths != nullptr) {
+        prn::PagePath path;
+        path.scale = it.scale;
+        path.ox = it.box.l;
+        path.oy = it.box.t;
+        path.width = std::max(1.0, page_.dpi / 150.0);
+        path.colour = kOutlineColour;
+        for (const auto& loop : loops) {
+          std::vector<gfx::Pt> turned;
+          turned.reserve(loop.size());
+          for (gfx::Pt pt : loop) turned.push_back(TurnPoint(pt, o.w, o.h, it.turns));
+          path.loops.push_back(std::move(turned));
+        }
+        paths->push_back(std::move(path));
+        continue;
+      }
+      for (const auto& loop : loops) {
+        std::vector<gfx::Pt> pts;
+        pts.reserve(loop.size() + 1);
+        for (gfx::Pt pt : loop) {
+          const gfx::Pt t = TurnPoint(pt, o.w, o.h, it.turns);
+          pts.push_back({Round((it.box.l + t.x * it.scale) * f),
+                         Round((it.box.t + t.y * it.scale) * f) - shift});
+        }
+        if (!pts.empty()) pts.push_back(pts.front());
+        dc.Polyline(pts);
+      }
+    }
+  }
+  DrawText(target, f, band_top);
+  return true;
+}
+
+bool PrintAllPages(const PrintRenderer& r, PrintJob& job, const std::atomic<bool>* cancel,
+                   const std::function<void(int page)>& on_page, std::string* failure) {
+  PrintDevice& dev = job.Device();
+  const prn::PageFormat& fmt = dev.Format();
+  for (int p = 0; p < r.Pages(); p++) {
+    if (on_page) on_page(p);
+    if (p > 0) {
+      Status s = job.NewPage();
+      if (s.Failed()) {
+        *failure = s.Text().c_str();
+        return false;
+      }
+    }
+    std::vector<prn::PagePath> paths;
+    // The page in bands when the player asked for them: 8 to begin with, twice as many while
+    // a band's bitmap cannot be made and bands are still taller than 31 pixels.
+    int bands = r.Settings().banding ? 8 : 1;
+    std::unique_ptr<gfx::Surface> band;
+    int band_h = fmt.height;
+    while (true) {
+      band_h = (fmt.height + bands - 1) / bands;
+      band = gfx::Surface::CreateUncleared(fmt.width, band_h, 32);
+      if (band || band_h <= 31) break;
+      // A page too big for one bitmap is banded even when bands were not asked for.
+      bands = bands == 1 ? 8 : bands * 2;
+    }
+    if (!band) {
+      *failure = "(Printer Band)";
+      return false;
+    }
+    for (int b = 0; b < bands; b++) {
+      const int top = b * band_h;
+      if (top >= fmt.height) break;
+      band->Fill(gfx::kWhitePixel);
+      if (!r.DrawPage(p, *band, 1.0, top, b == 0 ? &paths : nullptr, cancel)) return false;
+      if (!dev.PutImage(*band, 0, top)) {
+        *failure = dev.Failure();
+        return false;
+      }
+    }
+    for (const prn::PagePath& path : paths) {
+      if (!dev.AddPath(path)) {
+        *failure = dev.Failure();
+        return false;
+      }
+    }
+  }
+  return true;
+}
