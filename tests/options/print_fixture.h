@@ -1,0 +1,82 @@
+#pragma once
+
+// The print window on the headless back end over a game of the sample puzzle, with the
+// English dictionary; the player is played by steps run once each window has shown.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/dialog_fixture.h"
+#include "engine/gamesession.h"
+#include "engine/moves.h"
+#include "graphics/rectgeom.h"
+#include "options/wprint.h"
+#include "options/wprintprv.h"
+
+class PrintWindowTest : public DialogTest {
+ protected:
+  PrintWindowTest() {
+    game.screen_width = game.client_width = 1000;
+    game.screen_height = game.client_height = 700;
+    game.puz.hooks.message_box = [this](const char* text, unsigned) {
+      messages.push_back(text);
+      return 1;
+    };
+  }
+  ~PrintWindowTest() override { WPrint::SetProgressHook(nullptr); }
+
+  // Opens the sample at its first level in a style; rotation may be switched off.
+  void Open(int style = kCutClassic, bool no_rotation = true, int level = 0) {
+    OpenRequest r;
+    r.path = (std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz").c_str();
+    r.level = level;
+    r.options = OpenOptions(style, no_rotation);
+    Status st = game.OpenPuzzle(r);
+    ASSERT_TRUE(st.Ok()) << st.Text().c_str();
+    game.puz.board.client = MakeRect(0, 0, 1000, 700);
+  }
+  // Puts every piece at home, unturned, joined to its neighbours: the solved puzzle.
+  void Solve() {
+    const int x0 = 40, y0 = 30;
+    for (SPuz& p : game.puz.pieces) {
+      p.SetPosition(x0 + p.home_x, y0 + p.home_y);
+      for (int s = 0; s < 4; s++) {
+        if (p.neighbour[s] >= 0) p.joined |= 1u << s;
+      }
+    }
+    game.puz.gs_flags |= GS_SOLVED;
+  }
+
+  // Runs the print window; each step runs once the previous one's input was handled and the
+  // preview it asked for is shown.
+  using Step = std::function<void(WPrint&)>;
+  int RunWindow(std::vector<Step> steps) {
+    auto window = std::make_shared<WPrint*>(nullptr);
+    auto next = std::make_shared<size_t>(0);
+    auto all = std::make_shared<std::vector<Step>>(std::move(steps));
+    OnDialog([window](GameDialog& d) {
+      if (d.IsA("WPrint")) *window = &static_cast<WPrint&>(d);
+    });
+    app->SetIdleRoutine([this, window, next, all] {
+      WPrint* w = *window;
+      if (w == nullptr || !app->IsAlive(w) || *next >= all->size() || app->Wm().HasInput()) return;
+      if (w->Preview()->Busy()) {
+        w->Preview()->WaitRendered(5000);
+        return;
+      }
+      // What the player would see: the window painted and the screen composed.
+      app->Wm().Update(w->Preview()->Handle());
+      app->Wm().FlushNow();
+      (*all)[(*next)++](*w);
+    });
+    auto* w = new WPrint(nullptr, game);
+    return w->Run();
+  }
+
+  GameSession game;
+  std::vector<std::string> messages;
+};
