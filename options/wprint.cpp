@@ -484,6 +484,9 @@ bool WPrint::Print() {
   std::atomic<int> page{0};
   Status result;
   std::string failure;
+  // The progress window comes first, so that a cancel can never miss the print.
+  auto* progress = new PrintProgress(this, cancel, done, page, renderer.Pages());
+  if (ProgressHook()) ProgressHook()(*progress);
   std::thread worker([&] {
     Status st = job.StartDoc(kDocName);
     if (st.Ok()) st = job.StartPage();
@@ -507,11 +510,7 @@ bool WPrint::Print() {
     done = true;
     if (App* app = App::Get()) app->Wm().Wake();
   });
-  {
-    auto* progress = new PrintProgress(this, cancel, done, page, renderer.Pages());
-    if (ProgressHook()) ProgressHook()(*progress);
-    progress->Run();
-  }
+  progress->Run();
   worker.join();
   if (result.Failed()) {
     result.Show();

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+
+#include <filesystem>
+#include <sys/wait.h>
 
 #include "options/print_fixture.h"
 #include "platform/gfx/png.h"
@@ -43,6 +47,142 @@ TEST_F(PrintWindowTest, LooksAtPictureAndBoardModes) {
                if (dir) (void)hb->SaveScreen(std::string(dir) + "/print_board.png");
                w.Destroy(2);
              }});
+}
+
+}  // namespace
+
+namespace {
+
+// Turns page n (from 1) of a PDF into a picture with poppler's pdftoppm at dpi.
+std::unique_ptr<gfx::Surface> PdfPage(const std::string& pdf, int n, int dpi) {
+  const std::string out = pdf + ".page" + std::to_string(n);
+  const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(n) +
+                          " -l " + std::to_string(n) + " -singlefile -png '" + pdf + "' '" + out + "'";
+  if (std::system(cmd.c_str()) != 0) return nullptr;
+  std::unique_ptr<gfx::Surface> s;
+  if (gfx::Png::Read(out + ".png", &s) != gfx::GfxStatus::kOk) return nullptr;
+  return s;
+}
+
+int PdfPages(const std::string& pdf) {
+  const std::string out = pdf + ".info";
+  if (std::system(("pdfinfo '" + pdf + "' > '" + out + "'").c_str()) != 0) return -1;
+  const std::string info = testenv::ReadText(out);
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+TEST_F(PrintWindowTest, UnfinishedPuzzleStartsOnSheetsAndStepsThroughItsPages) {
+  Open();
+  RunWindow({[&](WPrint& w) {
+               EXPECT_EQ(w.Settings().mode, kPrintSheets);
+               EXPECT_FALSE(app->Wm().IsEnabled(w.ControlById(kPrintPicture)->Handle()));
+               EXPECT_FALSE(app->Wm().IsEnabled(w.ControlById(kCaption)->Handle()));
+               EXPECT_EQ(w.Pages(), 1);
+               // A zoom typed by hand: several pages, and best fit lets go.
+               w.SetChecked(kAutoZoom, true);
+               w.TypeZoom("300");
+               EXPECT_FALSE(w.IsChecked(kAutoZoom));
+               ASSERT_GT(w.Pages(), 2);
+               EXPECT_EQ(std::string(w.TextOf(kPageNumber).c_str()), "1 / " + std::to_string(w.Pages()));
+               EXPECT_FALSE(app->Wm().IsEnabled(w.ControlById(kPrevPage)->Handle()));
+               EXPECT_TRUE(app->Wm().IsEnabled(w.ControlById(kNextPage)->Handle()));
+               for (int i = 1; i < w.Pages(); i++) ClickControl(w, kNextPage);
+             },
+             [&](WPrint& w) {
+               EXPECT_EQ(w.Page(), w.Pages() - 1);
+               EXPECT_EQ(std::string(w.TextOf(kPageNumber).c_str()),
+                         std::to_string(w.Pages()) + " / " + std::to_string(w.Pages()));
+               EXPECT_TRUE(app->Wm().IsEnabled(w.ControlById(kPrevPage)->Handle()));
+               EXPECT_FALSE(app->Wm().IsEnabled(w.ControlById(kNextPage)->Handle()));
+               // Best fit puts the fitting zoom back into the field.
+               ClickControl(w, kAutoZoom);
+             },
+             [&](WPrint& w) {
+               EXPECT_TRUE(w.IsChecked(kAutoZoom));
+               EXPECT_STREQ(w.TextOf(kZoom).c_str(), "100");
+               EXPECT_EQ(w.Pages(), 1);
+               w.Destroy(2);
+             }});
+}
+
+TEST_F(PrintWindowTest, BestFitInPictureModeShowsTheFittingZoom) {
+  Open();
+  Solve();
+  RunWindow({[&](WPrint& w) { ClickControl(w, kAutoZoom); },
+             [&](WPrint& w) {
+               const int z = std::atoi(w.TextOf(kZoom).c_str());
+               EXPECT_GT(z, 100);
+               EXPECT_EQ(z, static_cast<int>(std::lround(w.Settings().zoom)));
+               w.Destroy(2);
+             }});
+}
+
+// Every mode printed to a PDF file through the window, each page turned into a picture and
+// compared with the golden that was looked at.
+TEST_F(PrintWindowTest, PrintsEachModeToAPdfFile) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool solved;
+    const char* zoom;  // typed, or null
+  };
+  const Case cases[] = {
+      {"picture", kPrintPicture, true, nullptr},
+      {"sheets", kPrintSheets, false, "150"},
+      {"board", kPrintBoard, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.CloseGame();
+    Open();
+    if (c.solved) Solve();
+    const std::string pdf = UniqueDir("pdf") + "/" + c.name + ".pdf";
+    const size_t recorded = hb->PrintedPages().size();
+    int pages = 0;
+    const int result = RunWindow({[&](WPrint& w) {
+      if (w.Settings().mode != c.mode) ClickControl(w, c.mode);
+    },
+                                  [&](WPrint& w) {
+      if (c.zoom) w.TypeZoom(c.zoom);
+      pages = w.Pages();
+      hb->QueueDialogAnswer(pdf);
+      ClickControl(w, kPrint);
+    }});
+    EXPECT_EQ(result, kPrint);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(PdfPages(pdf), pages);
+    EXPECT_EQ(hb->PrintedPages().size() - recorded, static_cast<size_t>(pages));
+    for (int p = 1; p <= pages; p++) {
+      auto page = PdfPage(pdf, p, 24);
+      ASSERT_NE(page, nullptr);
+      const std::string golden = std::string("print_") + c.name + "_" + std::to_string(p);
+      EXPECT_TRUE(testgolden::MatchesGolden(*page, "options", golden.c_str()));
+    }
+  }
+}
+
+TEST_F(PrintWindowTest, CancellingAPrintLeavesEveryRotationAndNoFile) {
+  Open(kCutClassic, false);
+  std::vector<uint8_t> before;
+  for (const SPuz& p : game.puz.pieces) before.push_back(p.rotation);
+  ASSERT_NE(std::count(before.begin(), before.end(), 0), static_cast<long>(before.size()));
+  const std::string dir = UniqueDir("cancelled");
+  const std::string pdf = dir + "/cancelled.pdf";
+  WPrint::SetProgressHook([](GameDialog& progress) {
+    // The player cancels at once, before the first page is done.
+    progress.HandleEvent(*std::make_unique<CommandEvent>(2, 0));
+  });
+  const int result = RunWindow({[&](WPrint& w) {
+    hb->QueueDialogAnswer(pdf);
+    EXPECT_FALSE(w.Print());
+    w.Destroy(2);
+  }});
+  EXPECT_EQ(result, 2);
+  std::vector<uint8_t> after;
+  for (const SPuz& p : game.puz.pieces) after.push_back(p.rotation);
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 }  // namespace
