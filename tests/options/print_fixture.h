@@ -12,6 +12,7 @@
 
 #include "engine/dialog_fixture.h"
 #include "engine/gamesession.h"
+#include "cutting/random.h"
 #include "engine/moves.h"
 #include "graphics/rectgeom.h"
 #include "options/wprint.h"
@@ -20,6 +21,8 @@
 class PrintWindowTest : public DialogTest {
  protected:
   PrintWindowTest() {
+    // Every opening cuts and scatters the same way, so the printed pages can be compared.
+    SetRandTickSource([]() -> uint32_t { return 4242; });
     game.screen_width = game.client_width = 1000;
     game.screen_height = game.client_height = 700;
     game.puz.hooks.message_box = [this](const char* text, unsigned) {
@@ -27,7 +30,10 @@ class PrintWindowTest : public DialogTest {
       return 1;
     };
   }
-  ~PrintWindowTest() override { WPrint::SetProgressHook(nullptr); }
+  ~PrintWindowTest() override {
+    WPrint::SetProgressHook(nullptr);
+    SetRandTickSource(nullptr);
+  }
 
   // Opens the sample at its first level in a style; rotation may be switched off.
   void Open(int style = kCutClassic, bool no_rotation = true, int level = 0) {
@@ -49,6 +55,23 @@ class PrintWindowTest : public DialogTest {
       }
     }
     game.puz.gs_flags |= GS_SOLVED;
+  }
+
+  // Lays the pieces out on the main board in rows with gaps, the way a player might sort them
+  // (the scattering depends on the board windows a test happens to have).
+  void LayOut() {
+    int x = 10, y = 10, row_h = 0;
+    for (SPuz& p : game.puz.pieces) {
+      if (x + p.board_outline.w > 980) {
+        x = 10;
+        y += row_h + 12;
+        row_h = 0;
+      }
+      p.window = kMainBoard;
+      p.SetPosition(x + (p.board_cell.x - p.board_outline.x), y + (p.board_cell.y - p.board_outline.y));
+      x += p.board_outline.w + 12;
+      row_h = std::max<int>(row_h, p.board_outline.h);
+    }
   }
 
   // Runs the print window; each step runs once the previous one's input was handled and the

@@ -136,7 +136,11 @@ TEST_F(PrintWindowTest, PrintsEachModeToAPdfFile) {
     SCOPED_TRACE(c.name);
     game.CloseGame();
     Open();
-    if (c.solved) Solve();
+    if (c.solved) {
+      Solve();
+    } else {
+      LayOut();
+    }
     const std::string pdf = UniqueDir("pdf") + "/" + c.name + ".pdf";
     const size_t recorded = hb->PrintedPages().size();
     int pages = 0;
