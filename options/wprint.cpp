@@ -344,10 +344,7 @@ void WPrint::OnControl(int id, int stage) {
 bool WPrint::OnCommand(int id) {
   switch (id) {
     case kPollPreview:
-      if (preview_ && preview_->TakeFinished()) {
-        polling_ = false;
-        return true;
-      }
+      if (preview_) preview_->TakeFinished();
       if (preview_ && preview_->Busy()) {
         App* app = App::Get();
         app->PostCommand(this, kPollPreview, 0,
@@ -446,7 +443,7 @@ bool WPrint::Print() {
   // no preview can start meanwhile.
   if (preview_) preview_->Stop();
   if (!semaphore_.Wait(kPrintWaitMs)) {
-    MessageBox(this, tr::String(kMsgPrintBusy).c_str(), MessageBoxTitle(), kMbOk | kMbIconExclamation);
+    game_.puz.Ask(tr::String(kMsgPrintBusy).c_str(), kMbOk | kMbIconExclamation);
     return false;
   }
   struct Release {

@@ -48,6 +48,12 @@ void WPrintPrv::Stop() {
 
 void WPrintPrv::Request(std::shared_ptr<const PrintRenderer> renderer, int page) {
   Stop();
+  {
+    // A finished picture nobody took yet shows an old layout: the new one replaces it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.reset();
+    ready_ = false;
+  }
   running_ = true;
   worker_ = std::thread([this, renderer = std::move(renderer), page] {
     Render(renderer, page, width_, height_);

@@ -190,3 +190,24 @@ TEST_F(PrintWindowTest, CancellingAPrintLeavesEveryRotationAndNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintWindowTest, APrintIsRefusedWhileAnotherHoldsTheLock) {
+  Open();
+  const std::string pdf = UniqueDir("busy") + "/busy.pdf";
+  RunWindow({[&](WPrint& w) {
+    ASSERT_TRUE(w.Semaphore().Wait(0));
+    hb->QueueDialogAnswer(pdf);
+    EXPECT_FALSE(w.Print());
+    w.Semaphore().Release();
+    w.Destroy(2);
+  }});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("still running"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  // The file dialog never came: its answer is still queued.
+  EXPECT_EQ(hb->PendingDialogAnswers(), 1u);
+}
+
+}  // namespace
