@@ -43,39 +43,50 @@ gfx::Pt TurnPoint(gfx::Pt p, int w, int h, int turns) {
   return p;
 }
 
-// Draws a piece from the sheets into box (target pixels), turned clockwise by quarter turns
-// from how it lies in the sheet: where the mask says inside, the image's pixel replaces the
-// page's; around the piece the page stays as it was. That is the AND of the mask followed by
-// the XOR of the black-surrounded image, in one pass.
+// Draws a piece from the sheets, turned clockwise by quarter turns from how it lies in the
+// sheet, with its outline box's corner at target point (ox, oy) and k target pixels per board
+// pixel: where the mask says inside, the image's pixel replaces the page's; around the piece
+// the page stays as it was. That is the AND of the mask followed by the XOR of the
+// black-surrounded image, in one pass. Every target pixel is mapped through the same exact
+// scale, so neighbours meet without a gap or an overlap, whatever the rounding of their boxes.
 void DrawPiecePixels(gfx::Surface& target, const gfx::Surface& image, const gfx::Surface& mask,
-                     const Rect& src, int turns, const gfx::Box& box) {
+                     const Rect& src, int turns, double ox, double oy, double k) {
+  const bool odd = (turns & 1) != 0;
+  const int bw = odd ? src.h : src.w, bh = odd ? src.w : src.h;
+  const gfx::Box box{static_cast<int>(std::floor(ox)), static_cast<int>(std::floor(oy)),
+                     static_cast<int>(std::ceil(ox + bw * k)), static_cast<int>(std::ceil(oy + bh * k))};
   const gfx::Box clip = box.Intersect(target.Bounds());
-  if (clip.Empty() || src.w <= 0 || src.h <= 0) return;
-  const int dw = box.Width(), dh = box.Height();
+  if (clip.Empty() || src.w <= 0 || src.h <= 0 || k <= 0) return;
   const bool mono = mask.IsMono();
+  std::vector<int> us(static_cast<size_t>(clip.Width()));
+  for (int x = clip.l; x < clip.r; x++) {
+    us[static_cast<size_t>(x - clip.l)] = static_cast<int>(std::floor((x + 0.5 - ox) / k));
+  }
   for (int y = clip.t; y < clip.b; y++) {
+    const int v = static_cast<int>(std::floor((y + 0.5 - oy) / k));
+    if (v < 0 || v >= bh) continue;
     uint32_t* row = target.Row32(y);
-    const int v = y - box.t;
     for (int x = clip.l; x < clip.r; x++) {
-      const int u = x - box.l;
+      const int u = us[static_cast<size_t>(x - clip.l)];
+      if (u < 0 || u >= bw) continue;
       // The point of the turned piece, mapped back into the sheet.
       int sx, sy;
       switch (turns & 3) {
         case 0:
-          sx = u * src.w / dw;
-          sy = v * src.h / dh;
+          sx = u;
+          sy = v;
           break;
         case 1:
-          sx = v * src.w / dh;
-          sy = src.h - 1 - u * src.h / dw;
+          sx = v;
+          sy = src.h - 1 - u;
           break;
         case 2:
-          sx = src.w - 1 - u * src.w / dw;
-          sy = src.h - 1 - v * src.h / dh;
+          sx = src.w - 1 - u;
+          sy = src.h - 1 - v;
           break;
         default:
-          sx = src.w - 1 - v * src.w / dh;
-          sy = u * src.h / dw;
+          sx = src.w - 1 - v;
+          sy = u;
           break;
       }
       sx += src.x;
@@ -172,6 +183,22 @@ std::vector<std::string> PrintRenderer::CaptionLines() const {
   return lines;
 }
 
+bool PrintRenderer::JoinedAt(const SPuz& piece, gfx::Pt local) const {
+  const Puz& puz = game_.puz;
+  const int bx = piece.board_outline.x + local.x, by = piece.board_outline.y + local.y;
+  const gfx::Surface* mask = game_.sheets->Mask().Surface();
+  for (int side = 0; side < 4; side++) {
+    if (!piece.IsJoined(side) || piece.neighbour[side] < 0) continue;
+    const SPuz& n = puz.Piece(piece.neighbour[side]);
+    const int lx = bx - n.board_outline.x, ly = by - n.board_outline.y;
+    if (lx < 0 || ly < 0 || lx >= n.board_outline.w || ly >= n.board_outline.h) continue;
+    const int sx = n.outline_box.x + lx, sy = n.outline_box.y + ly;
+    const bool inside = mask->IsMono() ? !mask->Bit(sx, sy) : (mask->Row32(sy)[sx] & 0xFFFFFF) == 0;
+    if (inside) return true;
+  }
+  return false;
+}
+
 const OutlineLoops& PrintRenderer::Loops(int piece) const {
   auto& slot = loops_[static_cast<size_t>(piece)];
   if (!slot) {
@@ -198,7 +225,9 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
         const int y0 = area_.t + picture_.picture.t + Round(home.y * s);
         const int x1 = area_.l + picture_.picture.l + Round((home.x + home.w) * s);
         const int y1 = area_.t + picture_.picture.t + Round((home.y + home.h) * s);
-        out->push_back({n, {x0, y0, x1, y1}, (4 - sp.rotation) & 3, s});
+        out->push_back({n, {x0, y0, x1, y1},
+                        area_.l + picture_.picture.l + home.x * s,
+                        area_.t + picture_.picture.t + home.y * s, (4 - sp.rotation) & 3, s});
       }
       break;
     }
@@ -209,7 +238,9 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
         const Rect& o = puz.Piece(n).outline_box;
         const gfx::Pt at = sheets_.places[static_cast<size_t>(n)];
         const int x0 = area_.l + at.x, y0 = area_.t + at.y;
-        out->push_back({n, {x0, y0, x0 + std::max(1, Round(o.w * s)), y0 + std::max(1, Round(o.h * s))}, 0, s});
+        out->push_back({n,
+                        {x0, y0, x0 + std::max(1, Round(o.w * s)), y0 + std::max(1, Round(o.h * s))},
+                        double(x0), double(y0), 0, s});
       }
       break;
     }
@@ -223,7 +254,7 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
         out->push_back({sp.number,
                         {area_.l + Round(b.x * s), area_.t + Round(b.y * s),
                          area_.l + Round((b.x + b.w) * s), area_.t + Round((b.y + b.h) * s)},
-                        0, s});
+                        area_.l + b.x * s, area_.t + b.y * s, 0, s});
       }
       break;
     }
@@ -297,7 +328,7 @@ bool PrintRenderer::DrawPage(int p, gfx::Surface& target, double f, int band_top
     if (cancel != nullptr && cancel->load()) return false;
     if (!whole) {
       const Rect& o = game_.puz.Piece(it.piece).outline_box;
-      DrawPiecePixels(target, image, mask, o, it.turns, to_target(it.box));
+      DrawPiecePixels(target, image, mask, o, it.turns, it.x * f, it.y * f - shift, it.scale * f);
     }
   }
   if (settings_.outlines) {
@@ -309,8 +340,8 @@ bool PrintRenderer::DrawPage(int p, gfx::Surface& target, double f, int band_top
       if (paths != nullptr) {
         prn::PagePath path;
         path.scale = it.scale;
-        path.ox = it.box.l;
-        path.oy = it.box.t;
+        path.ox = it.x;
+        path.oy = it.y;
         path.width = std::max(1.0, page_.dpi / 150.0);
         path.colour = kOutlineColour;
         for (const auto& loop : loops) {
@@ -322,14 +353,44 @@ bool PrintRenderer::DrawPage(int p, gfx::Surface& target, double f, int band_top
         paths->push_back(std::move(path));
         continue;
       }
+      auto to_page = [&](gfx::Pt pt) {
+        const gfx::Pt t = TurnPoint(pt, o.w, o.h, it.turns);
+        return gfx::Pt{Round((it.x + t.x * it.scale) * f), Round((it.y + t.y * it.scale) * f) - shift};
+      };
+      const SPuz& sp = game_.puz.Piece(it.piece);
+      if (settings_.mode == kPrintBoard && sp.HasAnyJoin()) {
+        // On the board a side that meets a joined neighbour is a seam, not a cut: the preview
+        // leaves it out, edge by edge.
+        for (const auto& loop : loops) {
+          for (size_t i = 0; i < loop.size(); i++) {
+            const gfx::Pt a = loop[i], b = loop[(i + 1) % loop.size()];
+            const int dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
+            gfx::Pt run_start = a;
+            bool drawing = false;
+            for (gfx::Pt c = a; !(c == b); c = {c.x + dx, c.y + dy}) {
+              // The pixel on the far side of this unit edge, the piece lying on its right.
+              const gfx::Pt out = dx > 0   ? gfx::Pt{c.x, c.y - 1}
+                                  : dy > 0 ? gfx::Pt{c.x, c.y}
+                                  : dx < 0 ? gfx::Pt{c.x - 1, c.y}
+                                           : gfx::Pt{c.x - 1, c.y - 1};
+              const bool seam = JoinedAt(sp, out);
+              if (!seam && !drawing) {
+                run_start = c;
+                drawing = true;
+              } else if (seam && drawing) {
+                dc.Line(to_page(run_start).x, to_page(run_start).y, to_page(c).x, to_page(c).y);
+                drawing = false;
+              }
+            }
+            if (drawing) dc.Line(to_page(run_start).x, to_page(run_start).y, to_page(b).x, to_page(b).y);
+          }
+        }
+        continue;
+      }
       for (const auto& loop : loops) {
         std::vector<gfx::Pt> pts;
         pts.reserve(loop.size() + 1);
-        for (gfx::Pt pt : loop) {
-          const gfx::Pt t = TurnPoint(pt, o.w, o.h, it.turns);
-          pts.push_back({Round((it.box.l + t.x * it.scale) * f),
-                         Round((it.box.t + t.y * it.scale) * f) - shift});
-        }
+        for (gfx::Pt pt : loop) pts.push_back(to_page(pt));
         if (!pts.empty()) pts.push_back(pts.front());
         dc.Polyline(pts);
       }
@@ -340,7 +401,8 @@ bool PrintRenderer::DrawPage(int p, gfx::Surface& target, double f, int band_top
 }
 
 bool PrintAllPages(const PrintRenderer& r, PrintJob& job, const std::atomic<bool>* cancel,
-                   const std::function<void(int page)>& on_page, std::string* failure) {
+                   const std::function<void(int page)>& on_page, std::string* failure,
+                   Status* step) {
   PrintDevice& dev = job.Device();
   const prn::PageFormat& fmt = dev.Format();
   for (int p = 0; p < r.Pages(); p++) {
@@ -348,7 +410,12 @@ bool PrintAllPages(const PrintRenderer& r, PrintJob& job, const std::atomic<bool
     if (p > 0) {
       Status s = job.NewPage();
       if (s.Failed()) {
-        *failure = s.Text().c_str();
+        if (step != nullptr) {
+          *step = s;
+        } else {
+          *failure = s.Text().c_str();
+          s.Take();
+        }
         return false;
       }
     }

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/status.h"
 #include "options/outlinetrace.h"
 #include "options/printlayout.h"
 #include "platform/gfx/surface.h"
 #include "platform/print/pdfdocument.h"
 
 class GameSession;
+class SPuz;
 class PrintJob;
 
 // What the print window asks of a print.
@@ -64,13 +66,16 @@ class PrintRenderer {
  private:
   struct Item {
     int piece;
-    gfx::Box box;  // page pixels
+    gfx::Box box;  // page pixels, rounded out, for clipping
+    double x, y;   // the exact page point of the outline box's corner
     int turns;     // quarter turns clockwise from the sheet to the page
     double scale;
   };
   void Items(int p, std::vector<Item>* out) const;
   void DrawText(gfx::Surface& target, double f, int band_top) const;
   const OutlineLoops& Loops(int piece) const;
+  // Whether a point of a piece's outline box (board pixels) lies on a joined neighbour.
+  bool JoinedAt(const SPuz& piece, gfx::Pt local) const;
 
   const GameSession& game_;
   PrintSettings settings_;
@@ -89,6 +94,8 @@ class PrintRenderer {
 
 // Prints every page on a print job's device: each page drawn into one page bitmap (or, with
 // banding, into bands), put on the device with the outlines as vector paths above it. Returns
-// false when cancelled or failed; *failure gets the text of a failure (empty when cancelled).
+// false when cancelled or failed: a failed page step goes to *step (when given, else its text
+// to *failure), a page that could not be drawn or put on the device gives *failure its text.
 bool PrintAllPages(const PrintRenderer& r, PrintJob& job, const std::atomic<bool>* cancel,
-                   const std::function<void(int page)>& on_page, std::string* failure);
+                   const std::function<void(int page)>& on_page, std::string* failure,
+                   Status* step = nullptr);

@@ -490,7 +490,8 @@ bool WPrint::Print() {
     if (st.Failed()) {
       result = st;
     } else {
-      const bool drawn = PrintAllPages(renderer, job, &cancel, [&](int p) { page = p; }, &failure);
+      const bool drawn =
+          PrintAllPages(renderer, job, &cancel, [&](int p) { page = p; }, &failure, &result);
       if (cancel.load()) {
         job.AbortDoc().Take();
       } else if (!drawn) {
