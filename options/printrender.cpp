@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/gamesession.h"
 #include "foundation/datetime.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kCaptionPoints = 12;
+constexpr int kStripRows = 1024;
 constexpr int kFooterPoints = 8;
 constexpr gfx::Colour kOutlineColour = gfx::Rgb(64, 64, 64);
 constexpr gfx::Colour kFooterColour = gfx::Rgb(128, 128, 128);
@@ -261,31 +263,58 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
   }
 }
 
+namespace {
+
+// Text laid out in box (coordinates of the page at the target's factor, shift rows above the
+// target's first row), drawn through a scratch picture of the box's size: a line cut by the edge of a band is
+// then drawn in both bands, its halves meeting exactly.
+void TextInto(gfx::Surface& target, int shift, const std::shared_ptr<const gfx::Font>& font,
+              gfx::Colour colour, const gfx::Box& box, const std::string& text, unsigned flags) {
+  const gfx::Box on_target = box.Offset(0, -shift).Intersect(target.Bounds());
+  if (on_target.Empty()) return;
+  auto scratch = gfx::Surface::Create(box.Width(), box.Height(), 32);
+  if (!scratch) return;
+  scratch->Fill(gfx::kWhitePixel);
+  for (int y = on_target.t; y < on_target.b; y++) {
+    std::memcpy(scratch->Row32(y + shift - box.t) + (on_target.l - box.l), target.Row32(y) + on_target.l,
+                static_cast<size_t>(on_target.Width()) * 4);
+  }
+  gfx::Dc sd(scratch.get());
+  sd.SetBackMode(gfx::BackMode::kTransparent);
+  sd.SetTextColour(colour);
+  sd.SetFont(font);
+  gfx::Box local{0, 0, box.Width(), box.Height()};
+  sd.DrawText(&local, text, flags);
+  for (int y = on_target.t; y < on_target.b; y++) {
+    std::memcpy(target.Row32(y) + on_target.l, scratch->Row32(y + shift - box.t) + (on_target.l - box.l),
+                static_cast<size_t>(on_target.Width()) * 4);
+  }
+}
+
+}  // namespace
+
 void PrintRenderer::DrawText(gfx::Surface& target, double f, int band_top) const {
+  const int shift = Round(band_top * f);
   gfx::Dc dc(&target);
-  dc.SetOrigin({0, -Round(band_top * f)});
-  dc.SetBackMode(gfx::BackMode::kTransparent);
+  dc.SetOrigin({0, -shift});
   if (settings_.mode == kPrintPicture && settings_.caption && caption_h_ > 0) {
     const gfx::Box c = picture_.caption.Offset(area_.l, area_.t);
     const gfx::Box cf{Round(c.l * f), Round(c.t * f), Round(c.r * f), Round(c.b * f)};
     const int line = Round(kCaptionPoints * page_.dpi / 72.0 * 1.25 * zoom_ / 100.0 * f);
-    dc.SetFont(OpenFont("Times New Roman", Round(kCaptionPoints * page_.dpi / 72.0 * zoom_ / 100.0 * f)));
-    dc.SetTextColour(0);
+    const auto font = OpenFont("Times New Roman", Round(kCaptionPoints * page_.dpi / 72.0 * zoom_ / 100.0 * f));
     const std::vector<std::string> lines = CaptionLines();
     int y = cf.t + line / 4;
     for (const std::string& text : lines) {
-      gfx::Box b{cf.l, y, cf.r, y + line};
-      dc.DrawText(&b, text, gfx::kTextCentre | gfx::kTextSingleLine);
+      TextInto(target, shift, font, 0, {cf.l, y, cf.r, y + line}, text,
+               gfx::kTextCentre | gfx::kTextSingleLine);
       y += line;
     }
     dc.FrameBox(cf, gfx::Brush::Solid(0), std::max(1, Round(page_.dpi / 150.0 * f)));
   }
   if (!settings_.footer.empty()) {
-    dc.SetFont(OpenFont("Arial", Round(kFooterPoints * page_.dpi / 72.0 * f)));
-    dc.SetTextColour(kFooterColour);
-    gfx::Box b{Round(area_.l * f), Round((area_.b - footer_h_) * f), Round(area_.r * f),
-               Round(area_.b * f)};
-    dc.DrawText(&b, settings_.footer, gfx::kTextRight | gfx::kTextBottom | gfx::kTextSingleLine);
+    TextInto(target, shift, OpenFont("Arial", Round(kFooterPoints * page_.dpi / 72.0 * f)), kFooterColour,
+             {Round(area_.l * f), Round((area_.b - footer_h_) * f), Round(area_.r * f), Round(area_.b * f)},
+             settings_.footer, gfx::kTextRight | gfx::kTextBottom | gfx::kTextSingleLine);
   }
 }
 
@@ -422,15 +451,16 @@ bool PrintAllPages(const PrintRenderer& r, PrintJob& job, const std::atomic<bool
     std::vector<prn::PagePath> paths;
     // The page in bands when the player asked for them: 8 to begin with, twice as many while
     // a band's bitmap cannot be made and bands are still taller than 31 pixels.
-    int bands = r.Settings().banding ? 8 : 1;
+    // Without the banding option the page is still drawn in strips of at most kStripRows rows:
+    // a whole 300 dpi page would cost 35 MB here on top of the document's own copy.
+    int bands = r.Settings().banding ? 8 : std::max(1, (fmt.height + kStripRows - 1) / kStripRows);
     std::unique_ptr<gfx::Surface> band;
     int band_h = fmt.height;
     while (true) {
       band_h = (fmt.height + bands - 1) / bands;
       band = gfx::Surface::CreateUncleared(fmt.width, band_h, 32);
       if (band || band_h <= 31) break;
-      // A page too big for one bitmap is banded even when bands were not asked for.
-      bands = bands == 1 ? 8 : bands * 2;
+      bands *= 2;
     }
     if (!band) {
       *failure = "(Printer Band)";

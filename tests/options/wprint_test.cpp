@@ -155,6 +155,10 @@ TEST_F(PrintWindowTest, PrintsEachModeToAPdfFile) {
     }});
     EXPECT_EQ(result, kPrint);
     ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (const char* dir = std::getenv("QV_SHOT_DIR")) {
+      std::filesystem::copy_file(pdf, std::string(dir) + "/" + c.name + ".pdf",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     EXPECT_EQ(PdfPages(pdf), pages);
     EXPECT_EQ(hb->PrintedPages().size() - recorded, static_cast<size_t>(pages));
     for (int p = 1; p <= pages; p++) {
