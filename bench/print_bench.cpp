@@ -2,12 +2,12 @@
 // the sheets printed at 300 dpi into a PDF file, and the memory a print takes on top of the
 // game's own.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "bench/support/benchgame.h"
 #include "graphics/printdevice.h"
@@ -46,7 +46,8 @@ void BM_PreviewSheetsPage(benchmark::State& state) {
   for (auto _ : state) {
     PrintRenderer r(*game, Sheets(100), page);
     const double f = std::min(1000.0 / page.width, 740.0 / page.height);
-    auto sheet = gfx::Surface::Create(static_cast<int>(page.width * f), static_cast<int>(page.height * f), 32);
+    auto sheet = gfx::Surface::Create(static_cast<int>(page.width * f),
+                                      static_cast<int>(page.height * f), 32);
     sheet->Fill(gfx::kWhitePixel);
     r.DrawPage(0, *sheet, f, 0, nullptr, nullptr);
     benchmark::DoNotOptimize(sheet->Row32(0));
@@ -85,7 +86,11 @@ void BM_PrintSheetsPdf(benchmark::State& state) {
   std::remove(path.c_str());
   rmdir(dir);
 }
-BENCHMARK(BM_PrintSheetsPdf)->Args({1000, 100})->Args({1000, 300})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrintSheetsPdf)
+    ->Args({1000, 100})
+    ->Args({1000, 300})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

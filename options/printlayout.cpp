@@ -103,7 +103,8 @@ double FitPictureZoom(const PictureInput& in) {
   // proportional guess downwards, so rounding never lets it spill over.
   const Block b100 = BlockAt(in, in.base_scale, 100);
   if (b100.w <= 0 || b100.h <= 0) return 100;
-  double z = std::floor(100.0 * std::min(double(in.usable_w) / b100.w, double(in.usable_h) / b100.h)) + 2;
+  double z =
+      std::floor(100.0 * std::min(double(in.usable_w) / b100.w, double(in.usable_h) / b100.h)) + 2;
   z = std::min(z, kMaxZoomTyped);
   while (z > kMinZoom) {
     const Block b = BlockAt(in, in.base_scale * z / 100.0, z);
@@ -116,8 +117,8 @@ double FitPictureZoom(const PictureInput& in) {
 BoardLayout LayOutBoard(int usable_w, int usable_h, int board_w, int board_h, double zoom) {
   BoardLayout l;
   l.zoom = ClampZoom(zoom, kMaxZoomTyped);
-  const double fit = std::min(double(usable_w) / std::max(1, board_w),
-                              double(usable_h) / std::max(1, board_h));
+  const double fit =
+      std::min(double(usable_w) / std::max(1, board_w), double(usable_h) / std::max(1, board_h));
   l.scale = fit * l.zoom / 100.0;
   return l;
 }

@@ -24,16 +24,16 @@ struct SheetInput {
 };
 
 struct SheetLayout {
-  int cell_board = 0;  // cell side in board pixels: the larger of 2b and the largest outline
-  int cell = 0;        // cell side in output pixels
-  int best_cell = 0;   // the cell of zoom 100: all pieces on one page, as large as that allows
+  int cell_board = 0;     // cell side in board pixels: the larger of 2b and the largest outline
+  int cell = 0;           // cell side in output pixels
+  int best_cell = 0;      // the cell of zoom 100: all pieces on one page, as large as that allows
   double max_zoom = 100;  // the zoom at which one cell fills the page's smaller side
   double zoom = 100;      // the zoom used, clamped
   int columns = 0, rows_per_page = 0;
   int pages = 0;
-  std::vector<gfx::Pt> places;  // each piece's outline corner on its page, output pixels
-  std::vector<int> page_of;     // each piece's page
-  std::vector<int> page_starts; // the first piece of every page
+  std::vector<gfx::Pt> places;   // each piece's outline corner on its page, output pixels
+  std::vector<int> page_of;      // each piece's page
+  std::vector<int> page_starts;  // the first piece of every page
 
   double Scale() const { return cell_board > 0 ? double(cell) / cell_board : 0; }
 };
@@ -53,10 +53,10 @@ struct PictureInput {
 struct PictureLayout {
   double scale = 1;  // output pixels per board pixel
   double zoom = 100;
-  gfx::Box picture;   // output pixels, within the usable area
-  gfx::Box frame;     // outer box of the frame (the picture when there is none)
+  gfx::Box picture;  // output pixels, within the usable area
+  gfx::Box frame;    // outer box of the frame (the picture when there is none)
   int frame_w = 0, edge_w = 0;
-  gfx::Box caption;   // empty without a caption
+  gfx::Box caption;  // empty without a caption
 };
 
 constexpr int kFrameUnits = 12;

@@ -56,7 +56,8 @@ void DrawPiecePixels(gfx::Surface& target, const gfx::Surface& image, const gfx:
   const bool odd = (turns & 1) != 0;
   const int bw = odd ? src.h : src.w, bh = odd ? src.w : src.h;
   const gfx::Box box{static_cast<int>(std::floor(ox)), static_cast<int>(std::floor(oy)),
-                     static_cast<int>(std::ceil(ox + bw * k)), static_cast<int>(std::ceil(oy + bh * k))};
+                     static_cast<int>(std::ceil(ox + bw * k)),
+                     static_cast<int>(std::ceil(oy + bh * k))};
   const gfx::Box clip = box.Intersect(target.Bounds());
   if (clip.Empty() || src.w <= 0 || src.h <= 0 || k <= 0) return;
   const bool mono = mask.IsMono();
@@ -131,7 +132,8 @@ PrintRenderer::PrintRenderer(const GameSession& game, const PrintSettings& setti
       in.edge = settings_.edge;
       in.caption = settings_.caption;
       const int line = Round(kCaptionPoints * page.dpi / 72.0 * 1.25);
-      caption_h_ = settings_.caption ? static_cast<int>(CaptionLines().size()) * line + line / 2 : 0;
+      caption_h_ =
+          settings_.caption ? static_cast<int>(CaptionLines().size()) * line + line / 2 : 0;
       in.caption_h = caption_h_;
       zoom_ = settings_.auto_zoom ? FitPictureZoom(in) : settings_.zoom;
       picture_ = LayOutPicture(in, zoom_);
@@ -227,9 +229,12 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
         const int y0 = area_.t + picture_.picture.t + Round(home.y * s);
         const int x1 = area_.l + picture_.picture.l + Round((home.x + home.w) * s);
         const int y1 = area_.t + picture_.picture.t + Round((home.y + home.h) * s);
-        out->push_back({n, {x0, y0, x1, y1},
+        out->push_back({n,
+                        {x0, y0, x1, y1},
                         area_.l + picture_.picture.l + home.x * s,
-                        area_.t + picture_.picture.t + home.y * s, (4 - sp.rotation) & 3, s});
+                        area_.t + picture_.picture.t + home.y * s,
+                        (4 - sp.rotation) & 3,
+                        s});
       }
       break;
     }
@@ -240,9 +245,13 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
         const Rect& o = puz.Piece(n).outline_box;
         const gfx::Pt at = sheets_.places[static_cast<size_t>(n)];
         const int x0 = area_.l + at.x, y0 = area_.t + at.y;
-        out->push_back({n,
-                        {x0, y0, x0 + std::max(1, Round(o.w * s)), y0 + std::max(1, Round(o.h * s))},
-                        double(x0), double(y0), 0, s});
+        out->push_back(
+            {n,
+             {x0, y0, x0 + std::max(1, Round(o.w * s)), y0 + std::max(1, Round(o.h * s))},
+             double(x0),
+             double(y0),
+             0,
+             s});
       }
       break;
     }
@@ -256,7 +265,10 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
         out->push_back({sp.number,
                         {area_.l + Round(b.x * s), area_.t + Round(b.y * s),
                          area_.l + Round((b.x + b.w) * s), area_.t + Round((b.y + b.h) * s)},
-                        area_.l + b.x * s, area_.t + b.y * s, 0, s});
+                        area_.l + b.x * s,
+                        area_.t + b.y * s,
+                        0,
+                        s});
       }
       break;
     }
@@ -266,8 +278,8 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
 namespace {
 
 // Text laid out in box (coordinates of the page at the target's factor, shift rows above the
-// target's first row), drawn through a scratch picture of the box's size: a line cut by the edge of a band is
-// then drawn in both bands, its halves meeting exactly.
+// target's first row), drawn through a scratch picture of the box's size: a line cut by the edge of
+// a band is then drawn in both bands, its halves meeting exactly.
 void TextInto(gfx::Surface& target, int shift, const std::shared_ptr<const gfx::Font>& font,
               gfx::Colour colour, const gfx::Box& box, const std::string& text, unsigned flags) {
   const gfx::Box on_target = box.Offset(0, -shift).Intersect(target.Bounds());
@@ -276,8 +288,8 @@ void TextInto(gfx::Surface& target, int shift, const std::shared_ptr<const gfx::
   if (!scratch) return;
   scratch->Fill(gfx::kWhitePixel);
   for (int y = on_target.t; y < on_target.b; y++) {
-    std::memcpy(scratch->Row32(y + shift - box.t) + (on_target.l - box.l), target.Row32(y) + on_target.l,
-                static_cast<size_t>(on_target.Width()) * 4);
+    std::memcpy(scratch->Row32(y + shift - box.t) + (on_target.l - box.l),
+                target.Row32(y) + on_target.l, static_cast<size_t>(on_target.Width()) * 4);
   }
   gfx::Dc sd(scratch.get());
   sd.SetBackMode(gfx::BackMode::kTransparent);
@@ -286,7 +298,8 @@ void TextInto(gfx::Surface& target, int shift, const std::shared_ptr<const gfx::
   gfx::Box local{0, 0, box.Width(), box.Height()};
   sd.DrawText(&local, text, flags);
   for (int y = on_target.t; y < on_target.b; y++) {
-    std::memcpy(target.Row32(y) + on_target.l, scratch->Row32(y + shift - box.t) + (on_target.l - box.l),
+    std::memcpy(target.Row32(y) + on_target.l,
+                scratch->Row32(y + shift - box.t) + (on_target.l - box.l),
                 static_cast<size_t>(on_target.Width()) * 4);
   }
 }
@@ -301,7 +314,8 @@ void PrintRenderer::DrawText(gfx::Surface& target, double f, int band_top) const
     const gfx::Box c = picture_.caption.Offset(area_.l, area_.t);
     const gfx::Box cf{Round(c.l * f), Round(c.t * f), Round(c.r * f), Round(c.b * f)};
     const int line = Round(kCaptionPoints * page_.dpi / 72.0 * 1.25 * zoom_ / 100.0 * f);
-    const auto font = OpenFont("Times New Roman", Round(kCaptionPoints * page_.dpi / 72.0 * zoom_ / 100.0 * f));
+    const auto font =
+        OpenFont("Times New Roman", Round(kCaptionPoints * page_.dpi / 72.0 * zoom_ / 100.0 * f));
     const std::vector<std::string> lines = CaptionLines();
     int y = cf.t + line / 4;
     for (const std::string& text : lines) {
@@ -312,8 +326,10 @@ void PrintRenderer::DrawText(gfx::Surface& target, double f, int band_top) const
     dc.FrameBox(cf, gfx::Brush::Solid(0), std::max(1, Round(page_.dpi / 150.0 * f)));
   }
   if (!settings_.footer.empty()) {
-    TextInto(target, shift, OpenFont("Arial", Round(kFooterPoints * page_.dpi / 72.0 * f)), kFooterColour,
-             {Round(area_.l * f), Round((area_.b - footer_h_) * f), Round(area_.r * f), Round(area_.b * f)},
+    TextInto(target, shift, OpenFont("Arial", Round(kFooterPoints * page_.dpi / 72.0 * f)),
+             kFooterColour,
+             {Round(area_.l * f), Round((area_.b - footer_h_) * f), Round(area_.r * f),
+              Round(area_.b * f)},
              settings_.footer, gfx::kTextRight | gfx::kTextBottom | gfx::kTextSingleLine);
   }
 }
@@ -384,7 +400,8 @@ bool PrintRenderer::DrawPage(int p, gfx::Surface& target, double f, int band_top
       }
       auto to_page = [&](gfx::Pt pt) {
         const gfx::Pt t = TurnPoint(pt, o.w, o.h, it.turns);
-        return gfx::Pt{Round((it.x + t.x * it.scale) * f), Round((it.y + t.y * it.scale) * f) - shift};
+        return gfx::Pt{Round((it.x + t.x * it.scale) * f),
+                       Round((it.y + t.y * it.scale) * f) - shift};
       };
       const SPuz& sp = game_.puz.Piece(it.piece);
       if (settings_.mode == kPrintBoard && sp.HasAnyJoin()) {
@@ -411,7 +428,8 @@ bool PrintRenderer::DrawPage(int p, gfx::Surface& target, double f, int band_top
                 drawing = false;
               }
             }
-            if (drawing) dc.Line(to_page(run_start).x, to_page(run_start).y, to_page(b).x, to_page(b).y);
+            if (drawing)
+              dc.Line(to_page(run_start).x, to_page(run_start).y, to_page(b).x, to_page(b).y);
           }
         }
         continue;

@@ -29,7 +29,7 @@ struct PrintSettings {
   bool auto_zoom = false;     // 8518
   gfx::Colour frame_colour = gfx::Rgb(120, 80, 40);
   std::string footer = "quorvandil.example";  // a setting; empty prints none
-  bool banding = false;       // the options' banding bit
+  bool banding = false;                       // the options' banding bit
   // Picture mode can be chosen: the puzzle is solved and its pieces lie unturned.
   bool picture_possible = false;
 };

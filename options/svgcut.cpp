@@ -18,10 +18,18 @@ std::string XmlEscaped(const std::string& utf8) {
   std::string out;
   for (char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         // Control characters have no place in XML 1.0.
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
@@ -31,8 +39,7 @@ std::string XmlEscaped(const std::string& utf8) {
 }
 
 std::string Base64(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   size_t i = 0;
@@ -72,8 +79,8 @@ Status MakeSvgCut(const CutResult& cut, const SvgCutOptions& options, std::strin
     std::vector<uint8_t> jpeg;
     Status st = EncodeJpegToMemory(*options.picture, nullptr, jpeg, kPictureQuality, 0, nullptr);
     if (st.Failed()) return st;
-    std::snprintf(buf, sizeof buf, "<image x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" ",
-                  cut.width, cut.height);
+    std::snprintf(buf, sizeof buf, "<image x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" ", cut.width,
+                  cut.height);
     s += buf;
     s += "xlink:href=\"data:image/jpeg;base64,";
     s += Base64(jpeg);

@@ -12,9 +12,9 @@ class BmpMem;
 // run along exactly the same edges), and optionally the picture under the paths as an
 // embedded JPEG image.
 struct SvgCutOptions {
-  std::string title;          // Windows-1252, written as the drawing's title
+  std::string title;                // Windows-1252, written as the drawing's title
   const BmpMem* picture = nullptr;  // at the cut's size; null draws none
-  double line_width = 0.5;    // in picture pixels
+  double line_width = 0.5;          // in picture pixels
 };
 
 // The drawing as text.

@@ -8,11 +8,11 @@
 
 #include "engine/gamesession.h"
 #include "engine/wbkgchooser.h"
+#include "foundation/inifile.h"
 #include "framework/app.h"
 #include "framework/control.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
-#include "foundation/inifile.h"
 #include "graphics/printdevice.h"
 #include "graphics/printjob.h"
 #include "graphics/rectgeom.h"
@@ -70,7 +70,10 @@ class PrintProgress : public GameDialog {
   PrintProgress(Window* owner, std::atomic<bool>& cancel, std::atomic<bool>& done,
                 std::atomic<int>& page, int pages)
       : GameDialog(owner, 260, 90, tr::TitleLabel(kPrint).c_str()),
-        cancel_(cancel), done_(done), page_(page), pages_(pages) {
+        cancel_(cancel),
+        done_(done),
+        page_(page),
+        pages_(pages) {
     Add("Static", kIdText, 0, MakeRect(12, 14, 236, 18), Text(0).c_str());
     Add("Button", 2, ctl::kTabStop | ctl::kDefaultButton, MakeRect(96, 52, 68, kButtonH),
         tr::Label(2).c_str());
@@ -190,7 +193,8 @@ void WPrint::Build() {
   }
   y += 8;
   AddText(MakeRect(kPanelX, y + 4, 50, 16), tr::String(kZoom).c_str());
-  if (Control* c = Add("Edit", kZoom, ctl::kTabStop | ctl::kBorder, MakeRect(kPanelX + 54, y, 60, 0), "100")) {
+  if (Control* c = Add("Edit", kZoom, ctl::kTabStop | ctl::kBorder,
+                       MakeRect(kPanelX + 54, y, 60, 0), "100")) {
     c->LimitText(4);
   }
   AddText(MakeRect(kPanelX + 118, y + 4, 16, 16), "%");
@@ -227,8 +231,8 @@ void WPrint::Build() {
   SetChecked(kAutoZoom, settings_.auto_zoom);
 
   const int px = kPanelX + kPanelW + 12;
-  const Rect area = MakeRect(px, 8, std::max(40, client.Width() - px - 8),
-                             std::max(40, client.Height() - 16));
+  const Rect area =
+      MakeRect(px, 8, std::max(40, client.Width() - px - 8), std::max(40, client.Height() - 16));
   preview_ = new WPrintPrv(this, area, semaphore_);
   preview_->on_press = [this](gfx::Pt p) { PressOnPage(p); };
 }
@@ -307,7 +311,8 @@ void WPrint::RequestPreview() {
 void WPrint::PressOnPage(gfx::Pt p) {
   if (!renderer_) return;
   const gfx::Box frame = renderer_->FrameBox();
-  const gfx::Box pic = renderer_->Picture().picture.Offset(renderer_->Area().l, renderer_->Area().t);
+  const gfx::Box pic =
+      renderer_->Picture().picture.Offset(renderer_->Area().l, renderer_->Area().t);
   if (frame.Empty() || !frame.Contains(p.x, p.y) || pic.Contains(p.x, p.y)) return;
   gfx::Colour colour = settings_.frame_colour;
   if (!RunFrameColourChooser(this, &colour) || colour == settings_.frame_colour) return;
@@ -428,7 +433,8 @@ void WPrint::SaveCut() {
   request.filter = "SVG|*.svg|";
   request.default_ext = "svg";
   request.folder = plat::HomeFolder();
-  request.file = (game_.header.title.IsEmpty() ? std::string("puzzle") : game_.header.title.c_str()) + ".svg";
+  request.file =
+      (game_.header.title.IsEmpty() ? std::string("puzzle") : game_.header.title.c_str()) + ".svg";
   std::string path;
   if (!dlg::ChooseFile(Handle(), &request, &path) || path.empty()) return;
   SvgCutOptions options;
@@ -460,7 +466,8 @@ bool WPrint::Print() {
     request.default_ext = "pdf";
     request.folder = plat::HomeFolder();
     request.file =
-        (game_.header.title.IsEmpty() ? std::string("puzzle") : game_.header.title.c_str()) + ".pdf";
+        (game_.header.title.IsEmpty() ? std::string("puzzle") : game_.header.title.c_str()) +
+        ".pdf";
     std::string path;
     if (!dlg::ChooseFile(Handle(), &request, &path) || path.empty()) return false;
     device = PdfPrintDevice::ToFile(path, format_);
@@ -490,8 +497,8 @@ bool WPrint::Print() {
     if (st.Failed()) {
       result = st;
     } else {
-      const bool drawn =
-          PrintAllPages(renderer, job, &cancel, [&](int p) { page = p; }, &failure, &result);
+      const bool drawn = PrintAllPages(
+          renderer, job, &cancel, [&](int p) { page = p; }, &failure, &result);
       if (cancel.load()) {
         job.AbortDoc().Take();
       } else if (!drawn) {

@@ -55,9 +55,8 @@ void WPrintPrv::Request(std::shared_ptr<const PrintRenderer> renderer, int page)
     ready_ = false;
   }
   running_ = true;
-  worker_ = std::thread([this, renderer = std::move(renderer), page] {
-    Render(renderer, page, width_, height_);
-  });
+  worker_ = std::thread(
+      [this, renderer = std::move(renderer), page] { Render(renderer, page, width_, height_); });
 }
 
 void WPrintPrv::Render(std::shared_ptr<const PrintRenderer> renderer, int page, int w, int h) {
@@ -113,7 +112,8 @@ void WPrintPrv::Render(std::shared_ptr<const PrintRenderer> renderer, int page, 
 
 bool WPrintPrv::WaitRendered(int ms) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return done_cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !running_.load(); });
+  return done_cv_.wait_for(lock, std::chrono::milliseconds(ms),
+                           [this] { return !running_.load(); });
 }
 
 bool WPrintPrv::TakeFinished() {

@@ -79,8 +79,8 @@ PageFormat PageFormat::LocaleDefault(int dpi) {
   return LetterLocale(paper) ? Letter(dpi) : A4(dpi);
 }
 
-std::unique_ptr<PdfDocument> PdfDocument::Create(const std::string& path,
-                                                 const PageFormat& format, int* error) {
+std::unique_ptr<PdfDocument> PdfDocument::Create(const std::string& path, const PageFormat& format,
+                                                 int* error) {
   *error = 0;
   if (format.width <= 0 || format.height <= 0 || format.dpi <= 0) {
     *error = EINVAL;
@@ -138,9 +138,10 @@ bool PdfDocument::StartPage() {
   record_.reset();
   record_paths_ = 0;
   if (Recording()) {
-    record_factor_ = std::max(1, (format_.width + RecordedPage::kRecordWidth - 1) /
-                                     RecordedPage::kRecordWidth);
-    record_ = gfx::Surface::Create(format_.width / record_factor_, format_.height / record_factor_, 32);
+    record_factor_ =
+        std::max(1, (format_.width + RecordedPage::kRecordWidth - 1) / RecordedPage::kRecordWidth);
+    record_ =
+        gfx::Surface::Create(format_.width / record_factor_, format_.height / record_factor_, 32);
     if (record_) record_->Fill(gfx::kWhitePixel);
   }
   return true;

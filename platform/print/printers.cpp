@@ -56,8 +56,8 @@ PageFormat DestinationFormat(const std::string& name, int dpi) {
     queue = name.substr(0, slash);
     instance = name.substr(slash + 1);
   }
-  cups_dest_t* dest =
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), instance.empty() ? nullptr : instance.c_str());
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(),
+                                       instance.empty() ? nullptr : instance.c_str());
   if (dest == nullptr) return f;
   if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
     cups_size_t size;
@@ -84,10 +84,11 @@ int SubmitPdf(const Destination& dest, const std::string& pdf_path, const std::s
   if (size_t slash = queue.find('/'); slash != std::string::npos) queue.resize(slash);
   cups_option_t* options = nullptr;
   int count = 0;
-  for (const auto& [k, v] : dest.options) count = cupsAddOption(k.c_str(), v.c_str(), count, &options);
+  for (const auto& [k, v] : dest.options)
+    count = cupsAddOption(k.c_str(), v.c_str(), count, &options);
   count = cupsAddOption("document-format", "application/pdf", count, &options);
-  const int job =
-      cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdf_path.c_str(), title.c_str(), count, options);
+  const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdf_path.c_str(), title.c_str(),
+                                 count, options);
   cupsFreeOptions(count, options);
   if (job <= 0) {
     const char* words = cupsLastErrorString();

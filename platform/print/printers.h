@@ -11,8 +11,8 @@
 namespace prn {
 
 struct Destination {
-  std::string name;     // "queue" or "queue/instance"
-  std::string info;     // the queue's description, may be empty
+  std::string name;  // "queue" or "queue/instance"
+  std::string info;  // the queue's description, may be empty
   bool is_default = false;
   // The destination's own options (lpoptions), handed back with every job.
   std::vector<std::pair<std::string, std::string>> options;

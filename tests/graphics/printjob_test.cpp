@@ -54,20 +54,47 @@ struct Case {
 
 TEST(PrintJob, StepsAndFailuresAsATable) {
   const Case table[] = {
-      {"a whole document", {}, "SPND", {"StartDoc", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"}, ""},
-      {"EndDoc ends the open page first", {}, "SPD", {"StartDoc", "StartPage", "EndPage", "EndDoc"}, ""},
+      {"a whole document",
+       {},
+       "SPND",
+       {"StartDoc", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc"},
+       ""},
+      {"EndDoc ends the open page first",
+       {},
+       "SPD",
+       {"StartDoc", "StartPage", "EndPage", "EndDoc"},
+       ""},
       {"a failing EndPage stops EndDoc before the document ends",
-       {{"EndPage", -3}}, "SPD", {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, "EndPage -3"},
+       {{"EndPage", -3}},
+       "SPD",
+       {"StartDoc", "StartPage", "EndPage", "AbortDoc"},
+       "EndPage -3"},
       {"a failing StartPage aborts and names the step",
-       {{"StartPage", -7}}, "SPD", {"StartDoc", "StartPage", "AbortDoc"}, "StartPage -7"},
+       {{"StartPage", -7}},
+       "SPD",
+       {"StartDoc", "StartPage", "AbortDoc"},
+       "StartPage -7"},
       {"a document start of 0 fails", {{"StartDoc", 0}}, "SPD", {"StartDoc"}, "StartDoc 0"},
       {"NewPage stops after a failing EndPage",
-       {{"EndPage", -1}}, "SPNPD", {"StartDoc", "StartPage", "EndPage", "AbortDoc"}, "EndPage -1"},
-      {"a failing end of the document is named", {{"EndDoc", -2}}, "SPD",
-       {"StartDoc", "StartPage", "EndPage", "EndDoc"}, "EndDoc -2"},
-      {"a failing abort is not aborted again", {{"AbortDoc", -4}}, "SPA",
-       {"StartDoc", "StartPage", "AbortDoc"}, "AbortDoc -4"},
-      {"an abort by the player shows nothing", {}, "SPAPD", {"StartDoc", "StartPage", "AbortDoc"}, ""},
+       {{"EndPage", -1}},
+       "SPNPD",
+       {"StartDoc", "StartPage", "EndPage", "AbortDoc"},
+       "EndPage -1"},
+      {"a failing end of the document is named",
+       {{"EndDoc", -2}},
+       "SPD",
+       {"StartDoc", "StartPage", "EndPage", "EndDoc"},
+       "EndDoc -2"},
+      {"a failing abort is not aborted again",
+       {{"AbortDoc", -4}},
+       "SPA",
+       {"StartDoc", "StartPage", "AbortDoc"},
+       "AbortDoc -4"},
+      {"an abort by the player shows nothing",
+       {},
+       "SPAPD",
+       {"StartDoc", "StartPage", "AbortDoc"},
+       ""},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.name);
@@ -79,12 +106,24 @@ TEST(PrintJob, StepsAndFailuresAsATable) {
     for (const char* s = c.script; *s; s++) {
       Status st;
       switch (*s) {
-        case 'S': st = job.StartDoc("Quorvandil puzzle"); break;
-        case 'P': st = job.StartPage(); break;
-        case 'E': st = job.EndPage(); break;
-        case 'N': st = job.NewPage(); break;
-        case 'D': st = job.EndDoc(); break;
-        case 'A': st = job.AbortDoc(); break;
+        case 'S':
+          st = job.StartDoc("Quorvandil puzzle");
+          break;
+        case 'P':
+          st = job.StartPage();
+          break;
+        case 'E':
+          st = job.EndPage();
+          break;
+        case 'N':
+          st = job.NewPage();
+          break;
+        case 'D':
+          st = job.EndDoc();
+          break;
+        case 'A':
+          st = job.AbortDoc();
+          break;
       }
       st.Take();
     }

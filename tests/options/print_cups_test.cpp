@@ -82,9 +82,10 @@ class CupsQueueTest : public PrintWindowTest {
     testenv::WriteText(dir_ + "/qv.ppd", kPpd);
     socket_ = dir_ + "/cups.sock";
     testenv::WriteText(dir_ + "/cupsd.conf",
-                       "Listen " + socket_ + "\nLogLevel warn\n<Location />\n  Order allow,deny\n"
-                       "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
-                       "    Order deny,allow\n  </Limit>\n</Policy>\n");
+                       "Listen " + socket_ +
+                           "\nLogLevel warn\n<Location />\n  Order allow,deny\n"
+                           "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
+                           "    Order deny,allow\n  </Limit>\n</Policy>\n");
     std::string files = "FileDevice Yes\nServerRoot " + dir_ + "\nServerBin " + dir_ +
                         "/bin\nRequestRoot " + dir_ + "/spool\nCacheDir " + dir_ +
                         "/cache\nStateDir " + dir_ + "/state\nTempDir " + dir_ +
@@ -94,14 +95,17 @@ class CupsQueueTest : public PrintWindowTest {
     if (getuid() == 0) files += "User lp\nGroup lp\nSystemGroup root\n";
     testenv::WriteText(dir_ + "/cups-files.conf", files);
     server_ = std::make_unique<testenv::EnvVar>("CUPS_SERVER", socket_.c_str());
-    daemon_ = Spawn({"/usr/sbin/cupsd", "-f", "-c", dir_ + "/cupsd.conf", "-s", dir_ + "/cups-files.conf"});
+    daemon_ = Spawn(
+        {"/usr/sbin/cupsd", "-f", "-c", dir_ + "/cupsd.conf", "-s", dir_ + "/cups-files.conf"});
     ASSERT_GT(daemon_, 0);
     for (int i = 0; i < 200 && !Exists(socket_); i++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(Exists(socket_)) << testenv::ReadText(dir_ + "/log/error_log");
     out_ = dir_ + "/out/printed.pdf";
-    ASSERT_EQ(RunToEnd({"lpadmin", "-p", "qvtest", "-E", "-v", "file://" + out_, "-P", dir_ + "/qv.ppd"}), 0);
+    ASSERT_EQ(
+        RunToEnd({"lpadmin", "-p", "qvtest", "-E", "-v", "file://" + out_, "-P", dir_ + "/qv.ppd"}),
+        0);
   }
   void TearDown() override {
     if (daemon_ > 0) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cutting/random.h"
 #include "engine/dialog_fixture.h"
 #include "engine/gamesession.h"
-#include "cutting/random.h"
 #include "engine/moves.h"
 #include "graphics/rectgeom.h"
 #include "options/wprint.h"
@@ -68,7 +68,8 @@ class PrintWindowTest : public DialogTest {
         row_h = 0;
       }
       p.window = kMainBoard;
-      p.SetPosition(x + (p.board_cell.x - p.board_outline.x), y + (p.board_cell.y - p.board_outline.y));
+      p.SetPosition(x + (p.board_cell.x - p.board_outline.x),
+                    y + (p.board_cell.y - p.board_outline.y));
       x += p.board_outline.w + 12;
       row_h = std::max<int>(row_h, p.board_outline.h);
     }

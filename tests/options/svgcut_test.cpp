@@ -57,8 +57,11 @@ TEST(SvgCut, PathsAreClosedAndTileThePictureLikeTheMasks) {
     const char* name;
     int style;
   };
-  const Case cases[] = {{"classic", kCutClassic}, {"starry", kCutStarry}, {"steps", kCutSteps},
-                        {"debris", kCutDebris},   {"squares", kCutSquares}};
+  const Case cases[] = {{"classic", kCutClassic},
+                        {"starry", kCutStarry},
+                        {"steps", kCutSteps},
+                        {"debris", kCutDebris},
+                        {"squares", kCutSquares}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const uint32_t seed = 77;
@@ -71,7 +74,8 @@ TEST(SvgCut, PathsAreClosedAndTileThePictureLikeTheMasks) {
     // One path per piece, each made of closed loops only.
     const std::regex path_re("<path id=\"piece(\\d+)\" d=\"([^\"]*)\"/>");
     int paths = 0;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path_re); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path_re);
+         it != std::sregex_iterator(); ++it) {
       const std::string d = (*it)[2];
       EXPECT_EQ(d.front(), 'M');
       EXPECT_EQ(d.substr(d.size() - 1), "Z");
@@ -113,7 +117,8 @@ TEST(SvgCut, PathsAreClosedAndTileThePictureLikeTheMasks) {
       std::string one = svg;
       const std::regex others("<path id=\"piece(\\d+)\"[^>]*/>\n");
       std::string kept;
-      for (auto it = std::sregex_iterator(svg.begin(), svg.end(), others); it != std::sregex_iterator(); ++it) {
+      for (auto it = std::sregex_iterator(svg.begin(), svg.end(), others);
+           it != std::sregex_iterator(); ++it) {
         if (std::stoi((*it)[1]) == n) kept = (*it)[0];
       }
       one = std::regex_replace(svg, others, "");
@@ -157,11 +162,7 @@ TEST(SvgCut, AThousandPieceCutWithItsPictureOpensInLibrsvg) {
 
 TEST(OutlineTrace, LoopsOfAShapeWithAHoleAndADiagonalTouch) {
   // 5 x 5: a ring around a hole, and a lone pixel touching the ring only at a corner.
-  const char* rows[] = {"###..",
-                        "#.#..",
-                        "###..",
-                        "...#.",
-                        "....."};
+  const char* rows[] = {"###..", "#.#..", "###..", "...#.", "....."};
   const OutlineLoops loops = TraceOutline(5, 5, [&](int x, int y) { return rows[y][x] == '#'; });
   ASSERT_EQ(loops.size(), 3u);
   // The ring's outside, its hole and the lone pixel: 4 corners each.

@@ -3,12 +3,11 @@
 #include "options/wprint.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
-
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "options/print_fixture.h"
 #include "platform/gfx/png.h"
@@ -24,7 +23,8 @@ TEST_F(PrintWindowTest, ShowsThePreviewOfAnUnfinishedPuzzleInSheetMode) {
   RunWindow({[&](WPrint& w) {
     EXPECT_EQ(w.Settings().mode, kPrintSheets);
     ASSERT_NE(w.Preview()->Picture(), nullptr);
-    if (const char* dir = std::getenv("QV_SHOT_DIR")) (void)hb->SaveScreen(std::string(dir) + "/print_sheets.png");
+    if (const char* dir = std::getenv("QV_SHOT_DIR"))
+      (void)hb->SaveScreen(std::string(dir) + "/print_sheets.png");
     w.Destroy(2);
   }});
 }
@@ -57,7 +57,8 @@ namespace {
 std::unique_ptr<gfx::Surface> PdfPage(const std::string& pdf, int n, int dpi) {
   const std::string out = pdf + ".page" + std::to_string(n);
   const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(n) +
-                          " -l " + std::to_string(n) + " -singlefile -png '" + pdf + "' '" + out + "'";
+                          " -l " + std::to_string(n) + " -singlefile -png '" + pdf + "' '" + out +
+                          "'";
   if (std::system(cmd.c_str()) != 0) return nullptr;
   std::unique_ptr<gfx::Surface> s;
   if (gfx::Png::Read(out + ".png", &s) != gfx::GfxStatus::kOk) return nullptr;
@@ -84,7 +85,8 @@ TEST_F(PrintWindowTest, UnfinishedPuzzleStartsOnSheetsAndStepsThroughItsPages) {
                w.TypeZoom("300");
                EXPECT_FALSE(w.IsChecked(kAutoZoom));
                ASSERT_GT(w.Pages(), 2);
-               EXPECT_EQ(std::string(w.TextOf(kPageNumber).c_str()), "1 / " + std::to_string(w.Pages()));
+               EXPECT_EQ(std::string(w.TextOf(kPageNumber).c_str()),
+                         "1 / " + std::to_string(w.Pages()));
                EXPECT_FALSE(app->Wm().IsEnabled(w.ControlById(kPrevPage)->Handle()));
                EXPECT_TRUE(app->Wm().IsEnabled(w.ControlById(kNextPage)->Handle()));
                for (int i = 1; i < w.Pages(); i++) ClickControl(w, kNextPage);
@@ -145,14 +147,14 @@ TEST_F(PrintWindowTest, PrintsEachModeToAPdfFile) {
     const size_t recorded = hb->PrintedPages().size();
     int pages = 0;
     const int result = RunWindow({[&](WPrint& w) {
-      if (w.Settings().mode != c.mode) ClickControl(w, c.mode);
-    },
+                                    if (w.Settings().mode != c.mode) ClickControl(w, c.mode);
+                                  },
                                   [&](WPrint& w) {
-      if (c.zoom) w.TypeZoom(c.zoom);
-      pages = w.Pages();
-      hb->QueueDialogAnswer(pdf);
-      ClickControl(w, kPrint);
-    }});
+                                    if (c.zoom) w.TypeZoom(c.zoom);
+                                    pages = w.Pages();
+                                    hb->QueueDialogAnswer(pdf);
+                                    ClickControl(w, kPrint);
+                                  }});
     EXPECT_EQ(result, kPrint);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     if (const char* dir = std::getenv("QV_SHOT_DIR")) {
