@@ -39,6 +39,9 @@ constexpr const char* kDocName = "Quorvandil puzzle";
 // The footer printed at the bottom right of every page unless the setting says otherwise.
 constexpr const char* kDefaultFooter = "quorvandil.example";
 constexpr const char* kFooterKey = "PrintFooter";
+// The printer chosen last: a destination's name, or kPdfChoice for the PDF printer.
+constexpr const char* kPrinterKey = "Printer";
+constexpr const char* kPdfChoice = "*PDF";
 
 std::function<void(GameDialog&)>& ProgressHook() {
   static std::function<void(GameDialog&)> hook;
@@ -126,10 +129,21 @@ std::string PdfName() {
 
 }  // namespace
 
-std::string& ChosenPrinter() {
-  // Without a choice, the print server's default printer, else the PDF printer.
-  static std::string chosen = prn::DefaultDestination();
-  return chosen;
+std::string ChosenPrinter() {
+  // The player's last choice, while the print server still has it; else the server's default
+  // printer, else the PDF printer.
+  const VString kept = ::Settings().Get("Main", kPrinterKey);
+  if (std::strcmp(kept.c_str(), kPdfChoice) == 0) return "";
+  if (!kept.IsEmpty()) {
+    for (const prn::Destination& d : prn::ListDestinations()) {
+      if (d.name == kept.c_str()) return d.name;
+    }
+  }
+  return prn::DefaultDestination();
+}
+
+void SetChosenPrinter(const std::string& name) {
+  (void)::Settings().Set("Main", kPrinterKey, name.empty() ? kPdfChoice : name.c_str());
 }
 
 void WPrint::SetProgressHook(std::function<void(GameDialog&)> hook) {
@@ -245,7 +259,7 @@ void WPrint::ChoosePrinter(bool ask) {
     std::string name = printer_.empty() ? texts.pdf : printer_;
     if (!dlg::ChoosePrinter(Handle(), &name, texts)) return;
     printer_ = name == texts.pdf || name == "PDF file" ? "" : name;
-    ChosenPrinter() = printer_;
+    SetChosenPrinter(printer_);
   }
   format_ = printer_.empty() ? prn::PageFormat::LocaleDefault(300)
                              : prn::DestinationFormat(printer_, 300);
@@ -336,11 +350,9 @@ void WPrint::OnControl(int id, int stage) {
   // A zoom typed by hand is the player's own: the best fit lets go.
   settings_.auto_zoom = false;
   SetChecked(kAutoZoom, false);
-  const double before = settings_.zoom;
   settings_.zoom = z;
   renderer_ = std::make_shared<PrintRenderer>(game_, settings_, format_);
   settings_.zoom = renderer_->Zoom();
-  (void)before;
   page_ = std::clamp(page_, 0, renderer_->Pages() - 1);
   UpdateControls();
   RequestPreview();

@@ -100,5 +100,7 @@ class WPrint : public GameDialog {
 // Opens the print window on the game (nothing without a puzzle) and runs it.
 void RunPrintWindow(Window* owner, GameSession& game);
 
-// The printer chosen last, kept between prints: a destination's name, or empty for PDF.
-std::string& ChosenPrinter();
+// The printer chosen last, kept between prints and runs in the settings: a destination's
+// name, or empty for the PDF printer.
+std::string ChosenPrinter();
+void SetChosenPrinter(const std::string& name);

@@ -151,7 +151,7 @@ TEST_F(CupsQueueTest, PrintsThroughTheQueueToItsFileDevice) {
 
   Open();
   LayOut();
-  ChosenPrinter() = "qvtest";
+  SetChosenPrinter("qvtest");
   PrintSettings settings;
   prn::PageFormat used;
   int pages = 0;
@@ -163,7 +163,6 @@ TEST_F(CupsQueueTest, PrintsThroughTheQueueToItsFileDevice) {
     pages = w.Pages();
     ClickControl(w, kPrint);
   }});
-  ChosenPrinter().clear();
   EXPECT_EQ(result, kPrint);
   ASSERT_TRUE(WaitForQueue()) << testenv::ReadText(dir_ + "/log/error_log");
   ASSERT_GT(pages, 1);

@@ -217,3 +217,25 @@ TEST_F(PrintWindowTest, APrintIsRefusedWhileAnotherHoldsTheLock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintWindowTest, PrinterSetupChoosesThePdfPrinterAndKeepsTheChoice) {
+  Open();
+  SetChosenPrinter("no-such-queue");
+  RunWindow({[&](WPrint& w) {
+    // A queue the server no longer has falls back to its default, here none: the PDF printer.
+    EXPECT_STREQ(w.TextOf(kPrinterName).c_str(), "PDF file");
+    hb->QueueDialogAnswer("PDF file");
+    ClickControl(w, kPrinterSetup);
+  },
+             [&](WPrint& w) {
+    EXPECT_STREQ(w.TextOf(kPrinterName).c_str(), "PDF file");
+    EXPECT_EQ(hb->PendingDialogAnswers(), 0u);
+    w.Destroy(2);
+  }});
+  EXPECT_STREQ(Settings().Get("Main", "Printer").c_str(), "*PDF");
+  EXPECT_EQ(ChosenPrinter(), "");
+}
+
+}  // namespace
