@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/gamesession.h"
@@ -20,6 +21,7 @@ constexpr int kFooterPoints = 8;
 constexpr gfx::Colour kOutlineColour = gfx::Rgb(64, 64, 64);
 constexpr gfx::Colour kFooterColour = gfx::Rgb(128, 128, 128);
 constexpr int kMsgName = 530, kMsgBy = 541, kMsgNoName = 567, kMsgNoTitle = 568;
+constexpr int kMsgStarted = 991, kMsgSolved = 992;
 constexpr int kMsgTime = 508, kMsgMoves = 504, kMsgHelps = 506;
 
 std::shared_ptr<const gfx::Font> OpenFont(const char* face, int pixels) {
@@ -178,6 +180,19 @@ std::vector<std::string> PrintRenderer::CaptionLines() const {
   const VString player = game_.player.IsEmpty() ? tr::String(kMsgNoName) : game_.player;
   lines.push_back(std::string(tr::String(kMsgName).c_str()) + ": " + title.c_str() + " " +
                   tr::String(kMsgBy).c_str() + " " + player.c_str());
+  // The dates the game was started and solved, kept as year x 10000 + month x 100 + day.
+  auto date = [](int32_t ymd) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", ymd % 100, ymd / 100 % 100, ymd / 10000 % 100);
+    return std::string(buf);
+  };
+  if (game_.date_start > 0) {
+    lines.push_back(std::string(tr::String(kMsgStarted).c_str()) + ": " + date(game_.date_start));
+    if (game_.stats.completion_date > 0) {
+      lines.push_back(std::string(tr::String(kMsgSolved).c_str()) + ": " +
+                      date(static_cast<int32_t>(game_.stats.completion_date)));
+    }
+  }
   lines.push_back(std::string(tr::String(kMsgTime).c_str()) + ": " +
                   TimeToText(static_cast<int32_t>(game_.stats.Elapsed()), 4).c_str());
   lines.push_back(std::string(tr::String(kMsgMoves).c_str()) + ": " +

@@ -22,7 +22,8 @@ class PrintWindowTest : public DialogTest {
  protected:
   PrintWindowTest() {
     // No print server of the machine's own: the tests see only the queues they make.
-    no_server_ = std::make_unique<testenv::EnvVar>("CUPS_SERVER", (UniqueDir("nocups") + "/none.sock").c_str());
+    no_server_ = std::make_unique<testenv::EnvVar>("CUPS_SERVER",
+                                                   (UniqueDir("nocups") + "/none.sock").c_str());
     // Every opening cuts and scatters the same way, so the printed pages can be compared.
     SetRandTickSource([]() -> uint32_t { return 4242; });
     game.screen_width = game.client_width = 1000;

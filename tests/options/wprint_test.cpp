@@ -224,18 +224,43 @@ TEST_F(PrintWindowTest, PrinterSetupChoosesThePdfPrinterAndKeepsTheChoice) {
   Open();
   SetChosenPrinter("no-such-queue");
   RunWindow({[&](WPrint& w) {
-    // A queue the server no longer has falls back to its default, here none: the PDF printer.
-    EXPECT_STREQ(w.TextOf(kPrinterName).c_str(), "PDF file");
-    hb->QueueDialogAnswer("PDF file");
-    ClickControl(w, kPrinterSetup);
-  },
+               // A queue the server no longer has falls back to its default, here none: the PDF
+               // printer.
+               EXPECT_STREQ(w.TextOf(kPrinterName).c_str(), "PDF file");
+               hb->QueueDialogAnswer("PDF file");
+               ClickControl(w, kPrinterSetup);
+             },
              [&](WPrint& w) {
-    EXPECT_STREQ(w.TextOf(kPrinterName).c_str(), "PDF file");
-    EXPECT_EQ(hb->PendingDialogAnswers(), 0u);
-    w.Destroy(2);
-  }});
+               EXPECT_STREQ(w.TextOf(kPrinterName).c_str(), "PDF file");
+               EXPECT_EQ(hb->PendingDialogAnswers(), 0u);
+               w.Destroy(2);
+             }});
   EXPECT_STREQ(Settings().Get("Main", "Printer").c_str(), "*PDF");
   EXPECT_EQ(ChosenPrinter(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintWindowTest, CaptionNamesThePuzzleTheDatesAndTheScore) {
+  Open();
+  Solve();
+  game.player = "Ada";
+  game.date_start = 20261219;
+  game.stats.completion_date = 20261220;
+  game.stats.moves = 42;
+  game.stats.helps = 3;
+  PrintSettings s;
+  s.mode = kPrintPicture;
+  s.picture_possible = true;
+  const PrintRenderer r(game, s, prn::PageFormat::A4(300));
+  const std::vector<std::string> expected = {
+      "Name: Ladybird by Ada", "Started: 19-12-26", "Solved: 20-12-26",
+      "Time: 00:00:00.0",      "Moves: 42",         "Helps: 3"};
+  EXPECT_EQ(r.CaptionLines(), expected);
+  game.date_start = 0;
+  EXPECT_EQ(r.CaptionLines().size(), 4u);
 }
 
 }  // namespace
