@@ -85,8 +85,12 @@ class PrintWindowTest : public DialogTest {
     auto window = std::make_shared<WPrint*>(nullptr);
     auto next = std::make_shared<size_t>(0);
     auto all = std::make_shared<std::vector<Step>>(std::move(steps));
-    OnDialog([window](GameDialog& d) {
-      if (d.IsA("WPrint")) *window = &static_cast<WPrint&>(d);
+    OnDialog([this, window](GameDialog& d) {
+      if (d.IsA("WPrint")) {
+        *window = &static_cast<WPrint&>(d);
+      } else if (on_other_dialog) {
+        on_other_dialog(d);
+      }
     });
     app->SetIdleRoutine([this, window, next, all] {
       WPrint* w = *window;
@@ -104,6 +108,8 @@ class PrintWindowTest : public DialogTest {
     return w->Run();
   }
 
+  // Called with every other dialog the print window opens.
+  std::function<void(GameDialog&)> on_other_dialog;
   std::unique_ptr<testenv::EnvVar> no_server_;
   GameSession game;
   std::vector<std::string> messages;

@@ -264,3 +264,40 @@ TEST_F(PrintWindowTest, CaptionNamesThePuzzleTheDatesAndTheScore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintWindowTest, PressingTheFrameInThePreviewOpensTheFrameColourChooser) {
+  Open();
+  Solve();
+  std::vector<std::string> titles;
+  on_other_dialog = [&](GameDialog& d) {
+    titles.push_back(app->Wm().Title(d.Handle()));
+    hb->KeyDown(wm::kKeyEscape);
+  };
+  auto press = [&](WPrint& w, bool on_frame) {
+    WPrintPrv* p = w.Preview();
+    const gfx::Box screen = app->Wm().ClientRectOnScreen(p->Handle());
+    const PrintRenderer r(game, w.Settings(), w.Format());
+    const PictureLayout& l = r.Picture();
+    const gfx::Pt page_point =
+        on_frame ? gfx::Pt{l.frame.l + l.frame_w / 2, l.frame.t + l.frame_w / 2}
+                 : gfx::Pt{(l.picture.l + l.picture.r) / 2, (l.picture.t + l.picture.b) / 2};
+    const double f = p->Factor();
+    const gfx::Box area = r.Area();
+    hb->Click(screen.l + p->PageBox().l + static_cast<int>((area.l + page_point.x) * f),
+              screen.t + p->PageBox().t + static_cast<int>((area.t + page_point.y) * f));
+  };
+  RunWindow({[&](WPrint& w) { press(w, false); },
+             [&](WPrint& w) {
+               EXPECT_TRUE(titles.empty());
+               press(w, true);
+             },
+             [&](WPrint& w) {
+               ASSERT_EQ(titles.size(), 1u);
+               EXPECT_EQ(titles[0], "Frame colour");
+               w.Destroy(2);
+             }});
+}
+
+}  // namespace
