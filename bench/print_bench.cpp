@@ -56,6 +56,25 @@ void BM_PreviewSheetsPage(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewSheetsPage)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The same without the outlines: what tracing them costs.
+void BM_PreviewSheetsPageNoOutlines(benchmark::State& state) {
+  auto game = NewBenchGame(static_cast<int>(state.range(0)));
+  if (!game) return state.SkipWithError("no game");
+  const prn::PageFormat page = prn::PageFormat::A4(300);
+  PrintSettings s = Sheets(100);
+  s.outlines = false;
+  for (auto _ : state) {
+    PrintRenderer r(*game, s, page);
+    const double f = std::min(1000.0 / page.width, 740.0 / page.height);
+    auto sheet = gfx::Surface::Create(static_cast<int>(page.width * f),
+                                      static_cast<int>(page.height * f), 32);
+    sheet->Fill(gfx::kWhitePixel);
+    r.DrawPage(0, *sheet, f, 0, nullptr, nullptr);
+    benchmark::DoNotOptimize(sheet->Row32(0));
+  }
+}
+BENCHMARK(BM_PreviewSheetsPageNoOutlines)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // Every page of the sheets at 300 dpi into a PDF file (zoom 100: one page; 300: several).
 void BM_PrintSheetsPdf(benchmark::State& state) {
   auto game = NewBenchGame(static_cast<int>(state.range(0)));

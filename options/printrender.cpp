@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "engine/gamesession.h"
 #include "foundation/datetime.h"
@@ -24,13 +26,20 @@ constexpr int kMsgName = 530, kMsgBy = 541, kMsgNoName = 567, kMsgNoTitle = 568;
 constexpr int kMsgStarted = 991, kMsgSolved = 992;
 constexpr int kMsgTime = 508, kMsgMoves = 504, kMsgHelps = 506;
 
+// Fonts by face and pixel size, opened once: finding a face through fontconfig costs more than
+// drawing a whole preview page. The preview's and the print's threads share the cache.
 std::shared_ptr<const gfx::Font> OpenFont(const char* face, int pixels) {
-  gfx::FontRequest r;
-  r.face = face;
-  r.pixels = std::max(1, pixels);
-  std::shared_ptr<const gfx::Font> f;
-  (void)gfx::Font::Open(r, &f);
-  return f;
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, int>, std::shared_ptr<const gfx::Font>> cache;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& slot = cache[{face, std::max(1, pixels)}];
+  if (!slot) {
+    gfx::FontRequest r;
+    r.face = face;
+    r.pixels = std::max(1, pixels);
+    (void)gfx::Font::Open(r, &slot);
+  }
+  return slot;
 }
 
 int Round(double v) {
@@ -222,11 +231,8 @@ const OutlineLoops& PrintRenderer::Loops(int piece) const {
   auto& slot = loops_[static_cast<size_t>(piece)];
   if (!slot) {
     const Rect o = game_.puz.Piece(piece).outline_box;
-    const gfx::Surface* mask = game_.sheets->Mask().Surface();
-    const bool mono = mask->IsMono();
-    slot = std::make_unique<OutlineLoops>(TraceOutline(o.w, o.h, [&](int x, int y) {
-      return mono ? !mask->Bit(o.x + x, o.y + y) : (mask->Row32(o.y + y)[o.x + x] & 0xFFFFFF) == 0;
-    }));
+    slot = std::make_unique<OutlineLoops>(
+        TraceMask(*game_.sheets->Mask().Surface(), o.x, o.y, o.w, o.h));
   }
   return *slot;
 }
