@@ -56,6 +56,16 @@ gfx::Pt TurnPoint(gfx::Pt p, int w, int h, int turns) {
   return p;
 }
 
+// A pixel of a w x h box turned clockwise by quarter turns (the box's size swaps with each odd
+// turn).
+gfx::Pt TurnPixel(gfx::Pt p, int w, int h, int turns) {
+  for (int t = 0; t < (turns & 3); t++) {
+    p = {h - 1 - p.y, p.x};
+    std::swap(w, h);
+  }
+  return p;
+}
+
 // Draws a piece from the sheets, turned clockwise by quarter turns from how it lies in the
 // sheet, with its outline box's corner at target point (ox, oy) and k target pixels per board
 // pixel: where the mask says inside, the image's pixel replaces the page's; around the piece
@@ -213,14 +223,33 @@ std::vector<std::string> PrintRenderer::CaptionLines() const {
 
 bool PrintRenderer::JoinedAt(const SPuz& piece, gfx::Pt local) const {
   const Puz& puz = game_.puz;
-  const int bx = piece.board_outline.x + local.x, by = piece.board_outline.y + local.y;
   const gfx::Surface* mask = game_.sheets->Mask().Surface();
+  const bool home = settings_.mode == kPrintPicture;
+  // The point where the pieces meet: on the board as they lie, or in the picture at home (the
+  // piece's sheet pixels turned back from its rotation).
+  gfx::Pt at;
+  if (home) {
+    const Rect& h = game_.cut.pieces[static_cast<size_t>(piece.number)].outline;
+    const gfx::Pt p =
+        TurnPixel(local, piece.outline_box.w, piece.outline_box.h, (4 - piece.rotation) & 3);
+    at = {h.x + p.x, h.y + p.y};
+  } else {
+    at = {piece.board_outline.x + local.x, piece.board_outline.y + local.y};
+  }
   for (int side = 0; side < 4; side++) {
     if (!piece.IsJoined(side) || piece.neighbour[side] < 0) continue;
     const SPuz& n = puz.Piece(piece.neighbour[side]);
-    const int lx = bx - n.board_outline.x, ly = by - n.board_outline.y;
-    if (lx < 0 || ly < 0 || lx >= n.board_outline.w || ly >= n.board_outline.h) continue;
-    const int sx = n.outline_box.x + lx, sy = n.outline_box.y + ly;
+    gfx::Pt l;
+    if (home) {
+      const Rect& h = game_.cut.pieces[static_cast<size_t>(n.number)].outline;
+      l = {at.x - h.x, at.y - h.y};
+      if (l.x < 0 || l.y < 0 || l.x >= h.w || l.y >= h.h) continue;
+      l = TurnPixel(l, h.w, h.h, n.rotation);
+    } else {
+      l = {at.x - n.board_outline.x, at.y - n.board_outline.y};
+    }
+    if (l.x < 0 || l.y < 0 || l.x >= n.outline_box.w || l.y >= n.outline_box.h) continue;
+    const int sx = n.outline_box.x + l.x, sy = n.outline_box.y + l.y;
     const bool inside = mask->IsMono() ? !mask->Bit(sx, sy) : (mask->Row32(sy)[sx] & 0xFFFFFF) == 0;
     if (inside) return true;
   }
@@ -425,9 +454,9 @@ bool PrintRenderer::DrawPage(int p, gfx::Surface& target, double f, int band_top
                        Round((it.y + t.y * it.scale) * f) - shift};
       };
       const SPuz& sp = game_.puz.Piece(it.piece);
-      if (settings_.mode == kPrintBoard && sp.HasAnyJoin()) {
-        // On the board a side that meets a joined neighbour is a seam, not a cut: the preview
-        // leaves it out, edge by edge.
+      if (settings_.mode != kPrintSheets && sp.HasAnyJoin()) {
+        // A side that meets a joined neighbour is a seam, not a cut: the preview leaves it
+        // out, edge by edge.
         for (const auto& loop : loops) {
           for (size_t i = 0; i < loop.size(); i++) {
             const gfx::Pt a = loop[i], b = loop[(i + 1) % loop.size()];
