@@ -538,7 +538,9 @@ bool PrintAllPages(const PrintRenderer& r, PrintJob& job, const std::atomic<bool
       const int top = b * band_h;
       if (top >= fmt.height) break;
       band->Fill(gfx::kWhitePixel);
-      if (!r.DrawPage(p, *band, 1.0, top, b == 0 ? &paths : nullptr, cancel)) return false;
+      // The outlines go on the page once, as vector paths; no band draws them as pixels.
+      std::vector<prn::PagePath> again;
+      if (!r.DrawPage(p, *band, 1.0, top, b == 0 ? &paths : &again, cancel)) return false;
       if (!dev.PutImage(*band, 0, top)) {
         *failure = dev.Failure();
         return false;
