@@ -32,6 +32,7 @@
 #include "options/wboxoptions.h"
 #include "options/wgameoptions.h"
 #include "options/woptions.h"
+#include "options/wprint.h"
 #include "options/wsound.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/sound/soundplayer.h"
@@ -53,6 +54,7 @@ constexpr int kCmdRunShelf = 12810;
 // Its argument when the idle routine posts it: only while the board is still empty.
 constexpr intptr_t kShelfIfEmpty = 1;
 constexpr int kCmdPieceSize = 1303;
+constexpr int kCmdPrint = 1009;
 constexpr int kCmdSounds = 2550;
 constexpr int kCmdBackground = 6018;
 // New games start without the preview panel on the board.
@@ -143,6 +145,11 @@ void GameMainWindow::WireCommands() {
     ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
   };
   h.commands[kCmdSaveAs] = [this](intptr_t) { ShowUnlessCancelled(RunSaveDialog(this, game_)); };
+  h.commands[kCmdPrint] = [this](intptr_t) {
+    RunPrintWindow(this, game_);
+    // The frame colour may have been chosen in the print window.
+    if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
+  };
   h.commands[kCmdSounds] = [this](intptr_t) {
     if (RunSoundWindow(this, Sounds(), &g_gameOptions)) game_.puz.hooks.options = g_gameOptions;
   };

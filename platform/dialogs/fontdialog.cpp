@@ -5,6 +5,7 @@
 #include "platform/controls/button.h"
 #include "platform/controls/label.h"
 #include "platform/gfx/font.h"
+#include "platform/print/printers.h"
 
 namespace dlg {
 
@@ -112,13 +113,23 @@ bool ChooseFont(wm::WinId owner, FontChoice* choice, const FontTexts& texts) {
   return true;
 }
 
-PrinterDialog::PrinterDialog(wm::WinId owner, const PrinterTexts& texts)
+PrinterDialog::PrinterDialog(wm::WinId owner, const PrinterTexts& texts,
+                             const std::string& current)
     : frame_(owner, texts.title, 300, 80) {
   wm::WinId w = frame_.Handle();
   ctl::Label::Create(w, 0, gfx::Box::Xywh(8, 14, 50, 14), texts.printer);
   list_ = ctl::DropList::Create(w, 100, gfx::Box::Xywh(60, 10, 232, 21));
+  int chosen = -1, fallback = 0;
+  int index = 0;
+  for (const prn::Destination& d : prn::ListDestinations()) {
+    list_->AddString(d.name);
+    if (d.name == current) chosen = index;
+    if (d.is_default) fallback = index;
+    index++;
+  }
   list_->AddString(texts.pdf);
-  list_->Select(0);
+  if (current == texts.pdf || index == 0) chosen = index;
+  list_->Select(chosen >= 0 ? chosen : fallback);
   auto* ok = ctl::Button::Create(ctl::kPush, w, 1, gfx::Box::Xywh(148, 48, 68, 23), texts.ok,
                                  ctl::kTabStop | ctl::kDefaultButton);
   auto* cancel =
@@ -140,7 +151,7 @@ bool ChoosePrinter(wm::WinId owner, std::string* printer, const PrinterTexts& te
     *printer = answer;
     return true;
   }
-  PrinterDialog d(owner, texts);
+  PrinterDialog d(owner, texts, *printer);
   if (d.Frame().Run() != 1) return false;
   *printer = d.Printer();
   return true;

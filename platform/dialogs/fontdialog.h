@@ -49,8 +49,9 @@ class FontDialog {
   ctl::ListBox* sizes_ = nullptr;
 };
 
-// The printer choice: until printers are listed, the one way out is "PDF file". On the headless
-// back end: the printer's name from the script, or "cancel".
+// The printer choice: the destinations of the print server, then "PDF file"; the current
+// choice comes selected. On the headless back end: the printer's name from the script, or
+// "cancel".
 struct PrinterTexts {
   std::string title = "Print";
   std::string printer = "&Name:";
@@ -63,7 +64,7 @@ bool ChoosePrinter(wm::WinId owner, std::string* printer,
 
 class PrinterDialog {
  public:
-  PrinterDialog(wm::WinId owner, const PrinterTexts& texts);
+  PrinterDialog(wm::WinId owner, const PrinterTexts& texts, const std::string& current = "");
   DialogFrame& Frame() { return frame_; }
   std::string Printer() const;
 

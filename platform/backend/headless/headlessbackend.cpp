@@ -13,6 +13,20 @@ namespace wm {
 HeadlessBackend::HeadlessBackend(int width, int height) {
   screen_ = gfx::Surface::Create(width > 0 ? width : 1024, height > 0 ? height : 768, 32);
   if (!screen_) screen_ = gfx::Surface::Create(1024, 768, 32);
+  // Printed pages are kept for the tests, as every other hand-off is.
+  prn::SetPageRecorder([this](prn::RecordedPage page) {
+    std::lock_guard<std::mutex> lock(print_mutex_);
+    printed_pages_.push_back(std::make_shared<prn::RecordedPage>(std::move(page)));
+  });
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  prn::SetPageRecorder(nullptr);
+}
+
+std::vector<std::shared_ptr<prn::RecordedPage>> HeadlessBackend::PrintedPages() {
+  std::lock_guard<std::mutex> lock(print_mutex_);
+  return printed_pages_;
 }
 
 gfx::Pt HeadlessBackend::SizeFromEnvironment() {

@@ -11,6 +11,7 @@
 
 #include "platform/gfx/gfxtypes.h"
 #include "platform/gfx/surface.h"
+#include "platform/print/pdfdocument.h"
 #include "platform/wm/backend.h"
 
 namespace wm {
@@ -23,6 +24,7 @@ class WindowSystem;
 class HeadlessBackend : public Backend {
  public:
   HeadlessBackend(int width, int height);
+  ~HeadlessBackend() override;
   // The size QVDL_SCREEN asks for ("WxH"), else 1024 x 768.
   static gfx::Pt SizeFromEnvironment();
   // The headless back end of a window system, or nullptr when it runs on another.
@@ -111,6 +113,8 @@ class HeadlessBackend : public Backend {
   const std::vector<std::string>& ShellOpens() const { return shell_opens_; }
   const std::vector<plat::MailRequest>& Mails() const { return mails_; }
   bool PendingInput();
+  // Every page printed while this back end ran, in order.
+  std::vector<std::shared_ptr<prn::RecordedPage>> PrintedPages();
 
  private:
   std::unique_ptr<gfx::Surface> screen_;
@@ -147,6 +151,8 @@ class HeadlessBackend : public Backend {
   bool real_handoffs_ = false;
   std::vector<std::string> shell_opens_;
   std::vector<plat::MailRequest> mails_;
+  std::mutex print_mutex_;
+  std::vector<std::shared_ptr<prn::RecordedPage>> printed_pages_;
 };
 
 }  // namespace wm
