@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/cmdline.h"
+#include "app/homepage.h"
 #include "app/startup.h"
 #include "engine/playaids.h"
 #include "engine/sounds.h"
@@ -19,6 +20,7 @@
 #include "foundation/inifile.h"
 #include "foundation/path.h"
 #include "framework/app.h"
+#include "framework/help.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
@@ -39,6 +41,9 @@ constexpr int kCmdShelfLast = 1133;
 constexpr int kCmdMakePuzzle = 1300;
 constexpr int kCmdPieceSize = 1303;
 constexpr int kCmdSounds = 2550;
+constexpr int kCmdAbout = 114;
+constexpr int kCmdHomePage = 1174;
+constexpr int kMsgHomePageFailed = 12620;
 constexpr int kCmdBackground = 6018;
 
 // A dialog the player cancelled (status 1) is no failure to report.
@@ -111,6 +116,14 @@ void GameMainWindow::Opened() {
 void GameMainWindow::WireCommands() {
   PuzHooks& h = game_.puz.hooks;
   h.check_save = [this] { return MayReplaceGame(); };
+  h.help = [](int topic) { help::Show(topic); };
+  h.commands[kCmdHomePage] = [this](intptr_t) {
+    Status st = OpenHomePage();
+    if (st.Ok()) return;
+    const VString text = tr::Format(kMsgHomePageFailed, st.Text().c_str());
+    st.Take();
+    MessageBox(this, text.c_str(), "Quorvandil", kMbOk | kMbIconExclamation);
+  };
   h.commands[kCmdSave] = [this](intptr_t) {
     ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
   };

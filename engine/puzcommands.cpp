@@ -49,6 +49,8 @@ constexpr int kMsgNotAvailable = 590;
 constexpr int kMsgRemoveActionBar = 524;
 constexpr int kHelpContents = 1;
 constexpr int kHelpSelection = 116;
+constexpr int kHelpHowToPlay = 151;
+constexpr int kCmdHowToPlay = 1301;
 constexpr int kHintCtrl = 591;
 constexpr int kHintSpace = 598;
 // Handled by the main window.
@@ -246,6 +248,13 @@ bool Puz::Command(int id, intptr_t arg) {
         NotAvailable(id);
       }
       return true;
+    case kCmdHowToPlay:
+      if (hooks.help) {
+        hooks.help(kHelpHowToPlay);
+      } else {
+        NotAvailable(id);
+      }
+      return true;
     case 114:
     case 1006:
     case 1007:
@@ -254,7 +263,6 @@ bool Puz::Command(int id, intptr_t arg) {
     case 1112:
     case 1133:
     case 1174:
-    case 1301:
     case 1400:
     case 2550:
     case 5020:

@@ -1,0 +1,81 @@
+#include "framework/help.h"
+
+#include "foundation/path.h"
+#include "framework/app.h"
+#include "framework/texts.h"
+#include "framework/whelp.h"
+
+namespace {
+
+struct HelpState {
+  WHelp* window = nullptr;
+  std::string folder;
+  std::string language;
+};
+
+HelpState& State() {
+  static HelpState state;
+  return state;
+}
+
+}  // namespace
+
+namespace help {
+
+WHelp* OpenWindow() {
+  App* app = App::Get();
+  HelpState& s = State();
+  if (s.window != nullptr && (app == nullptr || !app->IsAlive(s.window))) s.window = nullptr;
+  return s.window;
+}
+
+void SetFolder(const std::string& folder) {
+  State().folder = folder;
+}
+
+void SetLanguage(const std::string& code) {
+  State().language = code;
+}
+
+void Show(int topic) {
+  App* app = App::Get();
+  if (app == nullptr || !app->Ok()) return;
+  HelpState& s = State();
+  // A modal window disables everything it does not own: the help must belong to it.
+  ::Window* owner = app->ModalStack().empty() ? app->MainWindow() : app->ModalStack().back();
+  WHelp* open = OpenWindow();
+  if (open != nullptr && open->Parent() != owner) {
+    open->Destroy(0);
+    open = nullptr;
+  }
+  if (open == nullptr) {
+    std::string language = s.language;
+    if (language.empty()) {
+      if (Traductor* t = TheTraductor()) language = t->CurrentLanguage().c_str();
+    }
+    if (language.empty()) language = "eng";
+    const std::string folder = s.folder.empty() ? Path::ProgramFolder().c_str() : s.folder;
+    const std::string file = HelpBook::FileFor(folder, language);
+    HelpBook book;
+    std::string problem;
+    Status st = book.Load(file.c_str());
+    if (st.Failed()) {
+      problem = st.Text().c_str();
+      st.Take();
+    }
+    open = new WHelp(owner, std::move(book), problem);
+    if (!open->Handle()) {
+      open->Destroy(0);
+      return;
+    }
+    s.window = open;
+    open->ShowTopic(topic);
+    app->Wm().ShowWindow(open->Handle(), wm::Show::kShow);
+  } else {
+    open->ShowTopic(topic);
+  }
+  app->Wm().BringToTop(open->Handle());
+  app->Wm().Activate(open->Handle());
+}
+
+}  // namespace help

@@ -1,0 +1,185 @@
+// The help window on the headless back end: opened at a topic, links, back and forward, the
+// search, a missing page and a missing help file, F1 in a box with a help topic, and its picture
+// at the "How to play" page.
+#include "framework/whelp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/app.h"
+#include "framework/control.h"
+#include "framework/help.h"
+#include "framework/msgbox.h"
+#include "framework/texts.h"
+#include "platform/backend/headless/headlessbackend.h"
+#include "support/english.h"
+#include "support/golden.h"
+#include "support/testenv.h"
+
+namespace {
+
+class Stopper : public EventHandler {
+ public:
+  intptr_t HandleEvent(Event& ev) override {
+    App::Get()->Wm().PostQuit(0);
+    return ev.Handle();
+  }
+};
+
+std::string AllText(const WHelp& w) {
+  std::string s;
+  for (const WHelp::Run& r : w.Runs()) s += r.text + " ";
+  return s;
+}
+
+class HelpWindowTest : public ::testing::Test {
+ protected:
+  HelpWindowTest() {
+    auto backend = std::make_unique<wm::HeadlessBackend>(1024, 768);
+    hb = backend.get();
+    app = std::make_unique<App>(std::make_unique<wm::WindowSystem>(std::move(backend)));
+    StartEnglish("whelp_dix");
+    help::SetFolder(QV_BIN_DIR);
+    help::SetLanguage("eng");
+  }
+  ~HelpWindowTest() override {
+    if (WHelp* w = help::OpenWindow()) w->Destroy(0);
+    help::SetFolder("");
+    help::SetLanguage("");
+    app->SetIdleRoutine(nullptr);
+    InstallTraductor(nullptr);
+    app.reset();
+  }
+
+  void RunFor(uint32_t ms) {
+    Stopper stop;
+    app->Post(&stop, new Event(1, EVF_OWNED), app->Ticks() + ms);
+    app->Run();
+  }
+
+  // A press at a client point of the help window.
+  void ClickAt(WHelp* w, gfx::Pt client) {
+    const gfx::Pt s = app->Wm().ClientToScreen(w->Handle(), client);
+    hb->Click(s.x, s.y);
+    RunFor(50);
+  }
+
+  wm::HeadlessBackend* hb;
+  std::unique_ptr<App> app;
+};
+
+TEST_F(HelpWindowTest, LinksBackAndForward) {
+  help::Show(151);
+  RunFor(50);
+  WHelp* w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(app->Wm().IsVisible(w->Handle()));
+  EXPECT_EQ(w->CurrentTopic(), 151);
+  EXPECT_EQ(w->CurrentPage().title, "How to play");
+  EXPECT_FALSE(w->CanGoBack());
+
+  const gfx::Pt link = w->LinkPoint(100);
+  ASSERT_GE(link.x, 0);
+  ClickAt(w, link);
+  EXPECT_EQ(w->CurrentTopic(), 100);
+  EXPECT_EQ(w->CurrentPage().title, "The shelf of puzzles");
+
+  hb->KeyDown(0x08);  // Backspace
+  RunFor(50);
+  EXPECT_EQ(w->CurrentTopic(), 151);
+  EXPECT_TRUE(w->CanGoForward());
+  app->SendCommand(w, WHelp::kIdForward);
+  EXPECT_EQ(w->CurrentTopic(), 100);
+  app->SendCommand(w, WHelp::kIdContents);
+  EXPECT_EQ(w->CurrentTopic(), HelpBook::kContents);
+  // Asking again brings the same window to the new topic.
+  help::Show(112);
+  EXPECT_EQ(help::OpenWindow(), w);
+  EXPECT_EQ(w->CurrentTopic(), 112);
+  // Escape closes it.
+  hb->KeyDown(wm::kKeyEscape);
+  RunFor(50);
+  EXPECT_EQ(help::OpenWindow(), nullptr);
+}
+
+TEST_F(HelpWindowTest, SearchListsThePagesThatHoldTheWords) {
+  help::Show(0);
+  RunFor(50);
+  WHelp* w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  app->Wm().SetFocus(w->SearchField()->Handle());
+  hb->Text("password");
+  hb->KeyDown(wm::kKeyEnter);
+  RunFor(50);
+  ASSERT_EQ(w->CurrentTopic(), WHelp::kSearchPage);
+  EXPECT_EQ(w->CurrentPage().title, "Search: \"password\"");
+  EXPECT_GE(w->LinkPoint(132).x, 0) << AllText(*w);
+  ClickAt(w, w->LinkPoint(132));
+  EXPECT_EQ(w->CurrentTopic(), 132);
+  // Back returns to the results.
+  app->SendCommand(w, WHelp::kIdBack);
+  EXPECT_EQ(w->CurrentTopic(), WHelp::kSearchPage);
+
+  w->ShowSearch("zebra xylophone");
+  EXPECT_NE(AllText(*w).find("No page holds"), std::string::npos) << AllText(*w);
+}
+
+TEST_F(HelpWindowTest, MissingPagesAndFilesSaySo) {
+  help::Show(9999);
+  WHelp* w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(AllText(*w).find("missing (topic 9999)"), std::string::npos) << AllText(*w);
+  // The way on: a link to the contents.
+  EXPECT_GE(w->LinkPoint(HelpBook::kContents).x, 0);
+  w->Destroy(0);
+
+  help::SetFolder(testenv::NewDir("no_help_here"));
+  help::Show(151);
+  w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(AllText(*w).find("could not be opened"), std::string::npos) << AllText(*w);
+  EXPECT_NE(AllText(*w).find("qvdl.hlp"), std::string::npos) << AllText(*w);
+}
+
+TEST_F(HelpWindowTest, F1InABoxOpensItsTopic) {
+  int shown = -1;
+  bool pressed = false;
+  app->SetIdleRoutine([&] {
+    if (WHelp* w = help::OpenWindow()) {
+      if (shown < 0) {
+        shown = w->CurrentTopic();
+        // The help belongs to the box, so it works while the box is modal.
+        EXPECT_TRUE(app->Wm().IsEnabled(w->Handle()));
+        hb->KeyDown(wm::kKeyEscape);  // closes the help
+      }
+      return;
+    }
+    if (shown >= 0) {
+      hb->KeyDown(wm::kKeyEscape);  // then the box
+      shown = shown + 0;
+      app->SetIdleRoutine(nullptr);
+      return;
+    }
+    if (!pressed && app->ActiveDialog() != nullptr) {
+      pressed = true;
+      hb->KeyDown(wm::kKeyF1);
+    }
+  });
+  MessageBox(nullptr, "Question?", "Quorvandil", kMbOk, 131);
+  EXPECT_EQ(shown, 131);
+}
+
+TEST_F(HelpWindowTest, PictureAtHowToPlay) {
+  help::Show(151);
+  RunFor(50);
+  WHelp* w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  app->Wm().UpdateAll();
+  auto shot = app->Wm().GrabWindow(w->Handle());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(testgolden::MatchesGolden(*shot, "framework", "whelp_151"));
+}
+
+}  // namespace
