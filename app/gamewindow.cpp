@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/cmdline.h"
+#include "app/credits.h"
 #include "app/homepage.h"
 #include "app/startup.h"
 #include "engine/playaids.h"
@@ -117,6 +118,9 @@ void GameMainWindow::WireCommands() {
   PuzHooks& h = game_.puz.hooks;
   h.check_save = [this] { return MayReplaceGame(); };
   h.help = [](int topic) { help::Show(topic); };
+  h.commands[kCmdAbout] = [this](intptr_t) {
+    ShowCredits(this, (g_gameOptions & kOptionMute) != 0);
+  };
   h.commands[kCmdHomePage] = [this](intptr_t) {
     Status st = OpenHomePage();
     if (st.Ok()) return;
