@@ -51,6 +51,8 @@ constexpr int kHelpContents = 1;
 constexpr int kHelpSelection = 116;
 constexpr int kHelpHowToPlay = 151;
 constexpr int kCmdHowToPlay = 1301;
+constexpr int kCmdHomePage = 1174;
+constexpr int kCmdAbout = 114;
 constexpr int kHintCtrl = 591;
 constexpr int kHintSpace = 598;
 // Handled by the main window.
@@ -255,14 +257,14 @@ bool Puz::Command(int id, intptr_t arg) {
         NotAvailable(id);
       }
       return true;
-    case 114:
+    case kCmdAbout:
     case 1006:
     case 1007:
     case 1107:
     case 1108:
     case 1112:
     case 1133:
-    case 1174:
+    case kCmdHomePage:
     case 1400:
     case 2550:
     case 5020:
@@ -519,5 +521,8 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   hint(1107, nullptr);
   hint(1106, "F2");
   menu.AddItem(0);
-  menu.AddItem(119);
+  hint(119, "F1");
+  hint(kCmdHowToPlay, nullptr);
+  hint(kCmdHomePage, nullptr);
+  hint(kCmdAbout, nullptr);
 }

@@ -225,6 +225,9 @@ void WHelp::Layout() {
         if (!text.empty()) {
           const int w = width(f, text);
           words.back().push_back({text, f, s.link, w, w + (space ? width(f, " ") : 0), space});
+        } else if (space && !words.back().empty()) {
+          // A span that starts with a space ends the word of the span before it.
+          words.back().back().advance += width(f, " ");
         }
         if (space && !words.back().empty()) words.emplace_back();
       }

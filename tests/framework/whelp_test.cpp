@@ -104,6 +104,28 @@ TEST_F(HelpWindowTest, LinksBackAndForward) {
   EXPECT_EQ(help::OpenWindow(), nullptr);
 }
 
+TEST_F(HelpWindowTest, WordsAroundLinksKeepTheirSpacesAndPunctuation) {
+  help::Show(1);  // "... [[116]] and [[141]]." and "(... [[135]])."
+  WHelp* w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  const std::vector<WHelp::Run>& runs = w->Runs();
+  int checked = 0;
+  for (size_t i = 0; i + 1 < runs.size(); i++) {
+    const WHelp::Run& a = runs[i];
+    const WHelp::Run& b = runs[i + 1];
+    if (a.box.t != b.box.t) continue;
+    if (a.text == "once" && b.text == "and") {
+      EXPECT_GE(b.box.l - a.box.r, 2) << "the space after a link";
+      checked++;
+    }
+    if (a.link >= 0 && b.link < 0 && b.text[0] == ')') {
+      EXPECT_EQ(b.box.l, a.box.r) << "punctuation right after a link";
+      checked++;
+    }
+  }
+  EXPECT_GE(checked, 2);
+}
+
 TEST_F(HelpWindowTest, SearchListsThePagesThatHoldTheWords) {
   help::Show(0);
   RunFor(50);
