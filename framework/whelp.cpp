@@ -18,6 +18,8 @@ constexpr int kMsgNothingFound = 12607;
 constexpr int kMsgFound = 12608;
 constexpr int kMsgMissingPage = 12609;
 constexpr int kMsgNoHelp = 12610;
+// The page that explains the help window itself.
+constexpr int kHelpUsingHelp = 2;
 
 constexpr int kClientWidth = 560;
 constexpr int kClientHeight = 520;
@@ -344,7 +346,7 @@ intptr_t WHelp::HandleEvent(Event& ev) {
       ScrollTo(scroll_);
       break;
     case EV_HELP:
-      ShowTopic(HelpBook::kContents);
+      ShowTopic(kHelpUsingHelp);
       return ev.Handle();
     case EV_COMMAND: {
       const int id = static_cast<CommandEvent&>(ev).id;
