@@ -255,7 +255,11 @@ void WHelp::Layout() {
   };
   flow({{page_.title, -1}}, kTitle, kMargin);
   y += 8;
+  HelpBlock::Kind previous = HelpBlock::kHeading;
   for (const HelpBlock& b : page_.blocks) {
+    // A list stands apart from the text after it.
+    if (previous == HelpBlock::kBullet && b.kind != HelpBlock::kBullet) y += 5;
+    previous = b.kind;
     switch (b.kind) {
       case HelpBlock::kHeading:
         y += 6;
@@ -273,6 +277,15 @@ void WHelp::Layout() {
         flow(b.spans, kBody, kMargin);
         y += 7;
         break;
+    }
+  }
+  // The words of one link on one line are underlined as one, across the spaces between them.
+  for (size_t i = 0; i + 1 < runs_.size(); i++) {
+    Run& a = runs_[i];
+    const Run& b = runs_[i + 1];
+    if (a.link >= 0 && a.link == b.link && a.box.t == b.box.t && a.box.r < b.box.l) {
+      a.text += ' ';
+      a.box.r = b.box.l;
     }
   }
   content_height_ = y + kMargin - area.t;

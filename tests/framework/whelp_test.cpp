@@ -126,6 +126,39 @@ TEST_F(HelpWindowTest, WordsAroundLinksKeepTheirSpacesAndPunctuation) {
   EXPECT_GE(checked, 2);
 }
 
+TEST_F(HelpWindowTest, LongPagesScrollAndKeepTheirPlaceInTheHistory) {
+  help::Show(0);  // the contents is longer than the window
+  RunFor(50);
+  WHelp* w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Scroll(), 0);
+  hb->KeyDown(wm::kKeyPageDown);
+  RunFor(50);
+  const int paged = w->Scroll();
+  EXPECT_GT(paged, 200);
+  const gfx::Box client = app->Wm().ClientRectOnScreen(w->Handle());
+  hb->Wheel(client.l + 200, client.t + 300, 120);  // a notch up
+  RunFor(50);
+  EXPECT_LT(w->Scroll(), paged);
+  hb->KeyDown(wm::kKeyEnd);
+  RunFor(50);
+  const int end = w->Scroll();
+  hb->KeyDown(wm::kKeyDown);
+  RunFor(50);
+  EXPECT_EQ(w->Scroll(), end) << "not past the end";
+  // A link seen at the end of the page, then back: the contents is where it was left.
+  const gfx::Pt link = w->LinkPoint(144);
+  ASSERT_GE(link.y, 34);
+  ClickAt(w, link);
+  EXPECT_EQ(w->CurrentTopic(), 144);
+  EXPECT_EQ(w->Scroll(), 0);
+  w->Back();
+  EXPECT_EQ(w->Scroll(), end);
+  hb->KeyDown(wm::kKeyHome);
+  RunFor(50);
+  EXPECT_EQ(w->Scroll(), 0);
+}
+
 TEST_F(HelpWindowTest, SearchListsThePagesThatHoldTheWords) {
   help::Show(0);
   RunFor(50);
