@@ -318,6 +318,28 @@ TEST_F(SaveDialogTest, HelpButtonAndF1OpenTheDialogsPage) {
     EXPECT_EQ(topic, 132);
     EXPECT_TRUE(usable) << "the help of a modal dialog takes input";
   }
+
+  // The help still open when its dialog ends goes with the dialog.
+  bool opened = false;
+  OnDialog([&](GameDialog& d) {
+    const Rect r = d.ControlRectOnScreen(119);
+    hb->Click(r.x + r.w / 2, r.y + r.h / 2);
+    app->SetIdleRoutine([&] {
+      if (opened || help::OpenWindow() == nullptr) return;
+      opened = true;
+      app->SendCommand(&d, 2);
+    });
+  });
+  BYTES check;
+  ASSERT_TRUE(MakePasswordCheck("pw", check).Ok());
+  EXPECT_FALSE(RunPasswordDialog(nullptr, "Ladybird at dawn", check));
+  app->SetIdleRoutine(nullptr);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(help::OpenWindow(), nullptr);
+  help::Show(1);  // and a new one opens on its own
+  ASSERT_NE(help::OpenWindow(), nullptr);
+  EXPECT_EQ(help::OpenWindow()->CurrentTopic(), 1);
+  help::OpenWindow()->Destroy(0);
   help::SetFolder("");
   help::SetLanguage("");
 }
