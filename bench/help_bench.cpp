@@ -64,7 +64,13 @@ void BM_CreditsStep(benchmark::State& state) {
   for (auto _ : state) {
     app.Post(&stop, new Event(1, EVF_OWNED), app.Ticks() + 40);
     app.Run();
-    if (w->Done()) state.SkipWithError("the credits ended");
+    if (w->Done()) {
+      // Every block is in: the credits start again, which is not timed.
+      state.PauseTiming();
+      w->Destroy(0);
+      w = new WCredits(nullptr, CreditsText(), WCredits::kSilent | WCredits::kKeepOpen);
+      state.ResumeTiming();
+    }
   }
   w->Destroy(0);
   state.SetLabel("one 40 ms step, painted");
