@@ -23,6 +23,8 @@ constexpr int kHelpUsingHelp = 2;
 
 constexpr int kClientWidth = 560;
 constexpr int kClientHeight = 520;
+constexpr int kNarrowestPage = 420;
+constexpr int kSearchButtonWidth = 64;
 constexpr int kBarHeight = 34;
 constexpr int kMargin = 14;
 constexpr int kStripWidth = 8;
@@ -67,11 +69,24 @@ WHelp::WHelp(Window* owner, HelpBook book, std::string problem)
   p.rect = gfx::Box::Xywh(0, 0, 32, 4);
   p.background = ctl::colours::kFace;
   if (!Create(p)) return;
-  const gfx::Pt size = ws.WindowSizeFor(Handle(), std::min(kClientWidth, ws.ScreenWidth() - 40),
-                                        std::min(kClientHeight, ws.ScreenHeight() - 60));
-  // To the right of the screen, where the board's middle stays in sight.
-  const int x = std::max(0, ws.ScreenWidth() - size.x - 24);
+  int client_w = std::min(kClientWidth, ws.ScreenWidth() - 40);
+  const int client_h = std::min(kClientHeight, ws.ScreenHeight() - 60);
+  gfx::Pt size = ws.WindowSizeFor(Handle(), client_w, client_h);
+  // To the right of the screen, where the board's middle stays in sight; beside a dialog it
+  // belongs to, on the side with more room, when a narrower page fits there.
+  int x = std::max(0, ws.ScreenWidth() - size.x - 24);
   const int y = std::max(0, (ws.ScreenHeight() - size.y) / 3);
+  if (owner != nullptr && owner != App::Get()->MainWindow() && owner->Handle()) {
+    const gfx::Box o = ws.WindowRect(owner->Handle());
+    const int frame = size.x - client_w;
+    const int right = ws.ScreenWidth() - o.r - 4, left = o.l - 4;
+    const int room = std::max(left, right) - frame;
+    if (room >= kNarrowestPage) {
+      client_w = std::min(client_w, room);
+      size = ws.WindowSizeFor(Handle(), client_w, client_h);
+      x = right >= left ? o.r + 4 : o.l - 4 - size.x;
+    }
+  }
   ws.SetRect(Handle(), gfx::Box::Xywh(x, y, size.x, size.y));
   ws.SetTitle(Handle(), tr::String(kMsgTitle).c_str());
 
@@ -87,10 +102,12 @@ WHelp::WHelp(Window* owner, HelpBook book, std::string problem)
   back_button_ = button(kIdBack, 64);
   forward_button_ = button(kIdForward, 72);
   bx += 8;
+  // The search field takes what the window's width leaves beside the buttons.
+  const int field_w = std::clamp(client_w - bx - 4 - kSearchButtonWidth - 6, 90, 170);
   search_field_ = Control::Create(this, "Edit", kIdSearchText, ctl::kTabStop | ctl::kBorder,
-                                  Rect{int16_t(bx), 7, 170, 20}, "", bar_font_);
-  bx += 176;
-  button(kIdSearch, 64, ctl::kDefaultButton);
+                                  Rect{int16_t(bx), 7, int16_t(field_w), 20}, "", bar_font_);
+  bx += field_w + 6;
+  button(kIdSearch, kSearchButtonWidth, ctl::kDefaultButton);
   UpdateButtons();
 }
 

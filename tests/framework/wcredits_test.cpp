@@ -172,6 +172,30 @@ TEST_F(CreditsWindowTest, LayoutWidthsAndPlace) {
   }
 }
 
+TEST_F(CreditsWindowTest, CentredOverItsOwnerUnlessThatLeavesTheScreen) {
+  struct Case {
+    const char* name;
+    gfx::Box owner;
+    gfx::Box expected;
+  } cases[] = {
+      {"an owner in the middle", gfx::Box::Xywh(100, 100, 600, 400),
+       gfx::Box::Xywh(100 + (600 - 360) / 2, 100 + (400 - 200) / 2, 360, 200)},
+      {"an owner at the corner", gfx::Box::Xywh(-300, -150, 400, 300),
+       gfx::Box::Xywh((1024 - 360) / 2, (768 - 200) / 2, 360, 200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* owner = new Window(nullptr, 0);
+    wm::CreateParams p;
+    p.rect = c.owner;
+    ASSERT_TRUE(owner->Create(p));
+    auto* w = new WCredits(owner, "{A}", WCredits::kSilent);
+    EXPECT_EQ(app->Wm().WindowRect(w->Handle()), c.expected);
+    owner->Destroy(0);
+    EXPECT_FALSE(IsOpen(w)) << "the credits go with their owner";
+  }
+}
+
 TEST_F(CreditsWindowTest, StepTimeTwentyRunsTwiceAsFast) {
   const std::string blocks = "{A}{B}{C}{D}{E}{F}{G}{H}{I}{J}{K}{L}";
   // The second window takes the focus from the first, which must stay open.
