@@ -81,7 +81,6 @@ bool HelpCompiler::Parse(const std::string& name, const std::string& source) {
       std::string title;
       std::getline(head, title);
       title = Trim(title);
-      if (head.fail() && title.empty()) title.clear();
       if (number < 0 || number > 65535 || title.empty()) {
         Error(n, "a topic line is \"topic <number 0-65535> <title>\"");
         topic = nullptr;

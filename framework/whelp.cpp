@@ -133,7 +133,7 @@ void WHelp::ShowSearch(const std::string& words) {
 }
 
 void WHelp::Go(const Place& place) {
-  if (current_.topic != -2) {
+  if (current_.topic != kNoPage) {
     current_.scroll = scroll_;
     back_.push_back(current_);
     forward_.clear();

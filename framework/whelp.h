@@ -77,7 +77,9 @@ class WHelp : public Window {
 
   HelpBook book_;
   std::string problem_;
-  Place current_{-2, {}, 0};
+  // Before the first page, nothing goes into the back list.
+  static constexpr int kNoPage = -2;
+  Place current_{kNoPage, {}, 0};
   HelpPage page_;
   std::vector<Place> back_, forward_;
   std::vector<Run> runs_;
