@@ -8,7 +8,8 @@
 namespace {
 
 struct HelpState {
-  WHelp* window = nullptr;
+  // The open window is known by its platform handle: a handle is never given to another window.
+  wm::WinId window = wm::kNoWindow;
   std::string folder;
   std::string language;
 };
@@ -23,10 +24,14 @@ HelpState& State() {
 namespace help {
 
 WHelp* OpenWindow() {
-  App* app = App::Get();
   HelpState& s = State();
-  if (s.window != nullptr && (app == nullptr || !app->IsAlive(s.window))) s.window = nullptr;
-  return s.window;
+  if (App::Get() == nullptr || s.window == wm::kNoWindow) return nullptr;
+  ::Window* w = ::Window::FromHandle(s.window);
+  if (w == nullptr || !w->IsA("WHelp", true)) {
+    s.window = wm::kNoWindow;
+    return nullptr;
+  }
+  return static_cast<WHelp*>(w);
 }
 
 void SetFolder(const std::string& folder) {
@@ -68,7 +73,7 @@ void Show(int topic) {
       open->Destroy(0);
       return;
     }
-    s.window = open;
+    s.window = open->Handle();
     open->ShowTopic(topic);
     app->Wm().ShowWindow(open->Handle(), wm::Show::kShow);
   } else {
