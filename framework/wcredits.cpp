@@ -237,7 +237,8 @@ void WCredits::Build(std::map<long, std::shared_ptr<const gfx::Surface>>& pictur
     y += h + kBlockGap;
     laid_.push_back(std::move(laid));
   }
-  total_height_ = y;
+  // The blocks with a gap each; the gap above the first is the top margin.
+  total_height_ = y - kBlockGap;
   done_ = laid_.empty();
 }
 

@@ -41,7 +41,8 @@ class WCredits : public Window {
   bool IsA(const char* name, bool exact = false) const override;
 
   const CreditsMarkup& Markup() const { return markup_; }
-  // Each block's place in the content (before scrolling), in markup order.
+  // Each block's place in the content (before scrolling), in markup order, and the height of
+  // them all: their heights with a gap of kBlockGap each.
   std::vector<gfx::Box> BlockBoxes() const;
   int TotalHeight() const { return total_height_; }
   // Steps done since the start, the block coming in next, and whether the last one is in.

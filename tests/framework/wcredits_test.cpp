@@ -140,7 +140,7 @@ TEST_F(CreditsWindowTest, WithoutFontsEveryBlockIsShownInTheDefaultFont) {
     EXPECT_GT(inked, 5);
   }
   EXPECT_EQ(w->TotalHeight(),
-            boxes[0].Height() + boxes[1].Height() + boxes[2].Height() + 4 * WCredits::kBlockGap);
+            boxes[0].Height() + boxes[1].Height() + boxes[2].Height() + 3 * WCredits::kBlockGap);
 }
 
 TEST_F(CreditsWindowTest, LayoutWidthsAndPlace) {
