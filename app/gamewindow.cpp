@@ -327,6 +327,8 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
       static_cast<CommandEvent&>(ev).arg == 100) {
     return ev.Handle();
   }
+  // F1 on the main window itself or on the bar at its bottom: the board's help.
+  if (ev.code == EV_HELP) return game_.puz.HandleEvent(ev);
   if (ev.code == EV_CLIPBOARD) {
     // The question runs a loop of its own, in which the program may end and this window go:
     // nothing of it is touched afterwards.
