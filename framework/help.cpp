@@ -42,6 +42,25 @@ void SetLanguage(const std::string& code) {
   State().language = code;
 }
 
+HelpBook LoadBook(std::string* problem) {
+  HelpState& s = State();
+  std::string language = s.language;
+  if (language.empty()) {
+    if (Traductor* t = TheTraductor()) language = t->CurrentLanguage().c_str();
+  }
+  if (language.empty()) language = "eng";
+  const std::string folder = s.folder.empty() ? Path::ProgramFolder().c_str() : s.folder;
+  const std::string file = HelpBook::FileFor(folder, language);
+  HelpBook book;
+  problem->clear();
+  Status st = book.Load(file.c_str());
+  if (st.Failed()) {
+    *problem = st.Text().c_str();
+    st.Take();
+  }
+  return book;
+}
+
 void Show(int topic) {
   App* app = App::Get();
   if (app == nullptr || !app->Ok()) return;
@@ -54,20 +73,8 @@ void Show(int topic) {
     open = nullptr;
   }
   if (open == nullptr) {
-    std::string language = s.language;
-    if (language.empty()) {
-      if (Traductor* t = TheTraductor()) language = t->CurrentLanguage().c_str();
-    }
-    if (language.empty()) language = "eng";
-    const std::string folder = s.folder.empty() ? Path::ProgramFolder().c_str() : s.folder;
-    const std::string file = HelpBook::FileFor(folder, language);
-    HelpBook book;
     std::string problem;
-    Status st = book.Load(file.c_str());
-    if (st.Failed()) {
-      problem = st.Text().c_str();
-      st.Take();
-    }
+    HelpBook book = LoadBook(&problem);
     open = new WHelp(owner, std::move(book), problem);
     if (!open->Handle()) {
       open->Destroy(0);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "framework/helpbook.h"
+
 class Window;
 class WHelp;
 
@@ -20,5 +22,8 @@ WHelp* OpenWindow();
 void SetFolder(const std::string& folder);
 // The language whose help is wanted; empty: the translator's current language.
 void SetLanguage(const std::string& code);
+// Reads the help of that language (with its fallbacks) from the help folder; when it cannot be
+// read, the book is empty and *problem says why.
+HelpBook LoadBook(std::string* problem);
 
 }  // namespace help

@@ -5,6 +5,7 @@
 
 #include "framework/app.h"
 #include "framework/control.h"
+#include "framework/help.h"
 #include "framework/texts.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/dc.h"
@@ -96,6 +97,7 @@ WHelp::WHelp(Window* owner, HelpBook book, std::string problem)
                                  Rect{int16_t(bx), 5, int16_t(width), int16_t(kButtonHeight)},
                                  tr::Label(id).c_str(), bar_font_);
     bx += width + 4;
+    if (c != nullptr) buttons_.push_back(c);
     return c;
   };
   button(kIdContents, 78);
@@ -378,6 +380,18 @@ intptr_t WHelp::HandleEvent(Event& ev) {
     case EV_HELP:
       ShowTopic(kHelpUsingHelp);
       return ev.Handle();
+    case EV_LANGUAGE: {
+      // The help of the new language, at the same page, with the window's own texts.
+      book_ = help::LoadBook(&problem_);
+      wm::WindowSystem& ws = App::Get()->Wm();
+      ws.SetTitle(Handle(), tr::String(kMsgTitle).c_str());
+      for (Control* c : buttons_) {
+        if (App::Get()->IsAlive(c)) c->SetText(tr::Label(c->Id()).c_str());
+      }
+      Layout();
+      ScrollTo(scroll_);
+      break;
+    }
     case EV_COMMAND: {
       const int id = static_cast<CommandEvent&>(ev).id;
       switch (id) {

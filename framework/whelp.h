@@ -88,7 +88,8 @@ class WHelp : public Window {
   int hover_link_ = -1;
   std::shared_ptr<const gfx::Font> fonts_[4];
   std::shared_ptr<const gfx::Font> bar_font_;
-  Control* back_button_ = nullptr;  // deleted with their windows
+  std::vector<Control*> buttons_;   // deleted with their windows
+  Control* back_button_ = nullptr;
   Control* forward_button_ = nullptr;
   Control* search_field_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "framework/app.h"
 #include "framework/control.h"
 #include "framework/help.h"
+#include "framework/helpcompiler.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "platform/backend/headless/headlessbackend.h"
@@ -196,6 +197,25 @@ TEST_F(HelpWindowTest, MissingPagesAndFilesSaySo) {
   ASSERT_NE(w, nullptr);
   EXPECT_NE(AllText(*w).find("could not be opened"), std::string::npos) << AllText(*w);
   EXPECT_NE(AllText(*w).find("qvdl.hlp"), std::string::npos) << AllText(*w);
+}
+
+TEST_F(HelpWindowTest, ALanguageSwitchBringsThatLanguagesHelpAtTheSamePage) {
+  help::Show(151);
+  WHelp* w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->CurrentPage().title, "How to play");
+  // A German help of two pages.
+  HelpCompiler c;
+  ASSERT_TRUE(c.Parse("deu.txt", "language: deu\ntopic 0 Inhalt\n[[151]]\ntopic 151 So wird gespielt\n"));
+  const std::vector<uint8_t> bytes = c.FileBytes();
+  const std::string dir = testenv::NewDir("help_deu");
+  testenv::WriteText(dir + "/qvdldeu.hlp", std::string(bytes.begin(), bytes.end()));
+  help::SetFolder(dir);
+  help::SetLanguage("deu");
+  LanguageEvent change("deu");
+  app->Send(change, w);
+  EXPECT_EQ(w->CurrentTopic(), 151);
+  EXPECT_EQ(w->CurrentPage().title, "So wird gespielt");
 }
 
 TEST_F(HelpWindowTest, F1InABoxOpensItsTopic) {
