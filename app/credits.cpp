@@ -1,9 +1,15 @@
 #include "app/credits.h"
 
+#include <map>
+#include <memory>
+
 #include "app/cmdline.h"
+#include "foundation/path.h"
 #include "framework/app.h"
 #include "framework/wcredits.h"
+#include "platform/gfx/surface.h"
 #include "puzzle/puzzlefile.h"
+#include "puzzle/puzzlethumbnail.h"
 
 namespace {
 
@@ -33,6 +39,11 @@ constexpr Credit kLibraries[] = {
     {"DejaVu fonts", "Bitstream Vera licence"},
 };
 
+// The picture of the sample puzzle, shown above its credit: "{@bmp:1}".
+constexpr long kSamplePicture = 1;
+constexpr const char* kSamplePuzzle = "samples/ladybird.puz";
+constexpr int kSamplePictureBox = 170;
+
 }  // namespace
 
 std::string CreditsText() {
@@ -57,6 +68,7 @@ std::string CreditsText() {
         "\nDecompression of the image based in part of the work of the\n"
         "Independent JPEG Group");
   block("255,160,80", 3, "\nThe sample puzzle");
+  m += "{@bmp:" + std::to_string(kSamplePicture) + "}";
   block("0,255,255", 4, "\"LadyBird\", a photograph by Charles Barbin (2008)");
   block("160,160,160", 5, "from Debian's mate-backgrounds, GNU GPL version 2 or later");
   block("0,255,255", 4, "\nTextures and sounds made by the program's own tools");
@@ -73,5 +85,18 @@ void ShowCredits(Window* owner, bool silent) {
       return;
     }
   }
-  new WCredits(owner, CreditsText(), silent ? unsigned{WCredits::kSilent} : 0u);
+  // The sample's own picture; without it the credit stands alone.
+  std::map<long, std::shared_ptr<const gfx::Surface>> pictures;
+  VString sample = Path::ProgramFolder();
+  sample.AppendSeparatorOnce('/');
+  sample.Append(kSamplePuzzle);
+  PuzzleHeader header;
+  std::unique_ptr<BmpMem> thumbnail;
+  Status st = ReadPuzzleThumbnail(sample.c_str(), kSamplePictureBox, header, &thumbnail);
+  if (st.Ok() && thumbnail != nullptr && thumbnail->Surface() != nullptr) {
+    pictures[kSamplePicture] = thumbnail->Surface()->Clone();
+  }
+  st.Take();
+  new WCredits(owner, CreditsText(), silent ? unsigned{WCredits::kSilent} : 0u,
+               std::move(pictures));
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app.h"
 #include "framework/wcredits.h"
@@ -38,6 +39,30 @@ TEST(Credits, NameTheProgramItsAuthorsLibrariesAndPicture) {
       EXPECT_LE(b.font, 5);
     }
   }
+}
+
+TEST(Credits, ShowOpensOneWindowWithTheSamplesPicture) {
+  auto app = std::make_unique<App>(
+      std::make_unique<wm::WindowSystem>(std::make_unique<wm::HeadlessBackend>(1024, 768)));
+  auto credits = [&] {
+    std::vector<WCredits*> found;
+    for (Window* w : app->Windows())
+      if (w->IsA("WCredits", true)) found.push_back(static_cast<WCredits*>(w));
+    return found;
+  };
+  ShowCredits(nullptr, true);
+  ShowCredits(nullptr, true);  // the one open comes forward
+  ASSERT_EQ(credits().size(), 1u);
+  WCredits* w = credits()[0];
+  const auto& blocks = w->Markup().blocks;
+  int picture = -1;
+  for (size_t i = 0; i < blocks.size(); i++)
+    if (blocks[i].kind == CreditsMarkup::Block::kPicture) picture = static_cast<int>(i);
+  ASSERT_GE(picture, 0);
+  // The sample beside the program, reduced to at most 160 pixels wide.
+  EXPECT_GT(w->BlockBoxes()[static_cast<size_t>(picture)].Height(), 60);
+  EXPECT_LE(w->BlockBoxes()[static_cast<size_t>(picture)].Height(), 120);
+  w->Destroy(0);
 }
 
 TEST(Credits, OneFrame) {
