@@ -61,8 +61,9 @@ for _ in $(seq 50); do
 done
 [ "$(count_colour help '#FFFFFA')" -gt 100000 ] || fail "F1 opened no help window"
 [ "$(count_colour help '#143C78')" -gt 50 ] || fail "the help page has no title"
-# The board's page is short: its text ends well above the bottom of the window (a page that
-# fills the window would be another one, such as the contents).
+# The board's page is short: the lower part of the page is bare paper (the contents, or any
+# longer page, would fill it with text).
+[ "$(count_colour help '#FFFFFA' 480x140+720+470)" -gt 66000 ] || fail "the help is not at the board's short page"
 xdotool key Escape
 for _ in $(seq 50); do
   shot help_gone
