@@ -60,7 +60,9 @@ void ShowUnlessCancelled(Status st) {
 
 GameMainWindow::GameMainWindow(const char* file) : file_(file) {}
 
-GameMainWindow::~GameMainWindow() = default;
+GameMainWindow::~GameMainWindow() {
+  help::SetReadingHook(nullptr);
+}
 
 bool GameMainWindow::IsA(const char* name, bool exact) const {
   if (!std::strcmp(name, "GameMainWindow")) return true;
@@ -118,6 +120,14 @@ void GameMainWindow::WireCommands() {
   PuzHooks& h = game_.puz.hooks;
   h.check_save = [this] { return MayReplaceGame(); };
   h.help = [](int topic) { help::Show(topic); };
+  // The game's clock stands still while the player reads the help.
+  help::SetReadingHook([this](bool reading) {
+    if (reading) {
+      game_.stats.PauseClock();
+    } else {
+      game_.stats.ResumeClock();
+    }
+  });
   h.commands[kCmdAbout] = [this](intptr_t) {
     ShowCredits(this, (g_gameOptions & kOptionMute) != 0);
   };

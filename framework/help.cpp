@@ -12,6 +12,7 @@ struct HelpState {
   wm::WinId window = wm::kNoWindow;
   std::string folder;
   std::string language;
+  std::function<void(bool)> reading;
 };
 
 HelpState& State() {
@@ -40,6 +41,16 @@ void SetFolder(const std::string& folder) {
 
 void SetLanguage(const std::string& code) {
   State().language = code;
+}
+
+void SetReadingHook(std::function<void(bool reading)> hook) {
+  State().reading = std::move(hook);
+}
+
+void TellReading(bool reading) {
+  // A copy: the hook may set another.
+  const std::function<void(bool)> hook = State().reading;
+  if (hook) hook(reading);
 }
 
 HelpBook LoadBook(std::string* problem) {

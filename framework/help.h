@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "framework/helpbook.h"
@@ -22,6 +23,11 @@ WHelp* OpenWindow();
 void SetFolder(const std::string& folder);
 // The language whose help is wanted; empty: the translator's current language.
 void SetLanguage(const std::string& code);
+// Told when the player starts reading the help (its window becomes the active one: true) and
+// stops (another window becomes active, or the help closes: false). The game pauses its clock
+// meanwhile, as it does while the program is in the background. Null: nobody is told.
+void SetReadingHook(std::function<void(bool reading)> hook);
+void TellReading(bool reading);
 // Reads the help of that language (with its fallbacks) from the help folder; when it cannot be
 // read, the book is empty and *problem says why.
 HelpBook LoadBook(std::string* problem);

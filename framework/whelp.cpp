@@ -113,7 +113,9 @@ WHelp::WHelp(Window* owner, HelpBook book, std::string problem)
   UpdateButtons();
 }
 
-WHelp::~WHelp() = default;
+WHelp::~WHelp() {
+  if (reading_) help::TellReading(false);
+}
 
 bool WHelp::IsA(const char* name, bool exact) const {
   if (!std::strcmp(name, "WHelp")) return true;
@@ -380,6 +382,14 @@ intptr_t WHelp::HandleEvent(Event& ev) {
     case EV_HELP:
       ShowTopic(kHelpUsingHelp);
       return ev.Handle();
+    case EV_ACTIVATE: {
+      const bool active = static_cast<FlagEvent&>(ev).flag;
+      if (active != reading_) {
+        reading_ = active;
+        help::TellReading(active);
+      }
+      break;
+    }
     case EV_LANGUAGE: {
       // The help of the new language, at the same page, with the window's own texts.
       book_ = help::LoadBook(&problem_);

@@ -86,6 +86,7 @@ class WHelp : public Window {
   int content_height_ = 0;
   int scroll_ = 0;
   int hover_link_ = -1;
+  bool reading_ = false;  // the active window: the reading hook was told so
   std::shared_ptr<const gfx::Font> fonts_[4];
   std::shared_ptr<const gfx::Font> bar_font_;
   std::vector<Control*> buttons_;   // deleted with their windows

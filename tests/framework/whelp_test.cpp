@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app.h"
 #include "framework/control.h"
@@ -216,6 +217,30 @@ TEST_F(HelpWindowTest, ALanguageSwitchBringsThatLanguagesHelpAtTheSamePage) {
   app->Send(change, w);
   EXPECT_EQ(w->CurrentTopic(), 151);
   EXPECT_EQ(w->CurrentPage().title, "So wird gespielt");
+}
+
+TEST_F(HelpWindowTest, TheReadingHookFollowsTheActiveWindow) {
+  std::vector<bool> told;
+  help::SetReadingHook([&](bool reading) { told.push_back(reading); });
+  auto* other = new Window(nullptr, 0);
+  wm::CreateParams p;
+  p.rect = gfx::Box::Xywh(10, 10, 100, 100);
+  ASSERT_TRUE(other->Create(p));
+  app->Wm().ShowWindow(other->Handle(), wm::Show::kShow);
+  help::Show(151);
+  RunFor(20);
+  WHelp* w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  app->Wm().Activate(other->Handle());
+  RunFor(20);
+  app->Wm().Activate(w->Handle());
+  RunFor(20);
+  hb->KeyDown(wm::kKeyEscape);
+  RunFor(20);
+  EXPECT_EQ(help::OpenWindow(), nullptr);
+  EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}));
+  help::SetReadingHook(nullptr);
+  other->Destroy(0);
 }
 
 TEST_F(HelpWindowTest, F1InABoxOpensItsTopic) {
