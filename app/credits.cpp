@@ -6,6 +6,7 @@
 #include "app/cmdline.h"
 #include "foundation/path.h"
 #include "framework/app.h"
+#include "framework/texts.h"
 #include "framework/wcredits.h"
 #include "platform/gfx/surface.h"
 #include "puzzle/puzzlefile.h"
@@ -18,26 +19,26 @@ constexpr const char* kHead =
     "\\fnt1:Times New Roman,28,BOLD\\fnt2:MS Sans Serif,15\\fnt3:MS Serif,14"
     "\\fnt4:MS Serif,13\\fnt5:MS Serif,8\\snd:credits.wav ";
 
-// What the program is built on, each with its licence.
-struct Credit {
-  const char* what;
-  const char* licence;
-};
-constexpr Credit kLibraries[] = {
-    {"SDL 2 - windows, input and sound", "zlib licence"},
-    {"Xlib and the X fixes extension - the clipboard", "MIT/X11 licence"},
-    {"FreeType - drawing the letters", "FreeType licence"},
-    {"Fontconfig - finding the fonts", "MIT licence"},
-    {"libjpeg-turbo - JPEG pictures", "IJG and BSD licences"},
-    {"zlib - compression and checksums", "zlib licence"},
-    {"libpng - PNG pictures", "libpng licence"},
-    {"GIFLIB - GIF pictures", "MIT licence"},
-    {"LibTIFF - TIFF pictures", "LibTIFF licence"},
-    {"OpenSSL - password digests", "Apache licence 2.0"},
-    {"JSON for Modern C++", "MIT licence"},
-    {"Liberation fonts", "SIL Open Font Licence 1.1"},
-    {"DejaVu fonts", "Bitstream Vera licence"},
-};
+// Texts of the credits (dictionary strings).
+constexpr int kMsgVersion = 12630;
+constexpr int kMsgGame = 12631;
+constexpr int kMsgWrittenBy = 12632;
+constexpr int kMsgLicence = 12633;
+constexpr int kMsgBuiltWith = 12634;
+constexpr int kMsgIjg = 12635;
+constexpr int kMsgSample = 12636;
+constexpr int kMsgPhotograph = 12637;
+constexpr int kMsgPhotographLicence = 12638;
+constexpr int kMsgOwnTools = 12639;
+constexpr int kMsgThanks = 12640;
+// The authors are a name, the same in every language.
+constexpr const char* kAuthors = "The Quorvandil developers";
+
+// What the program is built on, each with its licence: pairs of dictionary strings, the library
+// from 12641 and its licence from 12661 on.
+constexpr int kFirstLibrary = 12641;
+constexpr int kFirstLibraryLicence = 12661;
+constexpr int kLibraryCount = 13;
 
 // The picture of the sample puzzle, shown above its credit: "{@bmp:1}".
 constexpr long kSamplePicture = 1;
@@ -49,30 +50,33 @@ constexpr int kSamplePictureBox = 170;
 std::string CreditsText() {
   std::string m = kHead;
   auto block = [&](const char* rgb, int font, const std::string& text) {
-    m += "{RGB=" + std::string(rgb) + " fnt=" + std::to_string(font) + " " + text + "}";
+    // A text never ends its block early or starts a directive, whatever a dictionary holds.
+    std::string safe = text;
+    for (char& c : safe) {
+      if (c == '{' || c == '}') c = c == '{' ? '(' : ')';
+      if (c == '\\') c = '/';
+    }
+    m += "{RGB=" + std::string(rgb) + " fnt=" + std::to_string(font) + " " + safe + "}";
   };
+  auto text = [](int id) { return std::string(tr::String(id).c_str()); };
   block("255,215,0", 1, kProductName);
   m += "{@icon:1}";
-  block("200,200,255", 3, "Version " + std::string(VersionText(kProgramVersion).c_str()));
-  block("255,255,255", 2, "\nA jigsaw puzzle game");
-  block("0,255,255", 4, "\nWritten by\nThe Quorvandil developers");
-  block("180,180,180", 5,
-        "Free software under the GNU General Public License,\nversion 3 or later. "
-        "It comes with no warranty.");
-  block("255,160,80", 3, "\nBuilt with");
-  for (const Credit& c : kLibraries) {
-    block("0,255,255", 4, c.what);
-    block("160,160,160", 5, c.licence);
+  block("200,200,255", 3, tr::Format(kMsgVersion, VersionText(kProgramVersion).c_str()).c_str());
+  block("255,255,255", 2, "\n" + text(kMsgGame));
+  block("0,255,255", 4, "\n" + text(kMsgWrittenBy) + "\n" + kAuthors);
+  block("180,180,180", 5, text(kMsgLicence));
+  block("255,160,80", 3, "\n" + text(kMsgBuiltWith));
+  for (int i = 0; i < kLibraryCount; i++) {
+    block("0,255,255", 4, text(kFirstLibrary + i));
+    block("160,160,160", 5, text(kFirstLibraryLicence + i));
   }
-  block("255,255,255", 4,
-        "\nDecompression of the image based in part of the work of the\n"
-        "Independent JPEG Group");
-  block("255,160,80", 3, "\nThe sample puzzle");
+  block("255,255,255", 4, "\n" + text(kMsgIjg));
+  block("255,160,80", 3, "\n" + text(kMsgSample));
   m += "{@bmp:" + std::to_string(kSamplePicture) + "}";
-  block("0,255,255", 4, "\"LadyBird\", a photograph by Charles Barbin (2008)");
-  block("160,160,160", 5, "from Debian's mate-backgrounds, GNU GPL version 2 or later");
-  block("0,255,255", 4, "\nTextures and sounds made by the program's own tools");
-  block("255,215,0", 2, "\nThank you for playing!");
+  block("0,255,255", 4, text(kMsgPhotograph));
+  block("160,160,160", 5, text(kMsgPhotographLicence));
+  block("0,255,255", 4, "\n" + text(kMsgOwnTools));
+  block("255,215,0", 2, "\n" + text(kMsgThanks));
   return m;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/app.h"
 #include "framework/wcredits.h"
 #include "platform/backend/headless/headlessbackend.h"
+#include "support/english.h"
 #include "support/golden.h"
 
 namespace {
@@ -22,7 +23,14 @@ class Stopper : public EventHandler {
   }
 };
 
-TEST(Credits, NameTheProgramItsAuthorsLibrariesAndPicture) {
+// The credits take their texts from the English dictionary.
+class Credits : public ::testing::Test {
+ protected:
+  Credits() { StartEnglish("credits_dix"); }
+  ~Credits() override { InstallTraductor(nullptr); }
+};
+
+TEST_F(Credits, NameTheProgramItsAuthorsLibrariesAndPicture) {
   const std::string text = CreditsText();
   for (const char* wanted :
        {"Quorvandil", "Version 4.1", "The Quorvandil developers", "GNU General Public License",
@@ -37,11 +45,14 @@ TEST(Credits, NameTheProgramItsAuthorsLibrariesAndPicture) {
     if (b.kind == CreditsMarkup::Block::kText) {
       EXPECT_GE(b.font, 1);
       EXPECT_LE(b.font, 5);
+      // Every text the credits ask the dictionary for is there.
+      EXPECT_NE(b.text.find_first_not_of("\n"), std::string::npos) << "an empty block";
     }
   }
+  EXPECT_EQ(m.blocks.size(), 40u);  // 13 libraries with their licences among them
 }
 
-TEST(Credits, ShowOpensOneWindowWithTheSamplesPicture) {
+TEST_F(Credits, ShowOpensOneWindowWithTheSamplesPicture) {
   auto app = std::make_unique<App>(
       std::make_unique<wm::WindowSystem>(std::make_unique<wm::HeadlessBackend>(1024, 768)));
   auto credits = [&] {
@@ -65,7 +76,7 @@ TEST(Credits, ShowOpensOneWindowWithTheSamplesPicture) {
   w->Destroy(0);
 }
 
-TEST(Credits, OneFrame) {
+TEST_F(Credits, OneFrame) {
   auto backend = std::make_unique<wm::HeadlessBackend>(1024, 768);
   auto app = std::make_unique<App>(std::make_unique<wm::WindowSystem>(std::move(backend)));
   auto* w = new WCredits(nullptr, CreditsText(), WCredits::kSilent);
