@@ -59,24 +59,34 @@ std::string CreditsText() {
     m += "{RGB=" + std::string(rgb) + " fnt=" + std::to_string(font) + " " + safe + "}";
   };
   auto text = [](int id) { return std::string(tr::String(id).c_str()); };
+  // A text after an empty line. Built by appending: the optimiser warns wrongly about
+  // "\n" + std::string.
+  auto after_gap = [&](int id) {
+    std::string t = "\n";
+    t += text(id);
+    return t;
+  };
   block("255,215,0", 1, kProductName);
   m += "{@icon:1}";
   block("200,200,255", 3, tr::Format(kMsgVersion, VersionText(kProgramVersion).c_str()).c_str());
-  block("255,255,255", 2, "\n" + text(kMsgGame));
-  block("0,255,255", 4, "\n" + text(kMsgWrittenBy) + "\n" + kAuthors);
+  block("255,255,255", 2, after_gap(kMsgGame));
+  std::string authors = after_gap(kMsgWrittenBy);
+  authors += '\n';
+  authors += kAuthors;
+  block("0,255,255", 4, authors);
   block("180,180,180", 5, text(kMsgLicence));
-  block("255,160,80", 3, "\n" + text(kMsgBuiltWith));
+  block("255,160,80", 3, after_gap(kMsgBuiltWith));
   for (int i = 0; i < kLibraryCount; i++) {
     block("0,255,255", 4, text(kFirstLibrary + i));
     block("160,160,160", 5, text(kFirstLibraryLicence + i));
   }
-  block("255,255,255", 4, "\n" + text(kMsgIjg));
-  block("255,160,80", 3, "\n" + text(kMsgSample));
+  block("255,255,255", 4, after_gap(kMsgIjg));
+  block("255,160,80", 3, after_gap(kMsgSample));
   m += "{@bmp:" + std::to_string(kSamplePicture) + "}";
   block("0,255,255", 4, text(kMsgPhotograph));
   block("160,160,160", 5, text(kMsgPhotographLicence));
-  block("0,255,255", 4, "\n" + text(kMsgOwnTools));
-  block("255,215,0", 2, "\n" + text(kMsgThanks));
+  block("0,255,255", 4, after_gap(kMsgOwnTools));
+  block("255,215,0", 2, after_gap(kMsgThanks));
   return m;
 }
 
