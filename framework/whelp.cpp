@@ -311,6 +311,7 @@ void WHelp::Layout() {
   }
   content_height_ = y + kMargin - area.t;
   hover_link_ = -1;
+  chosen_run_ = -1;
   if (Handle()) App::Get()->Wm().Invalidate(Handle());
 }
 
@@ -328,6 +329,35 @@ int WHelp::LinkAt(int x, int y) const {
     if (r.link >= 0 && r.box.Offset(0, -scroll_).Inflate(1, 1).Contains(x, y)) return r.link;
   }
   return -1;
+}
+
+int WHelp::ChosenLink() const {
+  return chosen_run_ >= 0 && chosen_run_ < static_cast<int>(runs_.size()) ? runs_[chosen_run_].link
+                                                                          : -1;
+}
+
+bool WHelp::ChooseLink(int step) {
+  // The first run of every link: a link's words follow one another in the runs.
+  std::vector<int> starts;
+  for (int i = 0; i < static_cast<int>(runs_.size()); i++) {
+    if (runs_[i].link >= 0 && (i == 0 || runs_[i - 1].link != runs_[i].link)) starts.push_back(i);
+  }
+  int at = -1;
+  for (int i = 0; i < static_cast<int>(starts.size()); i++)
+    if (starts[i] == chosen_run_) at = i;
+  const int next = at < 0 ? (step > 0 ? 0 : static_cast<int>(starts.size()) - 1) : at + step;
+  App::Get()->Wm().Invalidate(Handle());
+  if (next < 0 || next >= static_cast<int>(starts.size())) {
+    chosen_run_ = -1;
+    return false;
+  }
+  chosen_run_ = starts[next];
+  // Into sight, with a line to spare.
+  const gfx::Box page = PageBox();
+  const gfx::Box& b = runs_[chosen_run_].box;
+  if (b.t - scroll_ < page.t + 8) ScrollTo(b.t - page.t - 8);
+  if (b.b - scroll_ > page.b - 8) ScrollTo(b.b - page.b + 8);
+  return true;
 }
 
 gfx::Pt WHelp::LinkPoint(int topic) const {
@@ -356,6 +386,18 @@ void WHelp::Paint(gfx::Dc& dc) {
                                         : kInk);
     dc.TextOut(b.l, b.t, r.text);
   }
+  // The link chosen from the keyboard is framed: one frame for its words on each line.
+  gfx::Box line;
+  for (int i = chosen_run_; i >= 0 && i < static_cast<int>(runs_.size()); i++) {
+    if (runs_[i].link != runs_[chosen_run_].link) break;
+    const gfx::Box& b = runs_[i].box;
+    if (!line.Empty() && b.t != line.t) {
+      dc.FrameBox(line.Offset(0, -scroll_).Inflate(2, 1), gfx::Brush::Solid(kLinkInk));
+      line = gfx::Box();
+    }
+    line = line.Empty() ? b : gfx::Box{std::min(line.l, b.l), line.t, std::max(line.r, b.r), line.b};
+  }
+  if (!line.Empty()) dc.FrameBox(line.Offset(0, -scroll_).Inflate(2, 1), gfx::Brush::Solid(kLinkInk));
   // The scroll strip: where the part in sight lies in the whole page.
   const gfx::Box strip{page.r - kStripWidth, page.t, page.r, page.b};
   if (content_height_ > page.Height()) {
@@ -382,6 +424,23 @@ intptr_t WHelp::HandleEvent(Event& ev) {
     case EV_HELP:
       ShowTopic(kHelpUsingHelp);
       return ev.Handle();
+    case EV_PRETRANSLATE: {
+      // While the page itself has the keys, Tab goes from link to link and Enter follows the
+      // chosen one; past the last link Tab goes on to the bar's controls.
+      wm::Msg* m = static_cast<PretranslateEvent&>(ev).msg;
+      if (m->kind != wm::MsgKind::kKeyDown || App::Get()->Wm().Focus() != Handle()) break;
+      if (m->key == wm::kKeyTab && !(m->mods & (wm::kModCtrl | wm::kModAlt))) {
+        if (!ChooseLink((m->mods & wm::kModShift) ? -1 : 1)) break;
+        m->kind = wm::MsgKind::kNone;
+        return ev.Handle();
+      }
+      if (m->key == wm::kKeyEnter && ChosenLink() >= 0) {
+        m->kind = wm::MsgKind::kNone;
+        ShowTopic(ChosenLink());
+        return ev.Handle();
+      }
+      break;
+    }
     case EV_ACTIVATE: {
       const bool active = static_cast<FlagEvent&>(ev).flag;
       if (active != reading_) {
@@ -451,6 +510,8 @@ intptr_t WHelp::HandleEvent(Event& ev) {
           ScrollTo(scroll_ + (m.y < thumb ? -1 : 1) * (page.Height() - 40));
           return ev.Handle();
         }
+        // A press on the page gives it the keys (scrolling, Tab through the links).
+        App::Get()->Wm().SetFocus(Handle());
         const int link = LinkAt(m.x, m.y);
         if (link >= 0) ShowTopic(link);
         return ev.Handle();

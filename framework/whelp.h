@@ -55,6 +55,9 @@ class WHelp : public Window {
   enum RunFont { kBody = 0, kHeading = 1, kTitle = 2, kLink = 3 };
   const std::vector<Run>& Runs() const { return runs_; }
   int Scroll() const { return scroll_; }
+  // The link chosen from the keyboard (Tab and Shift+Tab while the page has the keys; Enter
+  // follows it): the topic, or -1.
+  int ChosenLink() const;
   // The search field, where the words to look for are typed.
   Control* SearchField() const { return search_field_; }
   // The client point of the middle of the first link to topic, or (-1, -1).
@@ -74,6 +77,9 @@ class WHelp : public Window {
   void UpdateButtons();
   gfx::Box PageBox() const;
   int LinkAt(int x, int y) const;
+  // Moves the keyboard's choice to the next (step 1) or previous link; false past the last or
+  // the first, when the choice is given up.
+  bool ChooseLink(int step);
 
   HelpBook book_;
   std::string problem_;
@@ -86,6 +92,7 @@ class WHelp : public Window {
   int content_height_ = 0;
   int scroll_ = 0;
   int hover_link_ = -1;
+  int chosen_run_ = -1;  // the first run of the link chosen from the keyboard
   bool reading_ = false;  // the active window: the reading hook was told so
   std::shared_ptr<const gfx::Font> fonts_[4];
   std::shared_ptr<const gfx::Font> bar_font_;

@@ -161,6 +161,51 @@ TEST_F(HelpWindowTest, LongPagesScrollAndKeepTheirPlaceInTheHistory) {
   EXPECT_EQ(w->Scroll(), 0);
 }
 
+TEST_F(HelpWindowTest, TabGoesThroughTheLinksAndEnterFollowsOne) {
+  help::Show(1);
+  RunFor(50);
+  WHelp* w = help::OpenWindow();
+  ASSERT_NE(w, nullptr);
+  // The links of the page in order, each once.
+  std::vector<int> links;
+  for (size_t i = 0; i < w->Runs().size(); i++) {
+    const int l = w->Runs()[i].link;
+    if (l >= 0 && (i == 0 || w->Runs()[i - 1].link != l)) links.push_back(l);
+  }
+  ASSERT_GE(links.size(), 3u);
+  app->Wm().SetFocus(w->Handle());
+  EXPECT_EQ(w->ChosenLink(), -1);
+  hb->KeyDown(wm::kKeyTab);
+  RunFor(20);
+  EXPECT_EQ(w->ChosenLink(), links[0]);
+  hb->KeyDown(wm::kKeyTab);
+  hb->KeyDown(wm::kKeyTab);
+  RunFor(20);
+  EXPECT_EQ(w->ChosenLink(), links[2]);
+  auto shift_tab = [&] {
+    hb->KeyDown(wm::kKeyShift);
+    hb->KeyDown(wm::kKeyTab);
+    hb->KeyUp(wm::kKeyShift);
+    RunFor(20);
+  };
+  shift_tab();
+  EXPECT_EQ(w->ChosenLink(), links[1]);
+  hb->KeyDown(wm::kKeyEnter);
+  RunFor(20);
+  EXPECT_EQ(w->CurrentTopic(), links[1]);
+  EXPECT_EQ(w->ChosenLink(), -1) << "a new page starts without a choice";
+  // Past the last link, Tab goes on to the bar.
+  app->Wm().SetFocus(w->Handle());
+  shift_tab();
+  EXPECT_GE(w->ChosenLink(), 0);  // the last link, from no choice backwards
+  for (int i = 0; i < 40 && w->ChosenLink() >= 0; i++) {
+    hb->KeyDown(wm::kKeyTab);
+    RunFor(10);
+  }
+  EXPECT_EQ(w->ChosenLink(), -1);
+  EXPECT_NE(app->Wm().Focus(), w->Handle());
+}
+
 TEST_F(HelpWindowTest, SearchListsThePagesThatHoldTheWords) {
   help::Show(0);
   RunFor(50);
