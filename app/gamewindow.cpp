@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/cmdline.h"
+#include "app/credits.h"
+#include "app/homepage.h"
 #include "app/startup.h"
 #include "engine/playaids.h"
 #include "engine/sounds.h"
@@ -21,6 +23,7 @@
 #include "foundation/inifile.h"
 #include "foundation/path.h"
 #include "framework/app.h"
+#include "framework/help.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "framework/tip.h"
@@ -56,6 +59,9 @@ constexpr intptr_t kShelfIfEmpty = 1;
 constexpr int kCmdPieceSize = 1303;
 constexpr int kCmdPrint = 1009;
 constexpr int kCmdSounds = 2550;
+constexpr int kCmdAbout = 114;
+constexpr int kCmdHomePage = 1174;
+constexpr int kMsgHomePageFailed = 12620;
 constexpr int kCmdBackground = 6018;
 // New games start without the preview panel on the board.
 constexpr uint32_t kOptNewHidePreview = 0x200;
@@ -73,7 +79,9 @@ void ShowUnlessCancelled(Status st) {
 
 GameMainWindow::GameMainWindow(const char* file) : file_(file) {}
 
-GameMainWindow::~GameMainWindow() = default;
+GameMainWindow::~GameMainWindow() {
+  help::SetReadingHook(nullptr);
+}
 
 bool GameMainWindow::IsA(const char* name, bool exact) const {
   if (!std::strcmp(name, "GameMainWindow")) return true;
@@ -141,6 +149,25 @@ void GameMainWindow::Opened() {
 void GameMainWindow::WireCommands() {
   PuzHooks& h = game_.puz.hooks;
   h.check_save = [this] { return MayReplaceGame(); };
+  h.help = [](int topic) { help::Show(topic); };
+  // The game's clock stands still while the player reads the help.
+  help::SetReadingHook([this](bool reading) {
+    if (reading) {
+      game_.stats.PauseClock();
+    } else {
+      game_.stats.ResumeClock();
+    }
+  });
+  h.commands[kCmdAbout] = [this](intptr_t) {
+    ShowCredits(this, (g_gameOptions & kOptionMute) != 0);
+  };
+  h.commands[kCmdHomePage] = [this](intptr_t) {
+    Status st = OpenHomePage();
+    if (st.Ok()) return;
+    const VString text = tr::Format(kMsgHomePageFailed, st.Text().c_str());
+    st.Take();
+    MessageBox(this, text.c_str(), "Quorvandil", kMbOk | kMbIconExclamation);
+  };
   h.commands[kCmdSave] = [this](intptr_t) {
     ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
   };
@@ -430,6 +457,8 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
       static_cast<CommandEvent&>(ev).arg == 100) {
     return ev.Handle();
   }
+  // F1 on the main window itself or on the bar at its bottom: the board's help.
+  if (ev.code == EV_HELP) return game_.puz.HandleEvent(ev);
   if (ev.code == EV_CLIPBOARD) {
     // The question runs a loop of its own, in which the program may end and this window go:
     // nothing of it is touched afterwards.

@@ -6,6 +6,7 @@
 
 #include "framework/app.h"
 #include "framework/control.h"
+#include "framework/help.h"
 #include "framework/infoctl.h"
 #include "graphics/bmpmem.h"
 #include "platform/controls/control.h"
@@ -15,6 +16,8 @@
 #include "platform/gfx/surface.h"
 
 namespace {
+
+constexpr int kIdHelpButton = 119;
 
 std::function<void(GameDialog&)>& ShowHook() {
   static std::function<void(GameDialog&)> hook;
@@ -169,6 +172,10 @@ bool GameDialog::OnCommand(int id) {
     Destroy(2);
     return true;
   }
+  if (id == kIdHelpButton && help_topic_ != 0) {
+    help::Show(help_topic_);
+    return true;
+  }
   return false;
 }
 
@@ -210,6 +217,10 @@ intptr_t GameDialog::HandleEvent(Event& ev) {
       if (s.control) OnSlider(s.control->Id(), static_cast<int>(s.control->Get()));
       return ev.Handle();
     }
+    case EV_HELP:
+      if (help_topic_ == 0) break;
+      help::Show(help_topic_);
+      return ev.Handle();
     case EV_COMMAND: {
       int id = static_cast<CommandEvent&>(ev).id;
       if (id == 13) id = 2;  // the close box

@@ -46,6 +46,9 @@ class GameDialog : public Window {
   void SetTextOf(int id, const char* text);
   void Enable(int id, bool on);
   void Focus(int id);
+  // The help topic of the dialog: its Help button (119) and F1 open the help there.
+  void SetHelpTopic(int topic) { help_topic_ = topic; }
+  int HelpTopic() const { return help_topic_; }
 
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
@@ -65,7 +68,7 @@ class GameDialog : public Window {
   static std::unique_ptr<gfx::Surface> Reduced(BmpMem& picture, int w, int h, Rect* placed);
 
   // A button or menu command; answer true when it was handled. Cancel (2) ends the dialog
-  // unless a subclass takes it.
+  // and Help (119) opens the dialog's help topic unless a subclass takes them.
   virtual bool OnCommand(int id);
   // A control's text or state changed (stage NS_CHANGED), or it gained or lost the focus.
   virtual void OnControl(int /*id*/, int /*stage*/) {}
@@ -85,4 +88,5 @@ class GameDialog : public Window {
   std::map<int, Control*> controls_;  // deleted with their windows
   std::vector<int> order_;
   std::vector<Text> texts_;
+  int help_topic_ = 0;
 };

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The page of the help about the preview picture and the loupe.
+constexpr int kHelpPreview = 142;
+
 constexpr gfx::Pixel kPanelFrame = gfx::kWhitePixel;
 // Option bit: the floating preview window opens at the assembly area's corner.
 constexpr uint32_t kPreviewAtAssemblyBit = 0x2000000;
@@ -325,6 +328,10 @@ bool WPreview::IsA(const char* name, bool exact) const {
 }
 
 intptr_t WPreview::HandleEvent(Event& ev) {
+  if (ev.code == EV_HELP && preview_.game_.puz.hooks.help) {
+    preview_.game_.puz.hooks.help(kHelpPreview);
+    return ev.Handle();
+  }
   if (ev.code == EV_KEY) {
     // Keys go to the game's table as on the board; the first key down closes this window,
     // which is then gone: nothing of it is touched afterwards.

@@ -49,6 +49,10 @@ constexpr int kMsgNotAvailable = 590;
 constexpr int kMsgRemoveActionBar = 524;
 constexpr int kHelpContents = 1;
 constexpr int kHelpSelection = 116;
+constexpr int kHelpHowToPlay = 151;
+constexpr int kCmdHowToPlay = 1301;
+constexpr int kCmdHomePage = 1174;
+constexpr int kCmdAbout = 114;
 constexpr int kHintCtrl = 591;
 constexpr int kHintSpace = 598;
 // Handled by the main window.
@@ -246,15 +250,21 @@ bool Puz::Command(int id, intptr_t arg) {
         NotAvailable(id);
       }
       return true;
-    case 114:
+    case kCmdHowToPlay:
+      if (hooks.help) {
+        hooks.help(kHelpHowToPlay);
+      } else {
+        NotAvailable(id);
+      }
+      return true;
+    case kCmdAbout:
     case 1006:
     case 1007:
     case 1107:
     case 1108:
     case 1112:
     case 1133:
-    case 1174:
-    case 1301:
+    case kCmdHomePage:
     case 1400:
     case 2550:
     case 5020:
@@ -511,5 +521,8 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   hint(1107, nullptr);
   hint(1106, "F2");
   menu.AddItem(0);
-  menu.AddItem(119);
+  hint(119, "F1");
+  hint(kCmdHowToPlay, nullptr);
+  hint(kCmdHomePage, nullptr);
+  hint(kCmdAbout, nullptr);
 }

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The page of the help about the background of the board.
+constexpr int kHelpTopic = 135;
+
 constexpr char kPictureSection[] = "PicClr";
 constexpr char kColourPicture[] = "picclr.bmp";
 
@@ -67,6 +70,7 @@ WBkgChooser::WBkgChooser(Window* owner, Background& bk, int title_msg)
     texture_ = bk.TextureName();
     no_recolour_ = !bk.Recolouring();
   }
+  SetHelpTopic(kHelpTopic);
   Build();
 }
 
@@ -74,6 +78,7 @@ WBkgChooser::WBkgChooser(Window* owner, gfx::Colour* colour, int title_msg)
     : GameDialog(owner, 32, 32, tr::String(title_msg).c_str()),
       colour_out_(colour),
       light_(*colour & 0xFFFFFF) {
+  SetHelpTopic(kHelpTopic);
   Build();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/textfmt.h"
 #include "framework/app.h"
 #include "framework/control.h"
+#include "framework/help.h"
 #include "framework/infoctl.h"
 #include "framework/texts.h"
 #include "platform/controls/slider.h"
@@ -290,13 +291,14 @@ intptr_t WDEdPuz::HandleEvent(Event& ev) {
         case kIdNoHelp:
           return ev.Handle();
         case 119:
-        case kIdMessages:
+          help::Show(kHelpTopic);
+          return ev.Handle();
         case kIdShelf:
           editor_->ChooseShelf();
           return ev.Handle();
+        case kIdMessages:
         case kIdGift:
-          // Help, messages and gifts belong to other parts of the program.
-          (void)kHelpTopic;
+          // Messages and gifts belong to other parts of the program.
           return ev.Handle();
       }
       break;

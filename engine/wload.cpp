@@ -25,6 +25,9 @@
 
 namespace {
 
+// The page of the help about choosing the level, the cut and turning.
+constexpr int kHelpTopic = 130;
+
 // Layout of the dialog: the levels on the left, the picture and the piece size on the right,
 // the cut styles across below, then the rotation box and the buttons.
 constexpr int kMargin = 12;
@@ -87,7 +90,9 @@ std::unique_ptr<gfx::Surface> CutStyleSample(int style, int width, int height) {
   return out;
 }
 
-WLoad::WLoad(Window* owner, const char* title) : GameDialog(owner, kWidth, kHeight, title) {}
+WLoad::WLoad(Window* owner, const char* title) : GameDialog(owner, kWidth, kHeight, title) {
+  SetHelpTopic(kHelpTopic);
+}
 
 WLoad* WLoad::Create(Window* owner, const char* path, int board_w, int board_h, int screen_w,
                      int screen_h, Status* st) {
@@ -330,7 +335,7 @@ bool WLoad::OnCommand(int id) {
     Ok();
     return true;
   }
-  if (id == kIdHelp) return true;
+  if (id == kIdHelp) return GameDialog::OnCommand(id);
   if (id >= kIdLevel && id < kIdLevel + defined_) {
     UpdateZoomRange();
     return true;

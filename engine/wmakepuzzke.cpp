@@ -79,6 +79,7 @@ WMakePuzzke::WMakePuzzke(Window* owner, VString* picture, std::function<void(int
       picture_(picture),
       help_(std::move(help)),
       heading_font_(HeadingFont()) {
+  SetHelpTopic(kHelpTopic);
   const int text_w = kWidth - 2 * kMargin;
   int y = 12;
   {
@@ -174,7 +175,8 @@ bool WMakePuzzke::OnCommand(int id) {
       TakeWallpaper();
       return true;
     case kIdHelp:
-      if (help_) help_(kHelpTopic);
+      if (!help_) return GameDialog::OnCommand(id);
+      help_(kHelpTopic);
       return true;
     case kCmdMakingStarts:
       Destroy(2);

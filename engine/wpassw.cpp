@@ -16,6 +16,9 @@
 
 namespace {
 
+// The page of the help about passwords of saved games.
+constexpr int kHelpTopic = 132;
+
 constexpr int kWidth = 320;
 constexpr int kMargin = 12;
 constexpr int kButtonWidth = 86, kButtonHeight = 28, kButtonGap = 12;
@@ -32,6 +35,7 @@ WPassw::WPassw(Window* owner, const char* game_name, const BYTES& check, const V
       check_(check),
       confirm_(confirm ? *confirm : VString()),
       confirming_(confirm != nullptr) {
+  SetHelpTopic(kHelpTopic);
   const VString prompt = tr::Format(confirming_ ? 533 : 532, game_name);
   const int text_w = kWidth - 2 * kMargin;
   const int h = Measure(prompt.c_str(), text_w).y;
@@ -65,7 +69,7 @@ bool WPassw::IsA(const char* name, bool exact) const {
 }
 
 bool WPassw::OnCommand(int id) {
-  if (id == 119) return true;
+  if (id == 119) return GameDialog::OnCommand(id);
   if (id != 1) return GameDialog::OnCommand(id);
   const VString typed = TextOf(kIdPassword);
   bool right;

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The page of the help about the size of the pieces.
+constexpr int kHelpTopic = 133;
+
 constexpr int kWidth = 300, kHeight = 118;
 constexpr int kMargin = 12, kButtonWidth = 80, kButtonHeight = 24;
 
@@ -21,6 +24,7 @@ constexpr int kMargin = 12, kButtonWidth = 80, kButtonHeight = 24;
 
 WResize::WResize(Window* owner, GameSession& game)
     : GameDialog(owner, kWidth, kHeight, tr::TitleLabel(1303).c_str()), game_(game) {
+  SetHelpTopic(kHelpTopic);
   // The same limits as the resizing itself: not beyond the screen, and pieces and puzzle not
   // below their smallest sizes.
   const double f = game.resize_factor;

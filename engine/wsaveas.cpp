@@ -22,6 +22,9 @@
 
 namespace {
 
+// The page of the help about saving a game.
+constexpr int kHelpTopic = 131;
+
 constexpr int kMargin = 12;
 constexpr int kLabelWidth = 80;
 constexpr int kFieldX = kMargin + kLabelWidth + 4;
@@ -65,6 +68,7 @@ WSaveAs::WSaveAs(Window* owner, GameSession& game, unsigned flags, VString* targ
       game_(game),
       target_(target),
       saved_before_(game.saved_path.Length() > 0) {
+  SetHelpTopic(kHelpTopic);
   first_name_ = game.game_name.IsBlank() ? DefaultGameName(game) : Cut(game.game_name, kMaxName);
   VString player = game.player;
   if (player.IsBlank()) player = Settings().Get("Main", kLastPlayerKey);
@@ -138,7 +142,7 @@ void WSaveAs::Paint(gfx::Dc& dc) {
 }
 
 bool WSaveAs::OnCommand(int id) {
-  if (id == kIdHelp) return true;
+  if (id == kIdHelp) return GameDialog::OnCommand(id);
   if (id == 1 || id == kIdSave || id == kIdSaveAs) {
     if (Accept(id)) Destroy(id);
     return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/app.h"
+#include "framework/help.h"
 #include "framework/control.h"
 #include "framework/infoctl.h"
 #include "framework/stdicons.h"
@@ -346,7 +347,11 @@ intptr_t MUBox::HandleEvent(Event& ev) {
     case EV_HELP:
       ev.Handle();
       if (help_context_) {
-        if (g_help_handler) g_help_handler(help_context_);
+        if (g_help_handler) {
+          g_help_handler(help_context_);
+        } else {
+          help::Show(help_context_);
+        }
       } else {
         Notify(kReasonHelp);
       }

@@ -147,6 +147,11 @@ intptr_t Window::HandleEvent(Event& ev) {
       g.flags |= EVF_RESULT;
       return ev.Handle();
     }
+    case EV_HELP:
+      // F1 on a control asks for the help of the window the control lies in.
+      if (parent_ != nullptr && ws.IsChild(handle_) && App::Get()->IsAlive(parent_))
+        return App::Get()->Send(ev, parent_);
+      break;
     case EV_COMMAND:
       if (static_cast<CommandEvent&>(ev).id == 13) {
         ev.Handle();

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The page of the help about the sounds of the game.
+constexpr int kHelpTopic = 134;
+
 constexpr int kMargin = 12;
 constexpr int kNameWidth = 124;
 constexpr int kListWidth = 240;
@@ -55,6 +58,7 @@ WSound::WSound(Window* owner, SoundTable& sounds, unsigned long* option_word)
       sounds_(sounds),
       option_word_(option_word),
       folder_(sounds.Folder()) {
+  SetHelpTopic(kHelpTopic);
   const VString heading = tr::String(2550);
   AddText(MakeRect(kMargin, kHeadingTop, kWidth - 2 * kMargin, Measure(heading.c_str()).y),
           heading.c_str());

@@ -14,7 +14,7 @@ fail=0
 problem() { echo "FAIL $1: $2"; fail=1; }
 
 # name, longest length in seconds
-for entry in pick:0.3 drop:0.3 link:0.3 clash:0.3 turn:0.3 zoom:0.3 success:2.0 0:1.2; do
+for entry in pick:0.3 drop:0.3 link:0.3 clash:0.3 turn:0.3 zoom:0.3 success:2.0 0:1.2 credits:3.0; do
   name="${entry%%:*}"
   longest="${entry#*:}"
   f="$sounds/$name.wav"

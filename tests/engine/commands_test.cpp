@@ -1,6 +1,7 @@
 // The game object's command and key table, driven by keys on the main board.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -124,6 +125,30 @@ TEST_F(CommandsTest, CtrlRSpreadsAHeapOverTheBoard) {
         << "piece " << p.number;
   }
   EXPECT_EQ(static_cast<int>(places.size()), puz.Count()) << "no two pieces left on one place";
+}
+
+TEST_F(CommandsTest, HelpOpensAtTheTopicOfWhatIsAsked) {
+  Open();
+  std::vector<int> topics;
+  game.puz.hooks.help = [&](int topic) { topics.push_back(topic); };
+  const Point piece = Middle(game.puz.AtLevel(0));
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+    int topic;
+  } cases[] = {
+      {"F1 over empty board", [&] { hb->MouseMove(kW - 2, kH - 2); Settle(); Key(kF1); }, 1},
+      {"F1 over a piece", [&] { hb->MouseMove(piece.x, piece.y); Settle(); Key(kF1); }, 112},
+      {"the Help command", [&] { app->SendCommand(&game.puz, 119); }, 1},
+      {"How to play", [&] { app->SendCommand(&game.puz, 1301); }, 151},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    topics.clear();
+    c.ask();
+    EXPECT_EQ(topics, std::vector<int>{c.topic});
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(CommandsTest, CommandsWithoutTheirWindowSayTheFeatureIsNotAvailable) {

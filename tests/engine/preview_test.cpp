@@ -152,6 +152,21 @@ TEST_F(PreviewTest, NoPreviewPuzzleRefusesEveryWayOfSeeingThePicture) {
   EXPECT_TRUE(game.puz.board.preview_shown);
 }
 
+TEST_F(PreviewTest, F1OnTheFloatingWindowOpensItsHelpAndLeavesItOpen) {
+  OpenWithPreview();
+  std::vector<int> topics;
+  game.puz.hooks.help = [&](int topic) { topics.push_back(topic); };
+  ASSERT_TRUE(preview->TogglePreviewWindow());
+  Settle();
+  const wm::WinId w = preview->PreviewWindow()->Handle();
+  app->Wm().Activate(w);
+  app->Wm().SetFocus(w);
+  hb->KeyDown(wm::kKeyF1);
+  Settle();
+  EXPECT_EQ(topics, std::vector<int>{142});
+  EXPECT_TRUE(preview->PreviewWindowShown()) << "F1 is not the key that closes it";
+}
+
 TEST_F(PreviewTest, FloatingWindowShowsThePictureAndAnyOtherKeyClosesIt) {
   OpenWithPreview();
   wm::WindowSystem& ws = app->Wm();

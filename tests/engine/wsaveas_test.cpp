@@ -12,6 +12,8 @@
 #include "engine/gamesession.h"
 #include "engine/wpassw.h"
 #include "foundation/file.h"
+#include "framework/help.h"
+#include "framework/whelp.h"
 #include "puzzle/savedgame.h"
 #include "support/golden.h"
 
@@ -280,6 +282,66 @@ TEST_F(SaveDialogTest, GameFromALargerWindow) {
       ASSERT_TRUE(c.x < 780 && c.y < 540 && c.x + c.w > 0 && c.y + c.h > 0) << p.number;
     }
   }
+}
+
+TEST_F(SaveDialogTest, HelpButtonAndF1OpenTheDialogsPage) {
+  help::SetFolder(QV_BIN_DIR);
+  help::SetLanguage("eng");
+  struct Case {
+    const char* name;
+    bool f1;
+  } cases[] = {{"the Help button", false}, {"F1 in the password field", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int topic = -1;
+    bool usable = false;
+    OnDialog([&](GameDialog& d) {
+      if (c.f1) {
+        Key(wm::kKeyF1);
+      } else {
+        const Rect r = d.ControlRectOnScreen(119);
+        hb->Click(r.x + r.w / 2, r.y + r.h / 2);
+      }
+      app->SetIdleRoutine([&] {
+        WHelp* w = help::OpenWindow();
+        if (w == nullptr || topic >= 0) return;
+        topic = w->CurrentTopic();
+        usable = app->Wm().IsEnabled(w->Handle());
+        w->Destroy(0);
+        Key(wm::kKeyEscape);
+      });
+    });
+    BYTES check;
+    ASSERT_TRUE(MakePasswordCheck("pw", check).Ok());
+    EXPECT_FALSE(RunPasswordDialog(nullptr, "Ladybird at dawn", check));
+    app->SetIdleRoutine(nullptr);
+    EXPECT_EQ(topic, 132);
+    EXPECT_TRUE(usable) << "the help of a modal dialog takes input";
+  }
+
+  // The help still open when its dialog ends goes with the dialog.
+  bool opened = false;
+  OnDialog([&](GameDialog& d) {
+    const Rect r = d.ControlRectOnScreen(119);
+    hb->Click(r.x + r.w / 2, r.y + r.h / 2);
+    app->SetIdleRoutine([&] {
+      if (opened || help::OpenWindow() == nullptr) return;
+      opened = true;
+      app->SendCommand(&d, 2);
+    });
+  });
+  BYTES check;
+  ASSERT_TRUE(MakePasswordCheck("pw", check).Ok());
+  EXPECT_FALSE(RunPasswordDialog(nullptr, "Ladybird at dawn", check));
+  app->SetIdleRoutine(nullptr);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(help::OpenWindow(), nullptr);
+  help::Show(1);  // and a new one opens on its own
+  ASSERT_NE(help::OpenWindow(), nullptr);
+  EXPECT_EQ(help::OpenWindow()->CurrentTopic(), 1);
+  help::OpenWindow()->Destroy(0);
+  help::SetFolder("");
+  help::SetLanguage("");
 }
 
 TEST_F(SaveDialogTest, Pictures) {

@@ -1,7 +1,7 @@
 // Makes the game's sound effects from a few lines of synthesis each, so that every byte of them
 // is reproducible: wooden taps for picking, dropping and joining, a muffled bump for pushing at
 // the window's edge, a short swish for turning, a gliding tone for zooming, and bell-like chimes
-// for the start and for a solved puzzle.
+// for the start and for a solved puzzle, and a slow arpeggio under the credits.
 //
 // Every sound is shaped the same way at the end: a gentle high-pass takes out any DC offset,
 // the peak is set to a level well below full scale, and raised-cosine fades at both ends make
@@ -217,6 +217,15 @@ Samples Startup() {
   return s;
 }
 
+// A slow, soft arpeggio under the credits: a chord spread out like a harp, once.
+Samples Credits() {
+  Samples s = Silence(2.6);
+  const double notes[] = {523.25, 659.25, 783.99, 1046.5, 1318.5, 1568.0};
+  for (int i = 0; i < 6; i++) Chime(s, 0.22 * i, notes[i], 0.55 + 0.05 * i);
+  Finish(s, -12, 0.5);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,7 +239,8 @@ int main(int argc, char** argv) {
     Samples (*make)();
   };
   const Item items[] = {{"pick", Pick}, {"drop", Drop}, {"link", Link},       {"clash", Clash},
-                        {"turn", Turn}, {"zoom", Zoom}, {"success", Success}, {"0", Startup}};
+                        {"turn", Turn}, {"zoom", Zoom}, {"success", Success}, {"0", Startup},
+                        {"credits", Credits}};
   for (const Item& item : items) {
     std::string path = folder + "/" + item.name + ".wav";
     if (!WriteWave(path, item.make())) {
