@@ -26,6 +26,7 @@
 #include "options/wsound.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/sound/soundplayer.h"
+#include "platform/sys/timestamps.h"
 #include "puzzle/makepuzzle.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
@@ -263,24 +264,33 @@ bool GameMainWindow::OpenFile(const char* file) {
   wm::WindowSystem& ws = App::Get()->Wm();
   const gfx::Box client = ws.ClientRect(Handle());
   if (game_.HasGame() && !MayReplaceGame()) return false;
-  Status st;
   OpenRequest request;
   const bool saved_game = IsSavedGamePath(file);
-  if (!saved_game && !RunLoadDialog(this, file, &request, client.Width(), client.Height())) {
-    return false;
+  if (!saved_game) {
+    plat::TimeStamp("dialog");
+    if (!RunLoadDialog(this, file, &request, client.Width(), client.Height())) return false;
   }
+  return OpenChosen(file, request);
+}
+
+bool GameMainWindow::OpenChosen(const char* file, const OpenRequest& request) {
+  plat::TimeStamp("open");
+  wm::WindowSystem& ws = App::Get()->Wm();
+  const gfx::Box client = ws.ClientRect(Handle());
+  const bool saved_game = IsSavedGamePath(file);
   if (aids_ != nullptr) aids_->GameClosing();
   game_.screen_width = ws.ScreenWidth();
   game_.screen_height = ws.ScreenHeight();
   game_.client_width = client.Width();
   game_.client_height = client.Height();
-  st = saved_game ? LoadSavedGame(this, game_, file) : game_.OpenPuzzle(request);
+  Status st = saved_game ? LoadSavedGame(this, game_, file) : game_.OpenPuzzle(request);
   if (st.Failed()) {
     ShowUnlessCancelled(std::move(st));
     if (board_ != nullptr) ws.Invalidate(board_->Handle());
     return false;
   }
   ShowGame();
+  plat::TimeStamp("shown");
   if (!saved_game) {
     const VString hello = SenderMessage(game_.header.message, false);
     if (!hello.IsEmpty()) MessageBox(this, hello.c_str(), game_.Title().c_str(), kMbOk);

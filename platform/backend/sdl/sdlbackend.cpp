@@ -7,6 +7,7 @@
 #include "platform/backend/headless/headlessbackend.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/environment.h"
+#include "platform/sys/timestamps.h"
 #include "platform/wm/wmtypes.h"
 
 namespace wm {
@@ -135,6 +136,7 @@ void SdlBackend::Redraw() {
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
   if (!frame_log_.empty()) frame_ticks_.push_back(SDL_GetTicks());
+  plat::TimeStamp("frame");
 }
 
 bool SdlBackend::PollInput(RawInput* out) {
