@@ -50,6 +50,27 @@ std::unique_ptr<BmpMem> Scaled(BmpMem& source, int w, int h) {
   return out;
 }
 
+// Holds the main board's repainting while a game is laid out on it: every piece placed would
+// otherwise mark its outline, and the marks would be merged into one region piece by piece.
+// The whole board is marked once at the end, when the game is complete.
+class BoardRepaintHold {
+ public:
+  explicit BoardRepaintHold(BoardWindow& board)
+      : board_(board), was_suspended_(board.repaint_suspended) {
+    board_.repaint_suspended = true;
+  }
+  ~BoardRepaintHold() {
+    board_.repaint_suspended = was_suspended_;
+    board_.InvalidateAll();
+  }
+  BoardRepaintHold(const BoardRepaintHold&) = delete;
+  BoardRepaintHold& operator=(const BoardRepaintHold&) = delete;
+
+ private:
+  BoardWindow& board_;
+  const bool was_suspended_;
+};
+
 }  // namespace
 
 Status CustomGrid(const char* text, int w, int h, GridChoice* grid) {
@@ -335,6 +356,7 @@ Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
   preview = Scaled(*picture, std::max(1, w / 2), std::max(1, h / 2));
 
   puz.board.client = MakeRect(0, 0, client_width, client_height);
+  BoardRepaintHold hold(puz.board);
   puz.LoadCut(cut, no_rotation);
   puz.gs_flags |= GS_NOUPDATE;
   puz.PlaceInSheets(*sheets);
