@@ -234,28 +234,39 @@ Status GameSession::OpenPuzzle(const OpenRequest& request) {
 }
 
 Status GameSession::LoadPicture(const SavedItems* saved_items) {
+  // The fit of the picture on the board, from the picture's full size.
+  auto fit_for = [&](int picture_w, int picture_h) {
+    FitInput in;
+    in.picture_w = picture_w;
+    in.picture_h = picture_h;
+    in.scale = header.scale;
+    if (saved_items != nullptr && saved_items->puzzle_version < 302 &&
+        header.format_version >= 302 && (in.scale == 1 || in.scale < 0) && items.sx_subst > 0) {
+      in.scale = static_cast<double>(items.sx_subst) / in.picture_w;
+    }
+    in.client_w = client_width;
+    in.client_h = client_height;
+    in.zoom = zoom;
+    in.img_full = items.img_full;
+    in.restoring = saved_items != nullptr;
+    in.saved_fit = saved_items != nullptr ? saved_items->fit_factor : 1.0;
+    in.resize = resize_factor;
+    return FitPicture(in);
+  };
+  // A large picture is decoded only as large as the fit needs.
+  PictureNeed need;
+  need.box_for = [&](int w, int h) {
+    const FitResult fit = fit_for(w, h);
+    return JpegBox{fit.width, fit.height};
+  };
   std::unique_ptr<BmpMem> decoded;
   CacheScreen screen;
   screen.width = screen_width;
   screen.height = screen_height;
-  Status st = PictureCache::Load(puzzle_path, screen, picture_cache, false, &decoded);
+  Status st = PictureCache::Load(puzzle_path, screen, picture_cache, false, &decoded, nullptr,
+                                 nullptr, &need);
   if (st.Failed()) return st;
-  FitInput in;
-  in.picture_w = decoded->Width();
-  in.picture_h = decoded->Height();
-  in.scale = header.scale;
-  if (saved_items != nullptr && saved_items->puzzle_version < 302 && header.format_version >= 302 &&
-      (in.scale == 1 || in.scale < 0) && items.sx_subst > 0) {
-    in.scale = static_cast<double>(items.sx_subst) / in.picture_w;
-  }
-  in.client_w = client_width;
-  in.client_h = client_height;
-  in.zoom = zoom;
-  in.img_full = items.img_full;
-  in.restoring = saved_items != nullptr;
-  in.saved_fit = saved_items != nullptr ? saved_items->fit_factor : 1.0;
-  in.resize = resize_factor;
-  const FitResult fit = FitPicture(in);
+  const FitResult fit = fit_for(need.full_width, need.full_height);
   fit_factor = fit.fit;
   if (fit.width == decoded->Width() && fit.height == decoded->Height()) {
     picture = std::move(decoded);
@@ -274,7 +285,8 @@ Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
   if (st.Failed()) return st;
   st = ParsePuzzleHeader(bytes.data(), bytes.size(), puzzle_path, header);
   if (st.Failed()) return st;
-  bytes.clear();
+  // The file's bytes go at once: the picture is read again by its decoder.
+  std::vector<uint8_t>().swap(bytes);
   const int defined = header.DefinedLevels();
   level = (request.level < 0 || request.level >= defined) ? kCustomLevel : request.level;
 

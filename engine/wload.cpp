@@ -126,11 +126,16 @@ Status WLoad::Load(const char* path, int board_w, int board_h, int screen_w, int
   screen.width = screen_w;
   screen.height = screen_h;
   std::unique_ptr<BmpMem> decoded;
-  Status st = PictureCache::Load(path, screen, false, false, &decoded);
+  // The preview is small: a large picture is decoded only as large as the preview needs.
+  PictureNeed need;
+  need.box_for = [](int, int) { return JpegBox{kRightWidth, kPreviewHeight}; };
+  need.preview = true;
+  Status st = PictureCache::Load(path, screen, false, false, &decoded, nullptr, nullptr, &need);
   if (st.Failed()) return st;
-  picture_w_ = decoded->Width();
-  picture_h_ = decoded->Height();
+  picture_w_ = need.full_width;
+  picture_h_ = need.full_height;
   preview_ = Reduced(*decoded, kRightWidth, kPreviewHeight, &preview_box_);
+  decoded.reset();
   preview_box_.x = static_cast<int16_t>(preview_box_.x + kRightX);
   preview_box_.y = static_cast<int16_t>(preview_box_.y + 8);
   for (int s = 0; s < kCutStyleCount; s++)
