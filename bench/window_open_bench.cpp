@@ -3,6 +3,7 @@
 // decode, fit, cut, sheets, preview, scatter, the aids shown) and the board is painted and
 // presented once. The sample puzzle over 500 to 10,000 pieces shows how the open grows with
 // the piece count; the elephants photograph (5640 x 3172) is the largest picture players use.
+// Each open replaces the game before it, as opening another puzzle does.
 
 #include <benchmark/benchmark.h>
 
@@ -98,16 +99,19 @@ void OpenOnBoard(benchmark::State& state, const std::string& puzzle, double zoom
   state.SetLabel(label);
 }
 
+// Arguments: pieces, zoom in percent. 10,000 pieces need the largest picture the board takes
+// (at 100 % they would be smaller than the smallest piece size).
 void BM_OpenSampleOnBoard(benchmark::State& state) {
-  // As large as the board allows, so that 10,000 pieces stay above the smallest piece size.
-  OpenOnBoard(state, kBenchSample, 1.4, "ladybird.puz at 140 %, custom size, 1920 x 1080");
+  OpenOnBoard(state, kBenchSample, static_cast<double>(state.range(1)) / 100,
+              "ladybird.puz, custom size, 1920 x 1080");
 }
 BENCHMARK(BM_OpenSampleOnBoard)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Arg(10000)
+    ->Args({500, 100})
+    ->Args({1000, 100})
+    ->Args({2000, 100})
+    ->Args({5000, 100})
+    ->Args({5000, 140})
+    ->Args({10000, 140})
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenElephantsOnBoard(benchmark::State& state) {
