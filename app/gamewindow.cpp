@@ -63,6 +63,7 @@ bool GameMainWindow::IsA(const char* name, bool exact) const {
 }
 
 void GameMainWindow::Opened() {
+  plat::TimeStamp("opened");
   background_.LoadBackground(game_.HasGame() ? "puzz" : "nopuz", false);
   board_ = ShowBoard(this, game_);
   if (board_ == nullptr) return;
@@ -344,11 +345,13 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
 }
 
 int RunGameWindow(const char* title, const char* file) {
+  plat::TimeStamp("sounds");
   SoundTable& sounds = Sounds();
   sounds.SetOptions(&g_gameOptions);
   sounds.LoadSounds();
   sounds.StartSoundThread();
   sounds.PlayStartupSound();
+  plat::TimeStamp("sounds-started");
   VString open(file);
   int code = RunMainWindow(title, [&open] { return new GameMainWindow(open); });
   sounds.EndSounds();

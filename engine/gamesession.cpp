@@ -71,6 +71,18 @@ class BoardRepaintHold {
   const bool was_suspended_;
 };
 
+// Whether a picture decoded from a JPEG of full_w x full_h is the one a decoding for box gives:
+// below the size that is decoded reduced, the full picture; above it, the picture at the
+// library's scale for the box.
+bool DecodedAsNeeded(const BmpMem& decoded, int full_w, int full_h, const JpegBox& box) {
+  int scale = 1;
+  if (int64_t{full_w} * full_h > PictureNeed::kReduceFrom) {
+    scale = JpegCodec::ScaleFor(full_w, full_h, box);
+  }
+  return decoded.Width() == (full_w + scale - 1) / scale &&
+         decoded.Height() == (full_h + scale - 1) / scale;
+}
+
 }  // namespace
 
 Status CustomGrid(const char* text, int w, int h, GridChoice* grid) {
@@ -233,7 +245,7 @@ Status GameSession::OpenPuzzle(const OpenRequest& request) {
   return Build(request, nullptr, nullptr);
 }
 
-Status GameSession::LoadPicture(const SavedItems* saved_items) {
+Status GameSession::LoadPicture(const SavedItems* saved_items, const OpenRequest* request) {
   // The fit of the picture on the board, from the picture's full size.
   auto fit_for = [&](int picture_w, int picture_h) {
     FitInput in;
@@ -259,21 +271,43 @@ Status GameSession::LoadPicture(const SavedItems* saved_items) {
     const FitResult fit = fit_for(w, h);
     return JpegBox{fit.width, fit.height};
   };
-  std::unique_ptr<BmpMem> decoded;
-  CacheScreen screen;
-  screen.width = screen_width;
-  screen.height = screen_height;
-  Status st = PictureCache::Load(puzzle_path, screen, picture_cache, false, &decoded, nullptr,
-                                 nullptr, &need);
-  if (st.Failed()) return st;
+  std::unique_ptr<BmpMem> own;
+  BmpMem* decoded = nullptr;
+  if (request != nullptr && request->picture != nullptr && request->picture->Ok() &&
+      !picture_cache &&
+      DecodedAsNeeded(*request->picture, request->picture_w, request->picture_h,
+                      need.box_for(request->picture_w, request->picture_h))) {
+    // The load dialog's decoding is the one this game would make.
+    decoded = request->picture.get();
+    need.full_width = request->picture_w;
+    need.full_height = request->picture_h;
+  } else {
+    CacheScreen screen;
+    screen.width = screen_width;
+    screen.height = screen_height;
+    Status st = PictureCache::Load(puzzle_path, screen, picture_cache, false, &own, nullptr,
+                                   nullptr, &need);
+    if (st.Failed()) return st;
+    decoded = own.get();
+  }
   const FitResult fit = fit_for(need.full_width, need.full_height);
   fit_factor = fit.fit;
   if (fit.width == decoded->Width() && fit.height == decoded->Height()) {
-    picture = std::move(decoded);
+    if (own != nullptr) {
+      picture = std::move(own);
+    } else {
+      // The dialog's picture stays the dialog's: the game keeps a copy.
+      std::unique_ptr<gfx::Surface> copy =
+          decoded->Surface() != nullptr ? decoded->Surface()->Clone() : nullptr;
+      if (copy == nullptr) return Status(2, puzzle_path);
+      picture = std::make_unique<BmpMem>(std::move(copy));
+    }
   } else {
     picture = Scaled(*decoded, fit.width, fit.height);
     if (picture == nullptr) return Status(2, puzzle_path);
   }
+  // The dialog's picture is no longer needed once the game has its own.
+  if (request != nullptr) request->picture.reset();
   return Status();
 }
 
@@ -302,7 +336,7 @@ Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
   zoom = request.zoom;
 
   puz.gs_flags |= GS_NOJOIN | GS_NOUPDATE;
-  st = LoadPicture(saved_items);
+  st = LoadPicture(saved_items, &request);
   if (st.Failed()) {
     CloseGame();
     return st;

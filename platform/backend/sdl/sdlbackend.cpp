@@ -64,6 +64,7 @@ const bool kRegistered = [] {
 
 std::unique_ptr<SdlBackend> SdlBackend::Create() {
   (void)kRegistered;
+  plat::TimeStamp("backend");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "quorvandil: no display (%s)\n", SDL_GetError());
     return nullptr;
@@ -114,6 +115,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
   b->x11_clipboard_ = X11Clipboard::Create(b->window_);
+  plat::TimeStamp("window");
   return b;
 }
 
