@@ -425,3 +425,31 @@ TEST(GameSession, TakesTheDialogsPictureOnlyWhenItIsTheDecodingNeeded) {
     EXPECT_EQ((centre & 0xFFFFFF) == kMarked, c.taken);
   }
 }
+
+// Laying out a fresh or restored game marks the board once, whole, instead of once for every
+// piece placed (which made the damaged region grow piece by piece).
+TEST(GameSession, OpeningMarksTheBoardOnceWhole) {
+  const std::string puzzle = CopySample("open-marks");
+  GameSession game;
+  game.screen_width = game.client_width = 1000;
+  game.screen_height = game.client_height = 700;
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = 4;
+  r.options = OpenOptions(kCutClassic, false);
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  ASSERT_GT(game.puz.Count(), 300);
+  const Rect whole{0, 0, 1000, 700};
+  ASSERT_EQ(game.puz.board.invalid.size(), 1u);
+  EXPECT_EQ(game.puz.board.invalid[0], whole);
+  EXPECT_FALSE(game.puz.board.repaint_suspended);
+
+  const std::string saved = puzzle.substr(0, puzzle.rfind('/')) + "/game.QvdlSave";
+  ASSERT_TRUE(game.SaveGame(saved.c_str()).Ok());
+  GameSession back;
+  back.screen_width = back.client_width = 1000;
+  back.screen_height = back.client_height = 700;
+  ASSERT_TRUE(back.LoadGame(saved.c_str()).Ok());
+  ASSERT_EQ(back.puz.board.invalid.size(), 1u);
+  EXPECT_EQ(back.puz.board.invalid[0], whole);
+}
