@@ -69,6 +69,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
     std::fprintf(stderr, "quorvandil: no display (%s)\n", SDL_GetError());
     return nullptr;
   }
+  plat::TimeStamp("sdl-init");
   std::unique_ptr<SdlBackend> b(new SdlBackend());
   // The virtual screen is the usable desktop, unless QVDL_SCREEN asks for a size.
   SDL_Rect usable{0, 0, 1024, 768};
@@ -86,6 +87,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
     std::fprintf(stderr, "quorvandil: no window (%s)\n", SDL_GetError());
     return nullptr;
   }
+  plat::TimeStamp("sdl-window");
   if (plat::GetEnv("QVDL_PRESENT") == "renderer") {
     b->renderer_ = SDL_CreateRenderer(b->window_, -1, 0);
     if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -114,6 +116,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   b->frame_log_ = plat::GetEnv("QVDL_FRAMELOG");
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
+  plat::TimeStamp("sdl-surface");
   b->x11_clipboard_ = X11Clipboard::Create(b->window_);
   plat::TimeStamp("window");
   return b;
