@@ -314,13 +314,9 @@ Status GameSession::LoadPicture(const SavedItems* saved_items, const OpenRequest
 Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
                           const SavedItems* saved_items) {
   puzzle_path = request.path;
-  std::vector<uint8_t> bytes;
-  Status st = ReadWholeFile(puzzle_path, bytes);
+  // Only the header: the picture is read by its decoder (or was decoded by the load dialog).
+  Status st = ReadPuzzleHeader(puzzle_path, header);
   if (st.Failed()) return st;
-  st = ParsePuzzleHeader(bytes.data(), bytes.size(), puzzle_path, header);
-  if (st.Failed()) return st;
-  // The file's bytes go at once: the picture is read again by its decoder.
-  std::vector<uint8_t>().swap(bytes);
   const int defined = header.DefinedLevels();
   level = (request.level < 0 || request.level >= defined) ? kCustomLevel : request.level;
 
