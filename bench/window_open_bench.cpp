@@ -125,6 +125,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The puzzle and the user folder go with the run.
   (void)DeleteFile((Folder() + "/elephants.puz").c_str()).Take();
+  (void)DeleteFile((Folder() + "/Qvdl.ini").c_str()).Take();
+  (void)RemoveFolder(Folder().c_str()).Take();
   return 0;
 }
