@@ -70,17 +70,15 @@ Status DecodePicture(const Bytes& file, const PuzzleHeader& h, const CacheScreen
   if (screen.bpp > 8) {
     JpegBox box;
     const JpegBox* reduce_to = nullptr;
-    unsigned flags = kJpegFastDct;
     int w = 0, h = 0;
     if (need != nullptr && need->box_for && ReadJpegSize(jpeg, &w, &h).Take() == kOk &&
         int64_t{w} * h > PictureNeed::kReduceFrom) {
       box = need->box_for(w, h);
       reduce_to = &box;
-      if (need->preview) flags |= kJpegPreview;
       need->full_width = w;
       need->full_height = h;
     }
-    return DecodeJpegFromMemory(picture, jpeg, kJpegFullColour, flags, nullptr, progress,
+    return DecodeJpegFromMemory(picture, jpeg, kJpegFullColour, kJpegFastDct, nullptr, progress,
                                 reduce_to, colour_table);
   }
   if (screen.bpp == 8) {

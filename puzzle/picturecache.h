@@ -28,8 +28,6 @@ struct PictureNeed {
 
   // Given the picture's full size, the size the caller shrinks it to.
   std::function<JpegBox(int width, int height)> box_for;
-  // A quick decoding is good enough: the picture is only a small preview.
-  bool preview = false;
   // Out: the picture's own size, whatever size it was decoded at.
   int full_width = 0;
   int full_height = 0;

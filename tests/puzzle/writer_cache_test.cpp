@@ -199,13 +199,11 @@ TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
     const char* name;
     const std::string& path;
     bool cache_option;  // a cache to be written keeps the full picture
-    bool preview;
     int decoded_w, decoded_h, full_w, full_h;
   } cases[] = {
-      {"large, game", large, false, false, 525, 525, 2100, 2100},
-      {"large, preview", large, false, true, 525, 525, 2100, 2100},
-      {"large, cache written", large, true, false, 2100, 2100, 2100, 2100},
-      {"small", small, false, false, 96, 64, 96, 64},
+      {"large", large, false, 525, 525, 2100, 2100},
+      {"large, cache written", large, true, 2100, 2100, 2100, 2100},
+      {"small", small, false, 96, 64, 96, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,7 +213,6 @@ TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
       asked_w = w, asked_h = h;
       return JpegBox{300, 300};
     };
-    need.preview = c.preview;
     std::unique_ptr<BmpMem> picture;
     ASSERT_TRUE(PictureCache::Load(c.path.c_str(), screen, c.cache_option, false, &picture,
                                    nullptr, nullptr, &need)
