@@ -39,6 +39,7 @@
 #include "options/wsound.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/sound/soundplayer.h"
+#include "platform/sys/timestamps.h"
 #include "puzzle/makepuzzle.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
@@ -89,6 +90,7 @@ bool GameMainWindow::IsA(const char* name, bool exact) const {
 }
 
 void GameMainWindow::Opened() {
+  plat::TimeStamp("opened");
   background_.LoadBackground(game_.HasGame() ? "puzz" : "nopuz", false);
   board_ = ShowBoard(this, game_);
   if (board_ == nullptr) return;
@@ -388,18 +390,26 @@ bool GameMainWindow::OpenFile(const char* file) {
   wm::WindowSystem& ws = App::Get()->Wm();
   const gfx::Box client = ws.ClientRect(Handle());
   if (game_.HasGame() && !MayReplaceGame()) return false;
-  Status st;
   OpenRequest request;
   const bool saved_game = IsSavedGamePath(file);
-  if (!saved_game && !RunLoadDialog(this, file, &request, client.Width(), client.Height())) {
-    return false;
+  if (!saved_game) {
+    plat::TimeStamp("dialog");
+    if (!RunLoadDialog(this, file, &request, client.Width(), client.Height())) return false;
   }
+  return OpenChosen(file, request);
+}
+
+bool GameMainWindow::OpenChosen(const char* file, const OpenRequest& request) {
+  plat::TimeStamp("open");
+  wm::WindowSystem& ws = App::Get()->Wm();
+  const gfx::Box client = ws.ClientRect(Handle());
+  const bool saved_game = IsSavedGamePath(file);
   if (aids_ != nullptr) aids_->GameClosing();
   game_.screen_width = ws.ScreenWidth();
   game_.screen_height = ws.ScreenHeight();
   game_.client_width = client.Width();
   game_.client_height = client.Height();
-  st = saved_game ? LoadSavedGame(this, game_, file) : game_.OpenPuzzle(request);
+  Status st = saved_game ? LoadSavedGame(this, game_, file) : game_.OpenPuzzle(request);
   if (st.Failed()) {
     ShowUnlessCancelled(std::move(st));
     if (board_ != nullptr) ws.Invalidate(board_->Handle());
@@ -411,6 +421,7 @@ bool GameMainWindow::OpenFile(const char* file) {
   if (!saved_game && aids_ != nullptr && (TheOptions().word & kOptNewHidePreview)) {
     aids_->preview.ShowPreviewPanel(kMainBoard, false);
   }
+  plat::TimeStamp("shown");
   if (!saved_game) {
     const VString hello = SenderMessage(game_.header.message, false);
     if (!hello.IsEmpty()) MessageBox(this, hello.c_str(), game_.Title().c_str(), kMbOk);
@@ -483,11 +494,13 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
 }
 
 int RunGameWindow(const char* title, const char* file) {
+  plat::TimeStamp("sounds");
   SoundTable& sounds = Sounds();
   sounds.SetOptions(&g_gameOptions);
   sounds.LoadSounds();
   sounds.StartSoundThread();
   sounds.PlayStartupSound();
+  plat::TimeStamp("sounds-started");
   VString open(file);
   int code = RunMainWindow(title, [&open] { return new GameMainWindow(open); });
   sounds.EndSounds();

@@ -30,6 +30,9 @@ class GameMainWindow : public MainWindow {
   // Opens a file into the game: a puzzle through the load dialog, a saved game after its
   // password. The running game is offered to be saved first. True when a game was opened.
   bool OpenFile(const char* file);
+  // Opens the file with the choices already made (the load dialog's, for a puzzle), without
+  // asking anything first. True when a game was opened.
+  bool OpenChosen(const char* file, const OpenRequest& request);
   // Opens the puzzle editor on a picture; the puzzle made opens in the load dialog.
   void MakeFromPicture(const char* picture);
   // A picture arrived on the clipboard: the player is asked whether to make a puzzle of it.

@@ -23,6 +23,7 @@
 #include "platform/dialogs/colourdialog.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/environment.h"
+#include "platform/sys/timestamps.h"
 #include "platform/sys/workdir.h"
 #include "puzzle/puzzlefile.h"
 #include "shelf/dircache.h"
@@ -229,6 +230,7 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
 }
 
 int QuorvandilMain(int argc, char** argv) {
+  plat::TimeStamp("main");
   if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
     std::fputs(kUsage, stdout);
     return 0;

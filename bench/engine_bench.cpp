@@ -1,7 +1,7 @@
 // The play engine on real games of the sample puzzle on a 1920 x 1080 board: opening a puzzle
-// end to end (read, decode, fit, cut, sheets, preview, scatter), one drag step of a large
-// group, the drop of that group with its join test, and saving and restoring a game (the
-// restore cuts the puzzle again).
+// end to end (read, decode, fit, cut, sheets, preview, scatter), the drop of a large group with
+// its join test, and saving and restoring a game (the restore cuts the puzzle again). A drag
+// step of a group is measured with its window and moving image in board_bench (BM_DragStep).
 
 #include <benchmark/benchmark.h>
 
@@ -42,23 +42,6 @@ void BM_OpenPuzzle(benchmark::State& state) {
   state.SetLabel("ladybird.puz, custom size, 1920 x 1080");
 }
 BENCHMARK(BM_OpenPuzzle)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-
-void BM_DragGroupStep(benchmark::State& state) {
-  auto game = NewBenchGame(static_cast<int>(state.range(0)));
-  if (!game) return state.SkipWithError("open failed");
-  JoinAllButLast(*game);
-  SPuz& p = game->puz.Piece(0);
-  if (!game->moves.Pick(p)) return state.SkipWithError("pick failed");
-  game->moves.Grab(kMainBoard, 20, 20);
-  int step = 0;
-  for (auto _ : state) {
-    game->moves.DragTo(kMainBoard, 20 + (step & 7), 20 + (step & 3));
-    step++;
-  }
-  game->moves.DropPicked(kMainBoard, 20, 20);
-  state.counters["group"] = game->puz.Count() - 1;
-}
-BENCHMARK(BM_DragGroupStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_DropGroupWithJoinTest(benchmark::State& state) {
   auto game = NewBenchGame(static_cast<int>(state.range(0)));

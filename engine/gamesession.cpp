@@ -50,6 +50,39 @@ std::unique_ptr<BmpMem> Scaled(BmpMem& source, int w, int h) {
   return out;
 }
 
+// Holds the main board's repainting while a game is laid out on it: every piece placed would
+// otherwise mark its outline, and the marks would be merged into one region piece by piece.
+// The whole board is marked once at the end, when the game is complete.
+class BoardRepaintHold {
+ public:
+  explicit BoardRepaintHold(BoardWindow& board)
+      : board_(board), was_suspended_(board.repaint_suspended) {
+    board_.repaint_suspended = true;
+  }
+  ~BoardRepaintHold() {
+    board_.repaint_suspended = was_suspended_;
+    board_.InvalidateAll();
+  }
+  BoardRepaintHold(const BoardRepaintHold&) = delete;
+  BoardRepaintHold& operator=(const BoardRepaintHold&) = delete;
+
+ private:
+  BoardWindow& board_;
+  const bool was_suspended_;
+};
+
+// Whether a picture decoded from a JPEG of full_w x full_h is the one a decoding for box gives:
+// below the size that is decoded reduced, the full picture; above it, the picture at the
+// library's scale for the box.
+bool DecodedAsNeeded(const BmpMem& decoded, int full_w, int full_h, const JpegBox& box) {
+  int scale = 1;
+  if (int64_t{full_w} * full_h > PictureNeed::kReduceFrom) {
+    scale = JpegCodec::ScaleFor(full_w, full_h, box);
+  }
+  return decoded.Width() == (full_w + scale - 1) / scale &&
+         decoded.Height() == (full_h + scale - 1) / scale;
+}
+
 }  // namespace
 
 Status CustomGrid(const char* text, int w, int h, GridChoice* grid) {
@@ -214,48 +247,78 @@ Status GameSession::OpenPuzzle(const OpenRequest& request) {
   return Build(request, nullptr, nullptr);
 }
 
-Status GameSession::LoadPicture(const SavedItems* saved_items) {
-  std::unique_ptr<BmpMem> decoded;
-  CacheScreen screen;
-  screen.width = screen_width;
-  screen.height = screen_height;
-  Status st = PictureCache::Load(puzzle_path, screen, picture_cache, false, &decoded);
-  if (st.Failed()) return st;
-  FitInput in;
-  in.picture_w = decoded->Width();
-  in.picture_h = decoded->Height();
-  in.scale = header.scale;
-  if (saved_items != nullptr && saved_items->puzzle_version < 302 && header.format_version >= 302 &&
-      (in.scale == 1 || in.scale < 0) && items.sx_subst > 0) {
-    in.scale = static_cast<double>(items.sx_subst) / in.picture_w;
+Status GameSession::LoadPicture(const SavedItems* saved_items, const OpenRequest* request) {
+  // The fit of the picture on the board, from the picture's full size.
+  auto fit_for = [&](int picture_w, int picture_h) {
+    FitInput in;
+    in.picture_w = picture_w;
+    in.picture_h = picture_h;
+    in.scale = header.scale;
+    if (saved_items != nullptr && saved_items->puzzle_version < 302 &&
+        header.format_version >= 302 && (in.scale == 1 || in.scale < 0) && items.sx_subst > 0) {
+      in.scale = static_cast<double>(items.sx_subst) / in.picture_w;
+    }
+    in.client_w = client_width;
+    in.client_h = client_height;
+    in.zoom = zoom;
+    in.img_full = items.img_full;
+    in.restoring = saved_items != nullptr;
+    in.saved_fit = saved_items != nullptr ? saved_items->fit_factor : 1.0;
+    in.resize = resize_factor;
+    return FitPicture(in);
+  };
+  // A large picture is decoded only as large as the fit needs.
+  PictureNeed need;
+  need.box_for = [&](int w, int h) {
+    const FitResult fit = fit_for(w, h);
+    return JpegBox{fit.width, fit.height};
+  };
+  std::unique_ptr<BmpMem> own;
+  BmpMem* decoded = nullptr;
+  if (request != nullptr && request->picture != nullptr && request->picture->Ok() &&
+      !picture_cache &&
+      DecodedAsNeeded(*request->picture, request->picture_w, request->picture_h,
+                      need.box_for(request->picture_w, request->picture_h))) {
+    // The load dialog's decoding is the one this game would make.
+    decoded = request->picture.get();
+    need.full_width = request->picture_w;
+    need.full_height = request->picture_h;
+  } else {
+    CacheScreen screen;
+    screen.width = screen_width;
+    screen.height = screen_height;
+    Status st = PictureCache::Load(puzzle_path, screen, picture_cache, false, &own, nullptr,
+                                   nullptr, &need);
+    if (st.Failed()) return st;
+    decoded = own.get();
   }
-  in.client_w = client_width;
-  in.client_h = client_height;
-  in.zoom = zoom;
-  in.img_full = items.img_full;
-  in.restoring = saved_items != nullptr;
-  in.saved_fit = saved_items != nullptr ? saved_items->fit_factor : 1.0;
-  in.resize = resize_factor;
-  const FitResult fit = FitPicture(in);
+  const FitResult fit = fit_for(need.full_width, need.full_height);
   fit_factor = fit.fit;
   if (fit.width == decoded->Width() && fit.height == decoded->Height()) {
-    picture = std::move(decoded);
+    if (own != nullptr) {
+      picture = std::move(own);
+    } else {
+      // The dialog's picture stays the dialog's: the game keeps a copy.
+      std::unique_ptr<gfx::Surface> copy =
+          decoded->Surface() != nullptr ? decoded->Surface()->Clone() : nullptr;
+      if (copy == nullptr) return Status(2, puzzle_path);
+      picture = std::make_unique<BmpMem>(std::move(copy));
+    }
   } else {
     picture = Scaled(*decoded, fit.width, fit.height);
     if (picture == nullptr) return Status(2, puzzle_path);
   }
+  // The dialog's picture is no longer needed once the game has its own.
+  if (request != nullptr) request->picture.reset();
   return Status();
 }
 
 Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
                           const SavedItems* saved_items) {
   puzzle_path = request.path;
-  std::vector<uint8_t> bytes;
-  Status st = ReadWholeFile(puzzle_path, bytes);
+  // Only the header: the picture is read by its decoder (or was decoded by the load dialog).
+  Status st = ReadPuzzleHeader(puzzle_path, header);
   if (st.Failed()) return st;
-  st = ParsePuzzleHeader(bytes.data(), bytes.size(), puzzle_path, header);
-  if (st.Failed()) return st;
-  bytes.clear();
   const int defined = header.DefinedLevels();
   level = (request.level < 0 || request.level >= defined) ? kCustomLevel : request.level;
 
@@ -271,7 +334,7 @@ Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
   zoom = request.zoom;
 
   puz.gs_flags |= GS_NOJOIN | GS_NOUPDATE;
-  st = LoadPicture(saved_items);
+  st = LoadPicture(saved_items, &request);
   if (st.Failed()) {
     CloseGame();
     return st;
@@ -337,6 +400,7 @@ Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
   preview = Scaled(*picture, std::max(1, w / 2), std::max(1, h / 2));
 
   puz.board.client = MakeRect(0, 0, client_width, client_height);
+  BoardRepaintHold hold(puz.board);
   puz.LoadCut(cut, no_rotation);
   puz.gs_flags |= GS_NOUPDATE;
   puz.PlaceInSheets(*sheets);

@@ -30,6 +30,11 @@ struct OpenRequest {
   uint32_t options = 0;
   VString custom;  // the custom size: a piece count, or rows "x" columns
   double zoom = 1.0;
+  // The puzzle's picture as the load dialog decoded it (reduced by the library's scale when
+  // large), with the picture's own size: the game takes it instead of decoding the file again
+  // when it was decoded at the scale the game's fit needs, and lets it go once fitted.
+  mutable std::shared_ptr<BmpMem> picture;
+  int picture_w = 0, picture_h = 0;
 };
 
 // A grid for a custom size.
@@ -176,7 +181,8 @@ class GameSession {
   // Builds the game; with saved, restores that board instead of scattering.
   [[nodiscard]] Status Build(const OpenRequest& request, const SavedGame* saved,
                              const SavedItems* saved_items);
-  [[nodiscard]] Status LoadPicture(const SavedItems* saved_items);
+  [[nodiscard]] Status LoadPicture(const SavedItems* saved_items,
+                                   const OpenRequest* request = nullptr);
   void ApplySaved(const SavedGame& saved, const SavedItems& items);
   void StartGameStats();
 

@@ -41,6 +41,8 @@ constexpr int kStyleColumn = 126;
 constexpr int kSampleWidth = 44, kSampleHeight = 22;
 constexpr int kButtonWidth = 86, kButtonHeight = 28, kButtonGap = 16;
 constexpr int kMaxCustomText = 9;  // "10000" or "100x100"
+// A zoom beyond any the slider offers: the fit is then the whole board.
+constexpr double kLargestZoom = 1000.0;
 // The seed of the style samples: any fixed seed, so that the drawings stay the same.
 constexpr uint32_t kSampleSeed = 7;
 
@@ -131,11 +133,21 @@ Status WLoad::Load(const char* path, int board_w, int board_h, int screen_w, int
   screen.width = screen_w;
   screen.height = screen_h;
   std::unique_ptr<BmpMem> decoded;
-  Status st = PictureCache::Load(path, screen, false, false, &decoded);
+  // A large picture is decoded only as large as the board can show it (the largest piece size
+  // on this board), as the game decodes it: the game then takes this picture.
+  PictureNeed need;
+  need.box_for = [this](int w, int h) {
+    picture_w_ = w;
+    picture_h_ = h;
+    const FitResult largest = Fit(kLargestZoom);
+    return JpegBox{largest.width, largest.height};
+  };
+  Status st = PictureCache::Load(path, screen, false, false, &decoded, nullptr, nullptr, &need);
   if (st.Failed()) return st;
-  picture_w_ = decoded->Width();
-  picture_h_ = decoded->Height();
+  picture_w_ = need.full_width;
+  picture_h_ = need.full_height;
   preview_ = Reduced(*decoded, kRightWidth, kPreviewHeight, &preview_box_);
+  picture_ = std::move(decoded);
   preview_box_.x = static_cast<int16_t>(preview_box_.x + kRightX);
   preview_box_.y = static_cast<int16_t>(preview_box_.y + 8);
   for (int s = 0; s < kCutStyleCount; s++)
@@ -417,6 +429,9 @@ void WLoad::Ok() {
     out_->options = OpenOptions(style, no_rotation);
     out_->custom = custom;
     out_->zoom = ZoomPercent() / 100.0;
+    out_->picture = std::move(picture_);
+    out_->picture_w = picture_w_;
+    out_->picture_h = picture_h_;
   }
   LoadChoice choice;
   choice.level = level;

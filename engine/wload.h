@@ -73,6 +73,8 @@ class WLoad : public GameDialog {
   int board_w_ = 0, board_h_ = 0, screen_w_ = 0, screen_h_ = 0;
   int picture_w_ = 0, picture_h_ = 0;  // decoded
   std::unique_ptr<gfx::Surface> preview_;
+  // The decoded picture, handed to the game that opens (reduced to what the board can show).
+  std::shared_ptr<BmpMem> picture_;
   Rect preview_box_{};
   std::unique_ptr<gfx::Surface> samples_[kCutStyleCount];
   Rect sample_box_[kCutStyleCount] = {};

@@ -705,6 +705,42 @@ Status DecodeJpegFromStream(std::unique_ptr<BmpMem>* bitmap, File& file, long of
   return ToBitmap(d, bitmap, colour_table);
 }
 
+namespace {
+
+// Reads only the header: the library's error path leaves through the jump set here.
+int RunReadSize(jpeg_decompress_struct* cinfo, ErrorMgr* err, KXIO* stream, int* width,
+                int* height) {
+  if (setjmp(err->jump)) {
+    int code = err->pub.msg_code;
+    jpeg_destroy_decompress(cinfo);
+    return code > 0 ? code : JERR_UNKNOWN_MARKER;
+  }
+  jpeg_create_decompress(cinfo);
+  AttachSource(cinfo, stream);
+  jpeg_read_header(cinfo, TRUE);
+  *width = static_cast<int>(cinfo->image_width);
+  *height = static_cast<int>(cinfo->image_height);
+  jpeg_destroy_decompress(cinfo);
+  return kRunOk;
+}
+
+}  // namespace
+
+Status ReadJpegSize(std::span<const uint8_t> jpeg, int* width, int* height) {
+  *width = *height = 0;
+  KxioMemory stream(jpeg);
+  jpeg_decompress_struct cinfo;
+  ErrorMgr err;
+  InitErrors(err);
+  cinfo.err = &err.pub;
+  int run = RunReadSize(&cinfo, &err, &stream, width, height);
+  if (run != kRunOk) {
+    *width = *height = 0;
+    return LibraryError(run, kErrJpegDecode);
+  }
+  return Status();
+}
+
 Status DecodeJpegFromMemory(std::unique_ptr<BmpMem>* bitmap, std::span<const uint8_t> jpeg,
                             int colours, unsigned flags, const std::vector<Pixel>* palette,
                             CodecProgress* progress, const JpegBox* box,

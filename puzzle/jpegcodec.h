@@ -90,6 +90,10 @@ class JpegCodec {
                                        std::vector<uint8_t>& out, int quality, unsigned flags,
                                        CodecProgress* progress);
 
+// The picture's size from the JPEG's header, without decoding anything; a damaged header is
+// kErrJpegDecode with the library's message code.
+[[nodiscard]] Status ReadJpegSize(std::span<const uint8_t> jpeg, int* width, int* height);
+
 // Decodes the JPEG that starts at offset into a new bitmap. A closed file is opened for reading
 // and closed again. colour_table, when given, receives the colours of a reduced picture (empty
 // for full colour).

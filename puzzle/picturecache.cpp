@@ -42,10 +42,11 @@ std::vector<Pixel> ReadPalette(const Bytes& b, size_t at) {
 }
 
 // Decodes the puzzle's picture section for the screen. colour_table receives the colours of a
-// reduced picture.
+// reduced picture. need, when given, may have a large full-colour picture decoded reduced.
 Status DecodePicture(const Bytes& file, const PuzzleHeader& h, const CacheScreen& screen,
                      const std::vector<Pixel>* cache_palette, std::unique_ptr<BmpMem>* picture,
-                     std::vector<Pixel>* colour_table, CodecProgress* progress, const char* path) {
+                     std::vector<Pixel>* colour_table, CodecProgress* progress, const char* path,
+                     PictureNeed* need) {
   const PuzzleSections& s = h.sections;
   Bytes section = Plain(file, h, s.picture, s.picture_length);
   if (s.picture_kind == kPictureBmp) {
@@ -67,8 +68,18 @@ Status DecodePicture(const Bytes& file, const PuzzleHeader& h, const CacheScreen
   }
   std::span<const uint8_t> jpeg(section.data() + jpeg_at, section.size() - jpeg_at);
   if (screen.bpp > 8) {
+    JpegBox box;
+    const JpegBox* reduce_to = nullptr;
+    int w = 0, h = 0;
+    if (need != nullptr && need->box_for && ReadJpegSize(jpeg, &w, &h).Take() == kOk &&
+        int64_t{w} * h > PictureNeed::kReduceFrom) {
+      box = need->box_for(w, h);
+      reduce_to = &box;
+      need->full_width = w;
+      need->full_height = h;
+    }
     return DecodeJpegFromMemory(picture, jpeg, kJpegFullColour, kJpegFastDct, nullptr, progress,
-                                nullptr, colour_table);
+                                reduce_to, colour_table);
   }
   if (screen.bpp == 8) {
     return DecodeJpegFromMemory(picture, jpeg, kJpeg256, 0, palette.empty() ? nullptr : &palette,
@@ -144,7 +155,7 @@ void PictureCache::SetFreeSpaceProbe(std::function<long long(const char*)> probe
 
 Status PictureCache::Load(const char* path, const CacheScreen& screen, bool cache_option,
                           bool fresh, std::unique_ptr<BmpMem>* picture, CodecProgress* progress,
-                          bool* from_cache) {
+                          bool* from_cache, PictureNeed* need) {
   if (from_cache) *from_cache = false;
   Bytes file;
   Status st = ReadWholeFile(path, file);
@@ -170,6 +181,10 @@ Status PictureCache::Load(const char* path, const CacheScreen& screen, bool cach
       // A damaged cache is decoded afresh and replaced like a stale one.
       if (read.Take() == kOk) {
         *picture = std::move(cached);
+        if (need != nullptr) {
+          need->full_width = (*picture)->Width();
+          need->full_height = (*picture)->Height();
+        }
         if (from_cache) *from_cache = true;
         return Status();
       }
@@ -177,9 +192,17 @@ Status PictureCache::Load(const char* path, const CacheScreen& screen, bool cach
   }
 
   std::vector<Pixel> colour_table;
+  if (need != nullptr) need->full_width = need->full_height = 0;
+  // A cache to be written keeps the full picture.
   st = DecodePicture(file, h, screen, palette_only ? &cache_palette : nullptr, picture,
-                     &colour_table, progress, path);
+                     &colour_table, progress, path, cache_option ? nullptr : need);
   if (st.Failed()) return st;
+  if (need != nullptr && need->full_width == 0) {
+    need->full_width = (*picture)->Width();
+    need->full_height = (*picture)->Height();
+  }
+  // The file's bytes go before the cache is written: a large picture's file is as big again.
+  file = Bytes();
 
   // A read-only file is never touched, nor is a palette-only cache replaced.
   if (!cache_option || palette_only || IsReadOnly(path) || FreeBytes(path) < kMinFreeBytes) {

@@ -19,6 +19,20 @@ struct CacheScreen {
   uint8_t ModeByte() const { return static_cast<uint8_t>((bpp <= 4 ? 1 : bpp <= 8 ? 4 : 8) | 2); }
 };
 
+// What a caller that shrinks the picture at once needs of it. A large JPEG picture is then
+// decoded at the library's reduced scale that still covers the size it is shrunk to, instead of
+// at its full size and memory; smaller pictures are decoded as they are, exactly as before.
+struct PictureNeed {
+  // Pictures of more pixels than this (a 2048 x 2048 picture) are decoded reduced.
+  static constexpr int64_t kReduceFrom = int64_t{2048} * 2048;
+
+  // Given the picture's full size, the size the caller shrinks it to.
+  std::function<JpegBox(int width, int height)> box_for;
+  // Out: the picture's own size, whatever size it was decoded at.
+  int full_width = 0;
+  int full_height = 0;
+};
+
 // Display mode of a cache that holds only a palette; it is never replaced.
 constexpr uint8_t kCachePaletteOnly = 0x10;
 
@@ -35,10 +49,13 @@ class PictureCache {
   // read when it fits the screen (unless fresh asks for a new decoding) and otherwise written,
   // but only to a file that is not read-only, on a disk with enough room; a failure to write it
   // leaves the file as it was and the picture is still given. from_cache, when given, tells
-  // whether the picture came from the cache.
+  // whether the picture came from the cache. need, when given, lets a large picture be decoded
+  // reduced (never when a cache is to be written, which keeps the full picture) and receives
+  // the picture's full size.
   [[nodiscard]] static Status Load(const char* path, const CacheScreen& screen, bool cache_option,
                                    bool fresh, std::unique_ptr<BmpMem>* picture,
-                                   CodecProgress* progress = nullptr, bool* from_cache = nullptr);
+                                   CodecProgress* progress = nullptr, bool* from_cache = nullptr,
+                                   PictureNeed* need = nullptr);
 
   // How free space is measured (tests give their own; null puts back FreeSpace).
   static void SetFreeSpaceProbe(std::function<long long(const char*)> probe);

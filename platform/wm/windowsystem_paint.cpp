@@ -354,6 +354,9 @@ void WindowSystem::Flush() {
 }
 
 void WindowSystem::FlushNow() {
+  // Frames are timed from when they begin, so that the time composing and presenting one takes
+  // does not lengthen the display's period: a drag stays at the display's rate.
+  const uint32_t started = Ticks();
   DrawFrames();
   RefreshCanvases();
   gfx::Region dmg;
@@ -366,7 +369,7 @@ void WindowSystem::FlushNow() {
   if (boxes.size() > 64) boxes = {dmg.Bounds()};
   for (const gfx::Box& b : boxes) ComposeInto(screen_.get(), b, 0);
   backend_->Present(*screen_, boxes);
-  last_present_ = Ticks();
+  last_present_ = started;
   presented_ = true;
 }
 

@@ -388,3 +388,68 @@ TEST(GameSession, OlderMakerVersionRestoresItsOwnCut) {
 }
 
 }  // namespace
+
+// The load dialog hands its decoded picture over: the game takes it when it is the decoding the
+// game would make (the sample is small enough to be decoded whole) and lets it go once fitted;
+// a picture of another scale is not taken and the file is decoded.
+TEST(GameSession, TakesTheDialogsPictureOnlyWhenItIsTheDecodingNeeded) {
+  const gfx::Pixel kMarked = gfx::MakePixel(255, 0, 255);
+  struct Case {
+    const char* name;
+    int board_w, board_h;
+    int given_w, given_h;  // the picture handed over, said to be of a 1280 x 800 file
+    bool taken;
+  } cases[] = {
+      {"whole picture, shown at its size", 1920, 1080, 1280, 800, true},
+      {"whole picture, shrunk to the board", 1000, 700, 1280, 800, true},
+      {"another scale", 1000, 700, 640, 400, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameSession game;
+    game.screen_width = game.client_width = c.board_w;
+    game.screen_height = game.client_height = c.board_h;
+    OpenRequest r;
+    r.path = kSample.c_str();
+    r.level = 0;
+    r.options = OpenOptions(kCutClassic, true);
+    auto given = gfx::Surface::Create(c.given_w, c.given_h, 32);
+    given->Fill(kMarked);
+    r.picture = std::make_shared<BmpMem>(std::move(given));
+    r.picture_w = 1280;
+    r.picture_h = 800;
+    ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+    EXPECT_EQ(r.picture, nullptr);
+    const gfx::Pixel centre =
+        game.picture->Surface()->Get(game.picture->Width() / 2, game.picture->Height() / 2);
+    EXPECT_EQ((centre & 0xFFFFFF) == kMarked, c.taken);
+  }
+}
+
+// Laying out a fresh or restored game marks the board once, whole, instead of once for every
+// piece placed (which made the damaged region grow piece by piece).
+TEST(GameSession, OpeningMarksTheBoardOnceWhole) {
+  const std::string puzzle = CopySample("open-marks");
+  GameSession game;
+  game.screen_width = game.client_width = 1000;
+  game.screen_height = game.client_height = 700;
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = 4;
+  r.options = OpenOptions(kCutClassic, false);
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  ASSERT_GT(game.puz.Count(), 300);
+  const Rect whole{0, 0, 1000, 700};
+  ASSERT_EQ(game.puz.board.invalid.size(), 1u);
+  EXPECT_EQ(game.puz.board.invalid[0], whole);
+  EXPECT_FALSE(game.puz.board.repaint_suspended);
+
+  const std::string saved = puzzle.substr(0, puzzle.rfind('/')) + "/game.QvdlSave";
+  ASSERT_TRUE(game.SaveGame(saved.c_str()).Ok());
+  GameSession back;
+  back.screen_width = back.client_width = 1000;
+  back.screen_height = back.client_height = 700;
+  ASSERT_TRUE(back.LoadGame(saved.c_str()).Ok());
+  ASSERT_EQ(back.puz.board.invalid.size(), 1u);
+  EXPECT_EQ(back.puz.board.invalid[0], whole);
+}

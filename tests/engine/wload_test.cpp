@@ -56,6 +56,11 @@ TEST_F(LoadDialogTest, EachLevelByKeys) {
     EXPECT_STREQ(r.custom, "");
     EXPECT_EQ(r.options, OpenOptions(kCutClassic, false));
     EXPECT_DOUBLE_EQ(r.zoom, 1.0);
+    // The picture the dialog decoded goes to the game with the request.
+    ASSERT_NE(r.picture, nullptr);
+    EXPECT_EQ(r.picture->Width(), 1280);
+    EXPECT_EQ(r.picture_w, 1280);
+    EXPECT_EQ(r.picture_h, 800);
     EXPECT_EQ(Settings().GetInt("load", "level"), level);
     EXPECT_EQ(Settings().GetInt("load", "shape"), kCutClassic);
     EXPECT_STREQ(Settings().Get("load", "NonRotate0"), "0");

@@ -42,6 +42,40 @@ class WmPresentTest : public ::testing::Test {
   std::unique_ptr<wm::WindowSystem> ws;
 };
 
+// A display whose presents take time, as a real one's copy to the screen does.
+class SlowPresentBackend : public wm::HeadlessBackend {
+ public:
+  SlowPresentBackend() : HeadlessBackend(320, 240) {}
+  void Present(const gfx::Surface& screen, const std::vector<gfx::Box>& boxes) override {
+    Advance(6);
+    HeadlessBackend::Present(screen, boxes);
+  }
+};
+
+// The time a frame takes to show does not lengthen the period: a change every 4 ms (a drag) is
+// shown every 16 ms, not every 22.
+TEST(WmFramePace, FramesKeepTheDisplayPeriodWhenPresentingTakesTime) {
+  auto backend = std::make_unique<SlowPresentBackend>();
+  SlowPresentBackend* hb = backend.get();
+  wm::WindowSystem ws(std::move(backend));
+  hb->SetFrameInterval(16);
+  wm::CreateParams p;
+  p.style = wm::kStyleVisible;
+  p.rect = {0, 0, 320, 240};
+  WinId w = ws.Create(p);
+  ws.Flush();
+  const int first = hb->Presents();
+  for (int step = 0; step < 40; step++) {
+    hb->Advance(4);
+    gfx::Box b{step, 10, step + 20, 30};
+    ws.Invalidate(w, &b);
+    ws.Update(w);
+    ws.Flush();
+  }
+  // 160 ms of changes plus the presents' own 6 ms each: at least one frame per 16 ms of it.
+  EXPECT_GE(hb->Presents() - first, 10);
+}
+
 TEST_F(WmPresentTest, DamageBetweenFramesIsPresentedOnceAndInputIsNotHeldUp) {
   hb->SetFrameInterval(16);
   WinId w = Make({0, 0, 320, 240}, 0);

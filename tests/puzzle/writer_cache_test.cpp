@@ -6,6 +6,7 @@
 
 #include "foundation/file.h"
 #include "graphics/bmpmem.h"
+#include "puzzle/jpegcodec.h"
 #include "puzzle/picturecache.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/puzzlekey.h"
@@ -16,10 +17,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string MakePuzzle(const std::string& dir, const char* name, uint8_t flags = kPuzScrambled) {
-  auto s = gfx::Surface::Create(96, 64, 32);
-  for (int y = 0; y < 64; y++) {
-    for (int x = 0; x < 96; x++) s->Set(x, y, gfx::MakePixel(x * 2, y * 3, 255 - x - y));
+std::string MakePuzzle(const std::string& dir, const char* name, uint8_t flags = kPuzScrambled,
+                       int width = 96, int height = 64) {
+  auto s = gfx::Surface::Create(width, height, 32);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) s->Set(x, y, gfx::MakePixel(x * 2, y * 3, 255 - x - y));
   }
   BmpMem picture(std::move(s));
   PuzzleDescription d;
@@ -182,6 +184,87 @@ TEST_F(PictureCacheTest, DamagedCacheIsDecodedAfreshAndReplaced) {
   EXPECT_TRUE(SamePixels(*first, *second));
   EXPECT_EQ(Look(path).bytes, cached.bytes);
   testenv::ClearErrorBoxes();
+}
+
+// A caller that shrinks the picture at once gets a large picture decoded at the library's
+// reduced scale, never smaller than it asked for, and always the picture's own size.
+TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
+  std::string dir = testenv::NewDir("cache-need");
+  const std::string large = MakePuzzle(dir, "large.puz", kPuzScrambled, 2100, 2100);
+  const std::string small = MakePuzzle(dir, "small.puz");
+  CacheScreen screen;
+  std::unique_ptr<BmpMem> full;
+  ASSERT_TRUE(PictureCache::Load(large.c_str(), screen, false, false, &full).Ok());
+  struct Case {
+    const char* name;
+    const std::string& path;
+    bool cache_option;  // a cache to be written keeps the full picture
+    int decoded_w, decoded_h, full_w, full_h;
+  } cases[] = {
+      {"large", large, false, 525, 525, 2100, 2100},
+      {"large, cache written", large, true, 2100, 2100, 2100, 2100},
+      {"small", small, false, 96, 64, 96, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureNeed need;
+    int asked_w = 0, asked_h = 0;
+    need.box_for = [&](int w, int h) {
+      asked_w = w, asked_h = h;
+      return JpegBox{300, 300};
+    };
+    std::unique_ptr<BmpMem> picture;
+    ASSERT_TRUE(PictureCache::Load(c.path.c_str(), screen, c.cache_option, false, &picture,
+                                   nullptr, nullptr, &need)
+                    .Ok());
+    EXPECT_EQ(picture->Width(), c.decoded_w);
+    EXPECT_EQ(picture->Height(), c.decoded_h);
+    EXPECT_EQ(need.full_width, c.full_w);
+    EXPECT_EQ(need.full_height, c.full_h);
+    if (c.decoded_w != c.full_w) {
+      EXPECT_EQ(asked_w, c.full_w);
+    }
+    if (c.decoded_w == 525) {
+      // The reduced picture is the same picture: a point in the middle of its colour ramps has
+      // the colour of the full picture's point at four times its place.
+      const gfx::Pixel reduced = picture->Surface()->Get(15, 4);
+      const gfx::Pixel whole = full->Surface()->Get(62, 18);
+      EXPECT_NEAR(gfx::RedOf(reduced), gfx::RedOf(whole), 12);
+      EXPECT_NEAR(gfx::GreenOf(reduced), gfx::GreenOf(whole), 12);
+    }
+  }
+  // The cached full picture is what the next opening reads, reduced or not.
+  PictureNeed need;
+  need.box_for = [](int, int) { return JpegBox{300, 300}; };
+  std::unique_ptr<BmpMem> cached;
+  bool from_cache = false;
+  ASSERT_TRUE(PictureCache::Load(large.c_str(), screen, true, false, &cached, nullptr,
+                                 &from_cache, &need)
+                  .Ok());
+  EXPECT_TRUE(from_cache);
+  EXPECT_EQ(cached->Width(), 2100);
+  EXPECT_EQ(need.full_width, 2100);
+}
+
+TEST(JpegSize, HeaderOnlyAndDamagedHeaders) {
+  auto s = gfx::Surface::Create(40, 24, 32);
+  s->Fill(gfx::MakePixel(10, 200, 30));
+  BmpMem picture(std::move(s));
+  Bytes jpeg;
+  ASSERT_TRUE(EncodeJpegToMemory(picture, nullptr, jpeg, 90, 0, nullptr).Ok());
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadJpegSize(jpeg, &w, &h).Ok());
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 24);
+  const Bytes not_jpeg = {'B', 'M', 0, 0, 0, 0};
+  const Bytes cut(jpeg.begin(), jpeg.begin() + 20);
+  for (const Bytes* bad : {&not_jpeg, &cut}) {
+    w = h = 7;
+    Status st = ReadJpegSize(*bad, &w, &h);
+    EXPECT_EQ(st.Take(), kErrJpegDecode);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/backend/headless/headlessbackend.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/environment.h"
+#include "platform/sys/timestamps.h"
 #include "platform/wm/wmtypes.h"
 
 namespace wm {
@@ -63,10 +64,12 @@ const bool kRegistered = [] {
 
 std::unique_ptr<SdlBackend> SdlBackend::Create() {
   (void)kRegistered;
+  plat::TimeStamp("backend");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "quorvandil: no display (%s)\n", SDL_GetError());
     return nullptr;
   }
+  plat::TimeStamp("sdl-init");
   std::unique_ptr<SdlBackend> b(new SdlBackend());
   // The virtual screen is the usable desktop, unless QVDL_SCREEN asks for a size.
   SDL_Rect usable{0, 0, 1024, 768};
@@ -84,14 +87,25 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
     std::fprintf(stderr, "quorvandil: no window (%s)\n", SDL_GetError());
     return nullptr;
   }
-  b->renderer_ = SDL_CreateRenderer(b->window_, -1, 0);
-  if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!b->renderer_) return nullptr;
-  // Mouse positions come back in virtual-screen pixels however large the OS window is.
-  SDL_RenderSetLogicalSize(b->renderer_, b->width_, b->height_);
-  b->texture_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, b->width_, b->height_);
-  if (!b->texture_) return nullptr;
+  plat::TimeStamp("sdl-window");
+  if (plat::GetEnv("QVDL_PRESENT") == "renderer") {
+    b->renderer_ = SDL_CreateRenderer(b->window_, -1, 0);
+    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) return nullptr;
+    // Mouse positions come back in virtual-screen pixels however large the OS window is.
+    SDL_RenderSetLogicalSize(b->renderer_, b->width_, b->height_);
+    b->texture_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, b->width_, b->height_);
+    if (!b->texture_) return nullptr;
+  } else {
+    // The window's surface is the display's own memory (shared with the X server): SDL must
+    // not put a renderer behind it, which would load a whole graphics library for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(b->window_)) {
+      std::fprintf(stderr, "quorvandil: no window surface (%s)\n", SDL_GetError());
+      return nullptr;
+    }
+  }
   // Presents follow the display's refresh (60 Hz when it does not say), without waiting for it:
   // input is never held up by a present.
   SDL_DisplayMode mode;
@@ -102,7 +116,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   b->frame_log_ = plat::GetEnv("QVDL_FRAMELOG");
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
+  plat::TimeStamp("sdl-surface");
   b->x11_clipboard_ = X11Clipboard::Create(b->window_);
+  plat::TimeStamp("window");
   return b;
 }
 
@@ -121,6 +137,11 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::Present(const gfx::Surface& screen, const std::vector<gfx::Box>& boxes) {
+  last_screen_ = &screen;
+  if (!renderer_) {
+    PresentToSurface(screen, boxes);
+    return;
+  }
   for (const gfx::Box& b0 : boxes) {
     gfx::Box b = b0.Intersect({0, 0, width_, height_}).Intersect(screen.Bounds());
     if (b.Empty()) continue;
@@ -130,11 +151,69 @@ void SdlBackend::Present(const gfx::Surface& screen, const std::vector<gfx::Box>
   Redraw();
 }
 
+void SdlBackend::PresentToSurface(const gfx::Surface& screen, const std::vector<gfx::Box>& boxes) {
+  // The surface is made again by SDL after the window changed its size.
+  SDL_Surface* out = SDL_GetWindowSurface(window_);
+  if (!out) return;
+  if (out->w != width_ || out->h != height_) {
+    // A window of another size than the screen (resized, or full screen on a larger display)
+    // shows the whole screen scaled to it.
+    SDL_Surface* in = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(screen.Row32(0)), screen.Width(), screen.Height(), 32,
+        static_cast<int>(screen.Stride()), SDL_PIXELFORMAT_ARGB8888);
+    if (!in) return;
+    SDL_SetSurfaceBlendMode(in, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(in, nullptr, out, nullptr);
+    SDL_FreeSurface(in);
+    SDL_UpdateWindowSurface(window_);
+    FrameShown();
+    return;
+  }
+  std::vector<SDL_Rect> shown;
+  shown.reserve(boxes.size());
+  uint8_t* pixels = static_cast<uint8_t*>(out->pixels);
+  if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+  for (const gfx::Box& b0 : boxes) {
+    gfx::Box b = b0.Intersect({0, 0, width_, height_}).Intersect(screen.Bounds());
+    if (b.Empty()) continue;
+    // The same pixel layout is a plain copy of rows; another one is converted on the way.
+    SDL_ConvertPixels(b.Width(), b.Height(), SDL_PIXELFORMAT_ARGB8888, screen.Row32(b.t) + b.l,
+                      static_cast<int>(screen.Stride()), out->format->format,
+                      pixels + static_cast<size_t>(b.t) * out->pitch +
+                          static_cast<size_t>(b.l) * out->format->BytesPerPixel,
+                      out->pitch);
+    shown.push_back(SDL_Rect{b.l, b.t, b.Width(), b.Height()});
+  }
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+  if (shown.empty()) return;
+  SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+  FrameShown();
+}
+
 void SdlBackend::Redraw() {
+  if (!renderer_) {
+    if (last_screen_) PresentToSurface(*last_screen_, {last_screen_->Bounds()});
+    return;
+  }
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+  FrameShown();
+}
+
+void SdlBackend::FrameShown() {
   if (!frame_log_.empty()) frame_ticks_.push_back(SDL_GetTicks());
+  plat::TimeStamp("frame");
+}
+
+void SdlBackend::ToVirtual(int* x, int* y) const {
+  // The renderer maps positions onto its logical size itself.
+  if (renderer_) return;
+  int ww = width_, wh = height_;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww == width_ && wh == height_) return;
+  *x = *x * width_ / std::max(1, ww);
+  *y = *y * height_ / std::max(1, wh);
 }
 
 bool SdlBackend::PollInput(RawInput* out) {
@@ -188,16 +267,20 @@ bool SdlBackend::Translate(const SDL_Event& e, RawInput* out) {
     case SDL_MOUSEMOTION:
       mouse_x_ = e.motion.x;
       mouse_y_ = e.motion.y;
+      ToVirtual(&mouse_x_, &mouse_y_);
       out->kind = RawInput::Kind::kMouseMove;
-      out->x = e.motion.x;
-      out->y = e.motion.y;
+      out->x = mouse_x_;
+      out->y = mouse_y_;
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       out->kind =
           e.type == SDL_MOUSEBUTTONDOWN ? RawInput::Kind::kButtonDown : RawInput::Kind::kButtonUp;
-      out->x = mouse_x_ = e.button.x;
-      out->y = mouse_y_ = e.button.y;
+      mouse_x_ = e.button.x;
+      mouse_y_ = e.button.y;
+      ToVirtual(&mouse_x_, &mouse_y_);
+      out->x = mouse_x_;
+      out->y = mouse_y_;
       out->button = e.button.button == SDL_BUTTON_LEFT     ? kButtonLeft
                     : e.button.button == SDL_BUTTON_RIGHT  ? kButtonRight
                     : e.button.button == SDL_BUTTON_MIDDLE ? kButtonMiddle

@@ -12,8 +12,10 @@
 
 namespace wm {
 
-// The program's default back end: the virtual screen shown in one SDL window through a
-// streaming texture that the damaged boxes update; keyboard, text, mouse, wheel, focus, close
+// The program's default back end: the virtual screen shown in one SDL window. The damaged boxes
+// are copied into the window's own surface and only they are shown (shared-memory images on
+// X11), so no graphics library is loaded; QVDL_PRESENT=renderer shows them through SDL's
+// renderer and a streaming texture instead. keyboard, text, mouse, wheel, focus, close
 // requests, dropped files and clipboard changes come in as raw input.
 class SdlBackend : public Backend {
  public:
@@ -48,11 +50,19 @@ class SdlBackend : public Backend {
  private:
   SdlBackend() = default;
   bool Translate(const SDL_Event& e, RawInput* out);
+  // Shows the whole virtual screen again (after an exposure or a change of the window's size).
   void Redraw();
+  // The window surface's way: the boxes of the screen copied into it and shown.
+  void PresentToSurface(const gfx::Surface& screen, const std::vector<gfx::Box>& boxes);
+  // A window position in virtual-screen pixels, for a window that is not the screen's size.
+  void ToVirtual(int* x, int* y) const;
+  void FrameShown();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  // The screen last presented, shown again whole when the window needs it.
+  const gfx::Surface* last_screen_ = nullptr;
   int width_ = 0, height_ = 0;
   uint32_t wake_event_ = 0;
   bool have_pending_ = false;
