@@ -57,6 +57,7 @@ class GameMainWindow : public MainWindow {
   GameSession game_;
   Background background_;
   WPuz* board_ = nullptr;
+  WindowRefOf<WPuz> board_ref_;  // asked when the board may have gone first
   std::unique_ptr<PlayAids> aids_;
 };
 

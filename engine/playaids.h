@@ -62,7 +62,7 @@ class PlayAids {
   Loupe loupe;
   Boxes boxes;
   PinRest pin;
-  QVAcBar* bar = nullptr;
+  WindowRefOf<QVAcBar> bar;
 
  private:
   GameSession& game_;
