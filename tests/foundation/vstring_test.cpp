@@ -82,7 +82,8 @@ TEST(VString, AssignAndAppendAPartOfItself) {
   EXPECT_STREQ(s, "orlorl");
   s.Append(s.c_str() + 4, 1);
   EXPECT_STREQ(s, "orlorlr");
-  s = s;
+  const VString& same = s;  // assigned to itself through another name
+  s = same;
   EXPECT_STREQ(s, "orlorlr");
 }
 
