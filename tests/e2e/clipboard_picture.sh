@@ -41,17 +41,15 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || true
 # asks the player something.
 wait_dialog
 xdotool key Escape
-sleep 1
+wait_no_dialog closed
 
 # An owner that takes the clipboard and then never answers: the game gives up on it within
 # about a second, offers nothing, and hears of the next copy as soon as it comes.
 own_clipboard "$work/copied.png" image/png hang
 for _ in $(seq 20); do grep -q 'asked for TARGETS' "$work/owner.log" && break; sleep 0.05; done
 grep -q 'asked for TARGETS' "$work/owner.log" || fail "the game did not ask the clipboard's owner"
-sleep 1.5
-shot hung
-convert "$work/hung.png" -format %c histogram:info: | grep -qi '#0A246A' &&
-  fail "a hung owner's clipboard was offered as a picture"
+# Nothing may come of it: no question for two seconds, the game's second to give up and more.
+poll_until 2 dialog_shown hung && fail "a hung owner's clipboard was offered as a picture"
 end_owner
 
 # A real picture: the question comes, Yes opens the editor on the picture.

@@ -42,28 +42,24 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || true
 xdotool mousemove --window "$wid" 60 50 mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove --window "$wid" $((60 + step * 60)) $((50 + step * 40))
-  sleep 0.05
+  sleep 0.05 # the pace of a hand, not a wait
 done
 xdotool mouseup 1
-sleep 0.5
-shot cropped
 # The frame's white inner line at its left edge, mid-height.
-frame=$(pixel cropped 60 200)
-[ "$frame" = "255,255,255" ] || fail "no crop frame drawn at 60,200 (the pixel is $frame)"
+framed() { shot cropped && [ "$(pixel cropped 60 200)" = "255,255,255" ]; }
+poll_until 10 framed || fail "no crop frame drawn at 60,200 (the pixel is $(pixel cropped 60 200))"
 
 # The first level field has the focus when the editor opens; the title follows it after the
 # other four levels and the three options.
 xdotool type --delay 40 "12x16"
 for _ in 1 2 3 4 5 6 7 8; do xdotool key Tab; done
 xdotool type --delay 40 "Two wings"
-sleep 0.5
-shot typed
+wait_still typed
 xdotool key Return
 made="$QVDL_HOME/Two wings.QvdlPuzzle"
 for _ in $(seq 100); do [ -f "$made" ] && break; sleep 0.1; done
 [ -f "$made" ] || fail "no puzzle file $made (shelf holds: $(ls "$QVDL_HOME"))"
-sleep 1
-shot after
+wait_still after
 
 # The header, read back by the program's own --info.
 info=$(QVDL_BACKEND=headless "$qv" --info "$made" 2>&1) || fail "--info failed: $info"
