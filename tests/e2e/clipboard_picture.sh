@@ -24,9 +24,9 @@ trap 'end_owner; cleanup' EXIT
 own_clipboard() {
   "$work/clip_owner" "$@" >"$work/owner.out" 2>"$work/owner.log" &
   owner_pid=$!
-  for _ in $(seq 50); do grep -q ready "$work/owner.out" 2>/dev/null && return 0; sleep 0.1; done
-  fail "the clipboard helper did not take the clipboard"
+  wait_until 10 "the clipboard helper did not take the clipboard" owner_says ready
 }
+owner_says() { grep -q "$1" "$work/owner.out" "$work/owner.log" 2>/dev/null; }
 pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
@@ -46,8 +46,7 @@ wait_no_dialog closed
 # An owner that takes the clipboard and then never answers: the game gives up on it within
 # about a second, offers nothing, and hears of the next copy as soon as it comes.
 own_clipboard "$work/copied.png" image/png hang
-for _ in $(seq 20); do grep -q 'asked for TARGETS' "$work/owner.log" && break; sleep 0.05; done
-grep -q 'asked for TARGETS' "$work/owner.log" || fail "the game did not ask the clipboard's owner"
+wait_until 10 "the game did not ask the clipboard's owner" owner_says 'asked for TARGETS'
 # Nothing may come of it: no question for two seconds, the game's second to give up and more.
 poll_until 2 dialog_shown hung && fail "a hung owner's clipboard was offered as a picture"
 end_owner
@@ -61,12 +60,8 @@ echo "question shown $(((t1 - t0) / 1000000)) ms after the copy"
 grep -q 'asked for image/png' "$work/owner.log" || fail "the game did not ask for the PNG"
 grep -q 'INCR transfer done' "$work/owner.log" || fail "the picture did not come in pieces"
 xdotool key Return
-for _ in $(seq 50); do
-  shot editor
-  [ "$(colours editor)" -gt 5000 ] && break
-  sleep 0.2
-done
-[ "$(colours editor)" -gt 5000 ] || fail "no picture shown: the screen has $(colours editor) colours"
+picture_shown() { shot editor && [ "$(colours editor)" -gt 5000 ]; }
+poll_until 30 picture_shown || fail "no picture shown: the screen has $(colours editor) colours"
 for xy in "0 0" "100 50" "639 399" "320 200"; do
   set -- $xy
   want=$(pixel "$work/copied.png" "$1" "$2")

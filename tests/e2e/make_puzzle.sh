@@ -23,15 +23,15 @@ start_program "$picture"
 
 # The editor: the picture from the top left corner over the whole screen, with the panel in
 # the lower right corner.
-for _ in $(seq 50); do
+editor_shown() {
   case "$(xdotool getwindowname "$wid")" in
     Quorvandil:*) fail "the command line opened a game, not the puzzle editor" ;;
   esac
   shot editor
   colours=$(convert "$work/editor.png" -format '%k' info:)
-  [ "$colours" -gt 5000 ] && break
-  sleep 0.2
-done
+  [ "$colours" -gt 5000 ]
+}
+poll_until 30 editor_shown || true
 [ "$colours" -gt 5000 ] || fail "no picture shown: the screen has $colours colours"
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 sw=${geometry%x*}
@@ -57,7 +57,7 @@ xdotool type --delay 40 "Two wings"
 wait_still typed
 xdotool key Return
 made="$QVDL_HOME/Two wings.QvdlPuzzle"
-for _ in $(seq 100); do [ -f "$made" ] && break; sleep 0.1; done
+poll_until 30 test -f "$made" || true
 [ -f "$made" ] || fail "no puzzle file $made (shelf holds: $(ls "$QVDL_HOME"))"
 wait_still after
 
@@ -67,5 +67,5 @@ echo "$info" | grep -q 'Two wings' || fail "title not in --info: $info"
 echo "$info" | grep -Eq '12 *(x|×) *16' || fail "level 12 x 16 not in --info: $info"
 
 "$wm_close" "$wid" >/dev/null 2>&1 || true
-for _ in $(seq 100); do kill -0 "$qv_pid" 2>/dev/null || break; sleep 0.1; done
+poll_until 30 program_ended || true
 echo "ok (screen ${sw}x${sh})"

@@ -60,8 +60,7 @@ close_program_asking_no() {
   "$wm_close" "$wid" || fail "could not send the close request"
   wait_dialog
   xdotool key n
-  for _ in $(seq 100); do kill -0 "$qv_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$qv_pid" 2>/dev/null && fail "the program is still running after the close"
+  wait_until 30 "the program is still running after the close" program_ended
   wait "$qv_pid"
   local code=$?
   qv_pid=""

@@ -74,11 +74,11 @@ xdotool key ctrl+a
 xdotool type --delay 30 "solved by e2e"
 xdotool key Return
 saved=""
-for _ in $(seq 50); do
+saved_found() {
   saved=$(find "$QVDL_HOME" -name '*.QvdlSave' | head -1)
-  [ -n "$saved" ] && break
-  sleep 0.2
-done
+  [ -n "$saved" ]
+}
+poll_until 30 saved_found || true
 [ -n "$saved" ] || { shot save_failed; fail "no saved game written"; }
 QVDL_BACKEND=headless "$qv" --info "$saved" >"$work/info.txt" 2>&1 || fail "--info: $(cat "$work/info.txt")"
 grep -q '^Join points *76$' "$work/info.txt" || fail "not solved: $(grep -i 'join points' "$work/info.txt")"

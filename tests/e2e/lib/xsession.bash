@@ -46,29 +46,25 @@ start_display() {
 }
 
 # Starts the program with the given arguments and waits for its window: sets qv_pid and wid.
+# The limits of the waits are generous: a sanitised build on a busy machine starts slowly, and
+# a wait that is met ends at once.
 start_program() {
   "$qv" "$@" >"$work/out" 2>&1 &
   qv_pid=$!
   wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --name '^Quorvandil' 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no window titled Quorvandil"
+  wait_until 60 "no window titled Quorvandil" window_shown
+}
+window_shown() {
+  kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
+  wid=$(xdotool search --name '^Quorvandil' 2>/dev/null | head -1)
+  [ -n "$wid" ]
 }
 
 # Waits until the window's title is the given one.
 wait_title() {
-  local title=""
-  for _ in $(seq 150); do
-    title=$(xdotool getwindowname "$wid")
-    [ "$title" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "window title: $title, not $1"
+  poll_until 30 title_is "$1" || fail "window title: $(xdotool getwindowname "$wid"), not $1"
 }
+title_is() { [ "$(xdotool getwindowname "$wid")" = "$1" ]; }
 
 # A screenshot in $work, copied into the folder $shots names when it is set.
 shot() {
@@ -121,11 +117,12 @@ dialog_shown() {
 }
 no_dialog_shown() { ! dialog_shown "$1"; }
 
+program_ended() { ! kill -0 "$qv_pid" 2>/dev/null; }
+
 # Ends the program through the window manager's close button and checks an orderly end.
 close_program() {
   "$wm_close" "$wid" || fail "could not send the close request"
-  for _ in $(seq 100); do kill -0 "$qv_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$qv_pid" 2>/dev/null; then fail "the program is still running after the close"; fi
+  wait_until 30 "the program is still running after the close" program_ended
   wait "$qv_pid"
   local code=$?
   qv_pid=""
@@ -169,12 +166,6 @@ find_piece() {
 # $work/board.png.
 wait_sample_game() {
   wait_title "Quorvandil:Ladybird"
-  local n=0
-  for _ in $(seq 50); do
-    shot board
-    n=$(colours board)
-    [ "$n" -gt 1000 ] && return 0
-    sleep 0.2
-  done
-  fail "no pieces shown: the screen has $n colours"
+  poll_until 30 pieces_shown || fail "no pieces shown: the screen has $(colours board) colours"
 }
+pieces_shown() { shot board && [ "$(colours board)" -gt 1000 ]; }
