@@ -52,7 +52,8 @@ start_program() {
   "$qv" "$@" >"$work/out" 2>&1 &
   qv_pid=$!
   wid=""
-  wait_until 60 "no window titled Quorvandil" window_shown
+  poll_until 60 window_shown ||
+    fail "no window titled Quorvandil; the windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' '|')"
 }
 window_shown() {
   kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
