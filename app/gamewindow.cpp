@@ -94,6 +94,7 @@ void GameMainWindow::Opened() {
   background_.LoadBackground(game_.HasGame() ? "puzz" : "nopuz", false);
   board_ = ShowBoard(this, game_);
   if (board_ == nullptr) return;
+  board_ref_ = WindowRefOf<WPuz>(board_);
   aids_ = std::make_unique<PlayAids>(game_, board_);
   board_->Painter().SetBackground(
       aids_->WrapBackground([this](gfx::Dc& dc, int, const Rect& client, const Rect& clip) {
@@ -487,7 +488,7 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
     App::Get()->SetIdleRoutine(nullptr);
     SaveOptions();
     aids_.reset();
-    if (board_ != nullptr && App::Get()->IsAlive(board_)) board_->Destroy(0);
+    if (WPuz* board = board_ref_.Get()) board->Destroy(0);
     board_ = nullptr;
   }
   return MainWindow::HandleEvent(ev);

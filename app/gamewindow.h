@@ -79,6 +79,7 @@ class GameMainWindow : public MainWindow {
   GameSession game_;
   Background background_;
   WPuz* board_ = nullptr;
+  WindowRefOf<WPuz> board_ref_;  // asked when the board may have gone first
   std::unique_ptr<PlayAids> aids_;
   // The idle routine posted the shelf command and it has not run yet.
   bool shelf_posted_ = false;

@@ -143,9 +143,10 @@ void AcBar::Press(int i) {
   if (i < 0 || i >= static_cast<int>(buttons_.size()) || target_ == nullptr) return;
   const int command = buttons_[static_cast<size_t>(i)].command;
   CommandEvent ev(command, argument ? argument(command) : 0);
+  const WindowRef self = Ref();
   App::Get()->Send(ev, target_);
   // The command may have removed the bar; a toggle's look follows the game's state.
-  if (App::Get()->IsAlive(this) && Handle() != wm::kNoWindow) App::Get()->Wm().Invalidate(Handle());
+  if (App::Get()->IsAlive(self) && Handle() != wm::kNoWindow) App::Get()->Wm().Invalidate(Handle());
 }
 
 bool AcBar::MenuEvent(Event& ev) {
@@ -290,8 +291,9 @@ void QVAcBar::Fill(int board_width, uint32_t options) {
   AddButton(111);
 }
 
-QVAcBar* BuildActionBar(Window* board, GameSession& game, uint32_t options, QVAcBar* existing) {
-  if (existing != nullptr) RemoveActionBar(game, existing);
+QVAcBar* BuildActionBar(Window* board, GameSession& game, uint32_t options,
+                        const WindowRef& existing) {
+  if (!existing.Empty()) RemoveActionBar(game, existing);
   if ((options & QVAcBar::kNoActionBarBit) || board == nullptr || App::Get() == nullptr)
     return nullptr;
   const gfx::Box c = App::Get()->Wm().ClientRect(board->Handle());
@@ -307,9 +309,9 @@ QVAcBar* BuildActionBar(Window* board, GameSession& game, uint32_t options, QVAc
   return bar;
 }
 
-void RemoveActionBar(GameSession& game, QVAcBar* bar) {
+void RemoveActionBar(GameSession& game, const WindowRef& bar) {
   game.puz.has_action_bar = false;
   game.puz.board.Invalidate(game.puz.action_bar);
   game.puz.action_bar = Rect{};
-  if (bar != nullptr && App::Get() != nullptr && App::Get()->IsAlive(bar)) bar->Destroy(0);
+  if (Window* w = bar.Get()) w->Destroy(0);
 }

@@ -92,6 +92,8 @@ class QVAcBar : public AcBar {
 
 // Removes any bar, then builds the game's bar at the bottom of the board window (unless the
 // options remove it) and tells the board model where it lies. Answers the new bar or null.
-QVAcBar* BuildActionBar(Window* board, GameSession& game, uint32_t options, QVAcBar* existing);
-// Removes the bar and gives its place back to the board.
-void RemoveActionBar(GameSession& game, QVAcBar* bar);
+QVAcBar* BuildActionBar(Window* board, GameSession& game, uint32_t options,
+                        const WindowRef& existing);
+// Removes the bar (when it still lives: it goes with the board) and gives its place back to the
+// board.
+void RemoveActionBar(GameSession& game, const WindowRef& bar);

@@ -1,10 +1,8 @@
 #include "engine/boxes.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/gamesession.h"
@@ -17,6 +15,7 @@
 #include "framework/event.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/brush.h"
+#include "platform/sys/clock.h"
 
 namespace {
 
@@ -223,8 +222,7 @@ void Boxes::Fly(const Rect& from, const Rect& to) {
     const Rect r =
         MakeRect(lerp(from.x, to.x), lerp(from.y, to.y), lerp(from.w, to.w), lerp(from.h, to.h));
     frame(r);
-    if (animation_ms > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(animation_ms / kFlyFrames));
+    if (animation_ms > 0) plat::SleepMs(static_cast<uint32_t>(animation_ms / kFlyFrames));
     erase(r);
   }
   ws->FlushNow();

@@ -93,7 +93,7 @@ int GameDialog::Run() {
 Control* GameDialog::Add(const char* cls, int id, unsigned style, Rect r, const char* text) {
   Control* c = Control::Create(this, cls, id, style, r, text, font_);
   if (c) {
-    controls_[id] = c;
+    controls_[id] = WindowRefOf<Control>(c);
     order_.push_back(id);
   }
   return c;
@@ -113,7 +113,7 @@ gfx::Pt GameDialog::Measure(const char* text, int wrap_width) const {
 
 Control* GameDialog::ControlById(int id) const {
   auto it = controls_.find(id);
-  return it == controls_.end() || !App::Get()->IsAlive(it->second) ? nullptr : it->second;
+  return it == controls_.end() ? nullptr : it->second.Get();
 }
 
 Rect GameDialog::ControlRectOnScreen(int id) const {

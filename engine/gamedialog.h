@@ -85,7 +85,7 @@ class GameDialog : public Window {
   };
 
   std::shared_ptr<const gfx::Font> font_;
-  std::map<int, Control*> controls_;  // deleted with their windows
+  std::map<int, WindowRefOf<Control>> controls_;  // deleted with their windows
   std::vector<int> order_;
   std::vector<Text> texts_;
   int help_topic_ = 0;

@@ -40,8 +40,8 @@ PlayAids::PlayAids(GameSession& game, WPuz* board)
 PlayAids::~PlayAids() {
   if (modal_hook_installed_) App::Get()->SetModalHook(nullptr);
   GameClosing();
-  if (bar != nullptr) RemoveActionBar(game_, bar);
-  bar = nullptr;
+  if (!bar.Empty()) RemoveActionBar(game_, bar);
+  bar = {};
 }
 
 BoardPaint::Background PlayAids::WrapBackground(BoardPaint::Background inner) {
@@ -101,7 +101,7 @@ void PlayAids::Install() {
   h.commands[kCmdShowCollapsed] = [this](intptr_t) { boxes.HideCollapsed(false); };
   h.commands[QVAcBar::kCmdRemoveBar] = [this](intptr_t) {
     RemoveActionBar(game_, bar);
-    bar = nullptr;
+    bar = {};
     boxes.PlaceTabs();
   };
 }
@@ -109,7 +109,7 @@ void PlayAids::Install() {
 void PlayAids::GameOpened() {
   SetOptions(game_.puz.hooks.options);
   if (board_ != nullptr) {
-    bar = BuildActionBar(board_, game_, options_, bar);
+    bar = WindowRefOf<QVAcBar>(BuildActionBar(board_, game_, options_, bar));
     // The tabs sit above the bar when there is one.
     boxes.PlaceTabs();
   }

@@ -64,7 +64,7 @@ class PlayAids {
   Boxes boxes;
   PinRest pin;
   BoardClock clock;
-  QVAcBar* bar = nullptr;
+  WindowRefOf<QVAcBar> bar;
 
  private:
   GameSession& game_;

@@ -1,6 +1,6 @@
 #include "engine/sounds.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +9,7 @@
 #include "foundation/path.h"
 #include "foundation/textfmt.h"
 #include "platform/sound/soundplayer.h"
+#include "platform/sys/clock.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ void SoundTable::PlaySound(int id) {
 
 bool SoundTable::LockMailbox(int wait_ms) {
   std::unique_lock<std::mutex> lock(mailbox_mutex_);
-  if (!mailbox_free_.wait_for(lock, std::chrono::milliseconds(wait_ms),
-                              [this] { return !mailbox_busy_; }))
+  if (!plat::WaitFor(mailbox_free_, lock, static_cast<uint32_t>(std::max(wait_ms, 0)),
+                     [this] { return !mailbox_busy_; }))
     return false;
   mailbox_busy_ = true;
   return true;
@@ -203,7 +204,7 @@ void SoundTable::PlayOnOwnThread(const VString& path) {
   std::string copy = path.c_str();
   w.thread = std::thread([copy, done = w.done] {
     (void)snd::Play(copy.c_str(), snd::kPlayWait);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSoundThreadLingerMs));
+    plat::SleepMs(kSoundThreadLingerMs);
     done->store(true);
   });
   workers_.push_back(std::move(w));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "framework/event.h"
 #include "graphics/semaphore.h"
 #include "platform/gfx/brush.h"
+#include "platform/sys/clock.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void Sparkles::Run(DrawTarget& target, Point at, int duration_ms, bool threaded,
     shown.swap(next);
     shown_colour = colour;
     if (threaded) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+      plat::SleepMs(kStepMs);
       if (EffectSemaphore().Waiting()) break;
     } else if (between) {
       between();
@@ -114,7 +114,8 @@ EffectStart Sparkles::Sparkle(std::shared_ptr<DrawTarget> target, Point at, int 
 
 bool Sparkles::WaitIdle(int ms) {
   std::unique_lock<std::mutex> lock(g_mutex);
-  return g_done.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_running == 0; });
+  return plat::WaitFor(g_done, lock, static_cast<uint32_t>(std::max(ms, 0)),
+                       [] { return g_running == 0; });
 }
 
 int Sparkles::Started() {

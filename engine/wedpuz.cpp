@@ -55,7 +55,7 @@ WEdPuz::WEdPuz(Window* owner, std::unique_ptr<BmpMem> picture, MakerHooks hooks)
 WEdPuz::~WEdPuz() = default;
 
 void WEdPuz::Destroy(int result) {
-  if (panel_ != nullptr && App::Get()->IsAlive(panel_)) panel_->Destroy(0);
+  if (WDEdPuz* panel = panel_ref_.Get()) panel->Destroy(0);
   panel_ = nullptr;
   Window::Destroy(result);
 }
@@ -89,6 +89,7 @@ bool WEdPuz::Open() {
   RebuildView();
 
   panel_ = new WDEdPuz(this);
+  panel_ref_ = WindowRefOf<WDEdPuz>(panel_);
   if (!panel_->Open()) return false;
   panel_->UpdateZoom(100, range_.min_percent, range_.max_percent);
   if (hooks_.choose_shelf) panel_->ShowShelf(true, hooks_.shelf_name);
@@ -431,8 +432,9 @@ WEdPuz* MakePuzzle(Window* owner, const char* path, bool* empty_clipboard, Maker
   CommandEvent close(kCmdCloseForMaking, 100);
   app->Broadcast(close, nullptr);
   auto* editor = new WEdPuz(owner, std::move(picture), std::move(hooks));
+  const WindowRefOf<WEdPuz> editor_ref(editor);
   if (!editor->Open()) {
-    if (app->IsAlive(editor)) editor->Destroy(0);
+    if (editor_ref.Get() != nullptr) editor->Destroy(0);
     return nullptr;
   }
   return editor;

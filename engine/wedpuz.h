@@ -102,6 +102,7 @@ class WEdPuz : public Window {
   std::unique_ptr<gfx::Surface> view_;  // the zoomed picture as far as the screen shows it
   MakerHooks hooks_;
   WDEdPuz* panel_ = nullptr;
+  WindowRefOf<WDEdPuz> panel_ref_;  // asked when the panel may have gone first
   Background background_;
   double zoom_ = 1.0;
   ZoomRange range_;

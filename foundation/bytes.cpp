@@ -31,10 +31,14 @@ BYTES::BYTES(const void* data, int length, bool borrow) {
   }
 }
 
-BYTES::BYTES(const BYTES& other) { Set(other.data_, other.length_); }
+BYTES::BYTES(const BYTES& other) {
+  Set(other.data_, other.length_);
+}
 
 BYTES::BYTES(BYTES&& other) noexcept
-    : data_(other.data_), length_(other.length_), capacity_(other.capacity_),
+    : data_(other.data_),
+      length_(other.length_),
+      capacity_(other.capacity_),
       borrowed_(other.borrowed_) {
   other.data_ = nullptr;
   other.length_ = other.capacity_ = 0;
@@ -63,7 +67,9 @@ BYTES& BYTES::operator=(BYTES&& other) noexcept {
   return *this;
 }
 
-BYTES::~BYTES() { Release(); }
+BYTES::~BYTES() {
+  Release();
+}
 
 void BYTES::Release() {
   if (capacity_) std::free(data_);
@@ -82,7 +88,8 @@ void BYTES::Own(int size) {
 }
 
 void BYTES::Set(const void* data, int length) {
-  if (length == -1) length = data ? static_cast<int>(std::strlen(static_cast<const char*>(data))) + 1 : 0;
+  if (length == -1)
+    length = data ? static_cast<int>(std::strlen(static_cast<const char*>(data))) + 1 : 0;
   uint16_t n = Clamp16(length);
   if (borrowed_) {
     if (n > length_) {
@@ -120,8 +127,10 @@ void BYTES::Add(const void* data, int length) {
     data_ = p;
     capacity_ = total;
   }
-  if (data) std::memcpy(data_ + length_, data, static_cast<size_t>(add));
-  else std::memset(data_ + length_, 0, static_cast<size_t>(add));
+  if (data)
+    std::memcpy(data_ + length_, data, static_cast<size_t>(add));
+  else
+    std::memset(data_ + length_, 0, static_cast<size_t>(add));
   length_ = total;
 }
 

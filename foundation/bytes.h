@@ -9,7 +9,7 @@
 class BYTES {
  public:
   BYTES() = default;
-  explicit BYTES(int size);                 // size zero bytes, owned
+  explicit BYTES(int size);                          // size zero bytes, owned
   BYTES(const void* data, int length, bool borrow);  // borrowed, or an owned copy
   BYTES(const BYTES& other);
   BYTES(BYTES&& other) noexcept;

@@ -6,14 +6,18 @@
 
 namespace {
 
-void StderrBox(const char* text) { std::fprintf(stderr, "Error: %s\n", text); }
+void StderrBox(const char* text) {
+  std::fprintf(stderr, "Error: %s\n", text);
+}
 
 ErrorBoxHandler g_handler = StderrBox;
 DictionaryLookup g_lookup = nullptr;
 
 }  // namespace
 
-void ErrorBox(const char* text) { g_handler(text ? text : ""); }
+void ErrorBox(const char* text) {
+  g_handler(text ? text : "");
+}
 
 void ErrorBoxF(const char* fmt, ...) {
   char buf[2048];
@@ -35,7 +39,9 @@ void FatalMemory() {
   std::_Exit(-1);
 }
 
-void SetDictionaryLookup(DictionaryLookup lookup) { g_lookup = lookup; }
+void SetDictionaryLookup(DictionaryLookup lookup) {
+  g_lookup = lookup;
+}
 
 const char* LookupDictionary(int kind, int id, int variant, int context) {
   return g_lookup ? g_lookup(kind, id, variant, context) : nullptr;

@@ -13,19 +13,32 @@ namespace {
 // early errors (the command line's file, the settings, --info) readable.
 const char* BuiltInName(int code) {
   switch (code) {
-    case kErrFileNotFound: return "file not found";
-    case kErrPathNotFound: return "folder not found";
-    case kErrTooManyFiles: return "cannot open the file";
-    case kErrAccessDenied: return "access denied";
-    case kErrDiskFull: return "disk full";
-    case kErrSharing: return "the file is in use";
-    case kErrNotRecognised: return "not a file of this program";
-    case kErrShortWrite: return "the file could not be written whole";
-    case kErrWriteProtected: return "write-protected";
-    case kErrBadFile: return "damaged or incomplete file";
-    case kErrDictVersion: return "dictionary of another version";
-    case kErrNewerVersion: return "needs a newer version of the program";
-    default: return nullptr;
+    case kErrFileNotFound:
+      return "file not found";
+    case kErrPathNotFound:
+      return "folder not found";
+    case kErrTooManyFiles:
+      return "cannot open the file";
+    case kErrAccessDenied:
+      return "access denied";
+    case kErrDiskFull:
+      return "disk full";
+    case kErrSharing:
+      return "the file is in use";
+    case kErrNotRecognised:
+      return "not a file of this program";
+    case kErrShortWrite:
+      return "the file could not be written whole";
+    case kErrWriteProtected:
+      return "write-protected";
+    case kErrBadFile:
+      return "damaged or incomplete file";
+    case kErrDictVersion:
+      return "dictionary of another version";
+    case kErrNewerVersion:
+      return "needs a newer version of the program";
+    default:
+      return nullptr;
   }
 }
 
@@ -66,7 +79,9 @@ Status& Status::operator=(Status&& other) noexcept {
   return *this;
 }
 
-Status::~Status() { ShowIfUntaken(); }
+Status::~Status() {
+  ShowIfUntaken();
+}
 
 Status Status::Format(int code, const char* fmt, ...) {
   char buf[2048];

@@ -17,7 +17,7 @@ enum StatusCode : int {
   kErrSystem = 21,         // any other system error; the detail names it
   kErrShortWrite = 22,
   kErrWriteProtected = 25,
-  kErrBadFile = 26,        // a file whose lengths or offsets run past its end (truncated, damaged)
+  kErrBadFile = 26,  // a file whose lengths or offsets run past its end (truncated, damaged)
   kErrDictVersion = 32,
   kErrNewerVersion = 1000,  // needs a newer program; the detail is the version text
   kErrScreenTooSmall = 1002,

@@ -24,16 +24,28 @@ int ClampLength(long n) {
 
 }  // namespace
 
-long VString::LiveBuffers() { return g_live_buffers; }
-long VString::LiveBytes() { return g_live_bytes; }
+long VString::LiveBuffers() {
+  return g_live_buffers;
+}
+long VString::LiveBytes() {
+  return g_live_bytes;
+}
 
-VString::VString(const char* text) { Assign(text); }
+VString::VString(const char* text) {
+  Assign(text);
+}
 
-VString::VString(const char* text, int start, int count) { Assign(text, start, count); }
+VString::VString(const char* text, int start, int count) {
+  Assign(text, start, count);
+}
 
-VString::VString(int size, char fill) { Fill(fill, size); }
+VString::VString(int size, char fill) {
+  Fill(fill, size);
+}
 
-VString::VString(const VString& other) { Assign(other.text_); }
+VString::VString(const VString& other) {
+  Assign(other.text_);
+}
 
 VString::VString(VString&& other) noexcept
     : text_(other.text_), length_(other.length_), capacity_(other.capacity_) {
@@ -63,7 +75,9 @@ VString& VString::operator=(const char* text) {
   return *this;
 }
 
-VString::~VString() { Release(); }
+VString::~VString() {
+  Release();
+}
 
 VString VString::FromDict(int id) {
   return VString(LookupDictionary(kDictString, id));
@@ -175,7 +189,9 @@ void VString::Append(char c) {
   if (c) Append(buf, 1);
 }
 
-void VString::AppendDict(int id) { Append(LookupDictionary(kDictString, id)); }
+void VString::AppendDict(int id) {
+  Append(LookupDictionary(kDictString, id));
+}
 
 VString VString::Concat(const char* a, const char* b) {
   VString s(a);
@@ -247,7 +263,9 @@ void VString::ReplaceAll(const char* find, const char* by) {
   *this = std::move(out);
 }
 
-char VString::LastChar() const { return IsBlank() ? '\0' : text_[length_ - 1]; }
+char VString::LastChar() const {
+  return IsBlank() ? '\0' : text_[length_ - 1];
+}
 
 void VString::AppendSeparatorOnce(char c) {
   if (!length_ || text_[length_ - 1] != c) Append(c);
@@ -260,7 +278,9 @@ void VString::Join(const char* text, char c) {
   Append(text);
 }
 
-VString VString::Sub(int start, int count) const { return VString(text_, start, count); }
+VString VString::Sub(int start, int count) const {
+  return VString(text_, start, count);
+}
 
 VString VString::Right(int n) const {
   if (n >= length_) return *this;
@@ -295,8 +315,12 @@ void VString::ToUpper() {
   for (int i = 0; i < length_; i++) text_[i] = ToUpper1252(text_[i]);
 }
 
-bool operator==(const VString& a, const VString& b) { return a.Equals(b.c_str()); }
-bool operator==(const VString& a, const char* b) { return a.Equals(b); }
+bool operator==(const VString& a, const VString& b) {
+  return a.Equals(b.c_str());
+}
+bool operator==(const VString& a, const char* b) {
+  return a.Equals(b);
+}
 
 char ToUpper1252(char ch) {
   auto c = static_cast<unsigned char>(ch);
@@ -331,4 +355,6 @@ int CompareNoCase(const char* a, const char* b) {
   }
 }
 
-bool EqualsNoCase(const char* a, const char* b) { return CompareNoCase(a, b) == 0; }
+bool EqualsNoCase(const char* a, const char* b) {
+  return CompareNoCase(a, b) == 0;
+}

@@ -127,9 +127,12 @@ size_t App::QueuedEvents() const {
 
 void App::Broadcast(Event& ev, Window* except) {
   if (broadcasts_suspended_) return;
-  std::vector<Window*> all = windows_;
-  for (Window* w : all) {
-    if (w == except || !IsAlive(w)) continue;
+  std::vector<WindowRef> all;
+  all.reserve(windows_.size());
+  for (Window* w : windows_) all.push_back(w->Ref());
+  for (const WindowRef& ref : all) {
+    Window* w = ref.Get();
+    if (w == nullptr || w == except) continue;
     if (w->Flags() & WF_NOBROADCAST) continue;
     if ((w->Flags() & WF_EMBEDDED) && except && w->Parent() == except) continue;
     Send(ev, w);
@@ -218,7 +221,8 @@ int App::Run() {
 }
 
 int App::RunModal(Window* w) {
-  if (!ws_ || !IsAlive(w) || !w->Handle()) return modal_result_;
+  if (!ws_ || !IsRegistered(w) || !w->Handle()) return modal_result_;
+  const WindowRef self = w->Ref();
   // a is b or contains b: disabling it would disable b. Owners are not containers, so the
   // window that opened a modal pop-up is disabled with the rest and takes no input meanwhile.
   auto related = [this](Window* a, Window* b) {
@@ -243,9 +247,9 @@ int App::RunModal(Window* w) {
   ws_->PushModal(w->Handle());
   ws_->Activate(w->Handle());
   bool quit = false;
-  int code = Loop([&] { return !IsAlive(w); }, &quit);
+  int code = Loop([&] { return !IsAlive(self); }, &quit);
   if (quit) ws_->PostQuit(code);  // the loops outside end too
-  if (IsAlive(w)) LeaveModal(w);
+  if (IsAlive(self)) LeaveModal(w);
   // A modal window destroyed inside its loop has left the list already.
   if (modal_.empty() && modal_hook_) modal_hook_(false);
   return modal_result_;
@@ -256,13 +260,13 @@ void App::LeaveModal(Window* w) {
   if (it == modal_.end()) return;
   modal_.erase(it);
   if (w->Handle()) ws_->PopModal(w->Handle());
-  if (IsAlive(w)) w->SetFlags(0, WF_MODAL);
+  if (IsRegistered(w)) w->SetFlags(0, WF_MODAL);
   auto d = modal_disabled_.find(w);
   if (d == modal_disabled_.end()) return;
   std::vector<Window*> again = std::move(d->second);
   modal_disabled_.erase(d);
   for (Window* x : again)
-    if (IsAlive(x) && x->Handle()) ws_->EnableWindow(x->Handle(), true);
+    if (IsRegistered(x) && x->Handle()) ws_->EnableWindow(x->Handle(), true);
 }
 
 // --- Windows
@@ -285,6 +289,12 @@ void App::Unregister(Window* w) {
   }
 }
 
-bool App::IsAlive(const Window* w) const {
+bool App::IsRegistered(const Window* w) const {
   return w && std::find(windows_.begin(), windows_.end(), w) != windows_.end();
+}
+
+bool App::IsAlive(const WindowRef& w) const {
+  if (w.Empty()) return false;
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [&](const Window* x) { return x->Serial() == w.Serial(); });
 }

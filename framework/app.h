@@ -80,7 +80,9 @@ class App {
   // --- Windows
   void Register(Window* w);
   void Unregister(Window* w);
-  bool IsAlive(const Window* w) const;
+  // Whether the window a handle names still lives; a window made later at the same address
+  // does not count.
+  bool IsAlive(const WindowRef& w) const;
   const std::vector<Window*>& Windows() const { return windows_; }
   void SetMainWindow(Window* w) { main_ = w; }
   Window* MainWindow() const { return main_; }
@@ -144,6 +146,9 @@ class App {
   };
 
   bool IsDue(int64_t due, uint32_t now) const;
+  // Whether a window is in the list. Only for pointers the lists below keep current (Unregister
+  // takes a window out of all of them); a pointer held across a call must be a WindowRef.
+  bool IsRegistered(const Window* w) const;
   // The number separators of the user's locale for the program's number formats.
   static void SetSeparatorsFromLocale();
   void DropLiveRecord(EventHandler* h);

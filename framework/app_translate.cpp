@@ -93,9 +93,12 @@ bool App::InActiveChain(Window* w) const {
 }
 
 bool App::WindowProc(Window* w, wm::Msg& m) {
+  // What the window is sent may destroy it; its handle tells afterwards.
+  const WindowRef self = w->Ref();
   // A window the pointer leaves hears of it first, in its own coordinates.
   if (m.kind == MsgKind::kMouseMove || m.kind == MsgKind::kNcMouseMove) {
-    if (mouse_window_ && mouse_window_ != w && IsAlive(mouse_window_) && mouse_window_->Handle()) {
+    if (mouse_window_ && mouse_window_ != w && IsRegistered(mouse_window_) &&
+        mouse_window_->Handle()) {
       Window* left = mouse_window_;
       mouse_window_ = w;
       MouseEvent leave;
@@ -109,7 +112,7 @@ bool App::WindowProc(Window* w, wm::Msg& m) {
       leave.msg = static_cast<int>(MsgKind::kMouseMove);
       leave.time = m.time;
       Send(leave, left);
-      if (!IsAlive(w)) return true;
+      if (!IsAlive(self)) return true;
     }
     mouse_window_ = w;
   }
@@ -121,7 +124,7 @@ bool App::WindowProc(Window* w, wm::Msg& m) {
         Event ev(EV_DESTROYING);
         Send(ev, w);
       }
-      if (!IsAlive(w)) return true;
+      if (!IsAlive(self)) return true;
       if (!(w->Flags() & WF_FOREIGN)) w->Detach();
       w->Destroy(0);
       return true;
@@ -142,7 +145,7 @@ bool App::WindowProc(Window* w, wm::Msg& m) {
       FlagEvent ev(EV_ACTIVATEAPP, m.flag);
       Send(ev, w);
       // Coming back to the program brings the modal window back in front.
-      if (m.flag && !modal_.empty() && IsAlive(modal_.back()) && modal_.back()->Handle()) {
+      if (m.flag && !modal_.empty() && IsRegistered(modal_.back()) && modal_.back()->Handle()) {
         ws_->Activate(modal_.back()->Handle());
         ws_->SetFocus(modal_.back()->Handle());
       }
@@ -158,7 +161,7 @@ bool App::WindowProc(Window* w, wm::Msg& m) {
       }
       FlagEvent ev(EV_FOCUS, m.flag, other);
       Send(ev, w);
-      if (m.flag && IsAlive(w) && ws_->Focus() == w->Handle()) {
+      if (m.flag && IsAlive(self) && ws_->Focus() == w->Handle()) {
         if ((w->Flags() & WF_FOCUSTOPARENT) && w->Parent() && w->Parent()->Handle()) {
           ws_->SetFocus(w->Parent()->Handle());
         } else if (wm::WinId mem = w->FocusMemory();
@@ -180,17 +183,17 @@ bool App::WindowProc(Window* w, wm::Msg& m) {
       return ev.Handled();
     }
     case MsgKind::kPaint: {
-      Window* saved = painting_;
+      const WindowRef saved(painting_);
       painting_ = w;
       w->PaintBackground(*m.dc);
       Rect r{static_cast<int16_t>(m.box.l), static_cast<int16_t>(m.box.t),
              static_cast<int16_t>(m.box.Width()), static_cast<int16_t>(m.box.Height())};
       PaintEvent paint(EV_PAINT, m.dc, r);
-      if (IsAlive(w)) Send(paint, w);
-      if (IsAlive(w)) Control::PaintFrames(w, *m.dc);
+      if (IsAlive(self)) Send(paint, w);
+      if (IsAlive(self)) Control::PaintFrames(w, *m.dc);
       PaintEvent painted(EV_PAINTED, m.dc, r);
-      if (IsAlive(w)) Send(painted, w);
-      painting_ = IsAlive(saved) ? saved : nullptr;
+      if (IsAlive(self)) Send(painted, w);
+      painting_ = saved.Get();
       return true;
     }
     case MsgKind::kClose: {
@@ -235,7 +238,7 @@ bool App::WindowProc(Window* w, wm::Msg& m) {
       CommandEvent cmd(m.id, 1);
       Send(cmd, w);
       if (cmd.Handled()) return true;
-      if (!IsAlive(w)) return true;
+      if (!IsAlive(self)) return true;
       SysCommandEvent sys(m.id, 0);
       Send(sys, w);
       return sys.Refused();
@@ -269,10 +272,11 @@ bool App::WindowProc(Window* w, wm::Msg& m) {
 }
 
 bool App::TranslateActivate(Window* w, wm::Msg& m) {
+  const WindowRef self = w->Ref();
   Window* other = Window::FromHandle(m.other);
   FlagEvent ev(EV_ACTIVATE, m.flag, other);
   Send(ev, w);
-  if (!IsAlive(w)) return true;
+  if (!IsAlive(self)) return true;
   if (m.flag) {
     if (!(ev.Handled() && ev.Refused())) w->SetFlags(WF_ACTIVE);
     // The owners of an active window are drawn and counted as active too.
@@ -298,6 +302,7 @@ bool App::TranslateActivate(Window* w, wm::Msg& m) {
 }
 
 bool App::TranslateKey(Window* w, wm::Msg& m) {
+  const WindowRef self = w->Ref();
   KeyEvent ev;
   ev.msg = static_cast<int>(m.kind);
   ev.kind = m.kind == MsgKind::kKeyDown ? KEY_DOWN : m.kind == MsgKind::kKeyUp ? KEY_UP : KEY_CHAR;
@@ -316,7 +321,7 @@ bool App::TranslateKey(Window* w, wm::Msg& m) {
     HelpEvent help(w);
     Send(help, w);
     if (help.Handled()) return true;
-    if (!IsAlive(w)) return true;
+    if (!IsAlive(self)) return true;
   }
   if (ev.vkey == wm::kKeyAlt && ev.kind == KEY_DOWN && mods == 0) {
     if (!(ev.key_flags & KF_REPEAT)) other_key_seen_ = false;

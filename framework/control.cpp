@@ -301,8 +301,9 @@ void Control::SendStage(int stage) {
   InfoCtl* info = Info();
   info->stage = stage;
   CtlInfoEvent ev(EV_CTLNOTIFY, info);
+  const WindowRef self = Ref();
   if (Window* owner = Parent()) App::Get()->Send(ev, owner);
-  if ((stage == NS_KILLFOCUS || stage == NS_VALIDATE) && ev.Refused() && App::Get()->IsAlive(this))
+  if ((stage == NS_KILLFOCUS || stage == NS_VALIDATE) && ev.Refused() && App::Get()->IsAlive(self))
     App::Get()->PostFocus(Handle());
 }
 
@@ -328,6 +329,7 @@ void Control::TranslateCommand(Window* owner, int id, Control* from, bool post) 
   if (g_platform_dialog || !owner) return;
   if (from && from->filling_) return;
   App* app = App::Get();
+  const WindowRef owner_ref = owner->Ref();
   if (!from && (id == 1 || id == 100)) {
     Control* f = ControlOfFocus(owner);
     if (f && f->kind_ == CK_LIST) {
@@ -338,7 +340,7 @@ void Control::TranslateCommand(Window* owner, int id, Control* from, bool post) 
     id = def ? def : 1;
   }
   if (id != 2 && !ValidateFocused(owner)) return;
-  if (!app->IsAlive(owner)) return;
+  if (!app->IsAlive(owner_ref)) return;
   if (post) {
     app->PostCommand(owner, id, 1);
     return;
@@ -356,10 +358,11 @@ void Control::OnNote(const ctl::Notification& n) {
     case ctl::kNoteClicked:
       if (kind_ == CK_CHECK || kind_ == CK_RADIO) {
         CommandEvent ev(id_, n.value);
+        const WindowRef self = Ref();
         app->Send(ev, owner);
-        if (!ev.Handled() && app->IsAlive(this)) {
+        if (!ev.Handled() && app->IsAlive(self)) {
           SendStage(NS_CHANGED);
-          if (app->IsAlive(this)) SendStage(NS_VALIDATE);
+          if (app->IsAlive(self)) SendStage(NS_VALIDATE);
         }
       } else if (kind_ == CK_PUSH || kind_ == CK_OWNERBUTTON) {
         TranslateCommand(owner, id_, this);

@@ -4,10 +4,13 @@
 #include "framework/window.h"
 
 namespace {
-// Windows may go away during a drag (a drop that closes one); other handlers live on.
-bool Alive(EventHandler* h) {
-  auto* w = dynamic_cast<Window*>(h);
-  return h && (!w || App::Get()->IsAlive(w));
+// Windows may go away during a drag (a drop that closes one); other handlers live on. A window's
+// handle is taken while it is known to live, and asked later.
+WindowRef RefOf(EventHandler* h) {
+  return WindowRef(dynamic_cast<Window*>(h));
+}
+bool Alive(EventHandler* h, const WindowRef& ref) {
+  return h != nullptr && (ref.Empty() || ref.Get() != nullptr);
 }
 
 int g_can_drop = wm::kCursorArrow;
@@ -19,7 +22,8 @@ void Drgr::SetCursors(int can_drop, int cannot_drop) {
   g_cannot_drop = cannot_drop;
 }
 
-Drgr::Drgr(EventHandler* source, intptr_t object) : source_(source), object_(object) {
+Drgr::Drgr(EventHandler* source, intptr_t object)
+    : source_(source), source_ref_(RefOf(source)), object_(object) {
   DragEvent ev(EV_DRAGSTART, object, 0, 0);
   ev.flags = 0;
   ev.source = source;
@@ -27,7 +31,7 @@ Drgr::Drgr(EventHandler* source, intptr_t object) : source_(source), object_(obj
 }
 
 Drgr::~Drgr() {
-  if (ended_ || !Alive(source_)) return;
+  if (ended_ || !Alive(source_, source_ref_)) return;
   DragEvent ev(EV_DRAGEND, object_, 0, 0);
   ev.flags = 0;
   ev.source = source_;
@@ -55,8 +59,9 @@ EventHandler* Drgr::Step(int sx, int sy) {
   auto* const kNo = reinterpret_cast<EventHandler*>(-1);
   EventHandler* t = Ask(app->DragMonitor(), EV_DRAGMONITOR, sx, sy, under);
   if (!t) t = Ask(under, EV_DRAGOVER, sx, sy, under);
-  if (!t) t = Ask(source_, EV_DRAGSOURCE, sx, sy, under);
+  if (!t && Alive(source_, source_ref_)) t = Ask(source_, EV_DRAGSOURCE, sx, sy, under);
   target_ = t == kNo ? nullptr : t;
+  target_ref_ = RefOf(target_);
   ws.SetCursor(target_ ? g_can_drop : g_cannot_drop);
   return target_;
 }
@@ -71,14 +76,14 @@ bool Drgr::Drop(int sx, int sy) {
     ev.flags = 0;
     ev.source = source_;
     app->Send(ev, target_);
-    if (!ev.Handled() && Alive(target_)) {
+    if (!ev.Handled() && Alive(target_, target_ref_)) {
       DragEvent def(EV_DROPDEFAULT, object_, sx, sy);
       def.flags = 0;
       def.source = source_;
       app->Send(def, target_);
     }
   }
-  if (Alive(source_)) {
+  if (Alive(source_, source_ref_)) {
     DragEvent end(EV_DRAGEND, object_, sx, sy);
     end.flags = 0;
     end.source = source_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/event.h"
+#include "framework/windowref.h"
 
 class EventHandler;
 class Window;
@@ -56,7 +57,9 @@ class Drgr {
   EventHandler* Ask(EventHandler* h, uint16_t code, int sx, int sy, Window* under);
 
   EventHandler* source_;
+  WindowRef source_ref_;  // when the source is a window
   intptr_t object_;
   EventHandler* target_ = nullptr;
+  WindowRef target_ref_;  // when the target is a window
   bool ended_ = false;
 };

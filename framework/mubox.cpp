@@ -100,7 +100,7 @@ class MUBox::Host : public DialogHost {
     Control* c =
         Control::Create(&box_, cls, desc.id, style, desc.rect, label.c_str(), box_.control_font_);
     if (!c) return desc.rect;
-    box_.controls_[desc.id] = c;
+    box_.controls_[desc.id] = WindowRefOf<Control>(c);
     if (desc.limit_text) c->LimitText(desc.limit_text);
     if (desc.has_ini) {
       if (desc.kind == DlgControlKind::kCheck)
@@ -196,7 +196,7 @@ bool MUBox::IsA(const char* name, bool exact) const {
 
 Control* MUBox::ControlById(int id) const {
   auto it = controls_.find(id);
-  return it == controls_.end() || !App::Get()->IsAlive(it->second) ? nullptr : it->second;
+  return it == controls_.end() ? nullptr : it->second.Get();
 }
 
 VString MUBox::ControlText(int id) const {
@@ -269,8 +269,9 @@ int MUBox::Run() {
       filling_ = false;
     }
   }
+  const WindowRef self = Ref();
   Notify(kReasonShowing);
-  if (!app->IsAlive(this)) return 0;
+  if (!app->IsAlive(self)) return 0;
   ws.ShowWindow(Handle(), wm::Show::kShowNoActivate);
   if (Control* c = ControlById(layout_.DefaultControl())) ws.SetFocus(c->Handle());
   if (box_flags_ & kForeground) ws.Activate(Handle());
@@ -306,8 +307,9 @@ bool MUBox::Notify(int reason, int number, intptr_t control) {
 }
 
 void MUBox::Finish(int id) {
+  const WindowRef self = Ref();
   if (Notify(id)) return;
-  if (!App::Get()->IsAlive(this)) return;
+  if (!App::Get()->IsAlive(self)) return;
   if (request_) request_->texts = ControlTexts();
   Destroy(id);
 }

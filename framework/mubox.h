@@ -134,8 +134,8 @@ class MUBox : public Window {
   int help_context_ = 0;
   unsigned box_flags_ = 0;
   bool shown_posted_ = false;
-  bool filling_ = false;              // controls being filled from the request tell nobody
-  bool relayout_ = false;             // the first pass reuses the controls it finds
-  std::map<int, Control*> controls_;  // deleted with their windows
+  bool filling_ = false;   // controls being filled from the request tell nobody
+  bool relayout_ = false;  // the first pass reuses the controls it finds
+  std::map<int, WindowRefOf<Control>> controls_;  // deleted with their windows
   std::shared_ptr<const gfx::Font> font_, thin_font_, control_font_;
 };

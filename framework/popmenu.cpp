@@ -103,8 +103,9 @@ class XPopMenu::MenuWindow : public Window {
     gfx::Box me = ws.WindowRectOnScreen(Handle());
     opening_sub_ = true;
     App* app = App::Get();
+    const WindowRef self = Ref();
     int id = item.submenu->Run({me.r - kBorder, me.t + item.y}, this);
-    if (!app->IsAlive(this)) return;
+    if (!app->IsAlive(self)) return;
     opening_sub_ = false;
     ws.SetCapture(Handle());
     if (id > 0) Close(id);

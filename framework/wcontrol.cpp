@@ -6,7 +6,7 @@
 #include "framework/app.h"
 
 namespace {
-WControl* g_instance = nullptr;
+WindowRefOf<WControl> g_instance;
 }
 
 WControl::WControl() : Window(nullptr, WF_NOBROADCAST) {
@@ -21,8 +21,12 @@ WControl::WControl() : Window(nullptr, WF_NOBROADCAST) {
 WControl* WControl::Get() {
   App* app = App::Get();
   if (!app || !app->Ok()) return nullptr;
-  if (!g_instance || !app->IsAlive(g_instance)) g_instance = new WControl;
-  return g_instance;
+  WControl* w = g_instance.Get();
+  if (w == nullptr) {
+    w = new WControl;
+    g_instance = WindowRefOf<WControl>(w);
+  }
+  return w;
 }
 
 bool WControl::IsA(const char* name, bool exact) const {
@@ -63,7 +67,7 @@ intptr_t WControl::HandleEvent(Event& ev) {
       if (input_ && input_(ev)) return ev.Handle();
       break;
     case EV_DESTROYING:
-      if (g_instance == this) g_instance = nullptr;
+      if (g_instance.Serial() == Serial()) g_instance = WindowRefOf<WControl>();
       break;
   }
   return Window::HandleEvent(ev);

@@ -15,9 +15,13 @@ Rect ToRect(const gfx::Box& b) {
           static_cast<int16_t>(b.Height())};
 }
 
+// The serial number of the last window made; 64 bits never run out.
+uint64_t g_last_serial = 0;
+
 }  // namespace
 
-Window::Window(Window* parent, unsigned flags) : parent_(parent), flags_(flags) {
+Window::Window(Window* parent, unsigned flags)
+    : serial_(++g_last_serial), parent_(parent), flags_(flags) {
   if (!(flags_ & WF_FOREIGN)) App::Get()->Register(this);
 }
 
@@ -176,7 +180,8 @@ void Window::FocusNext(int direction) {
 
 void Window::Destroy(int result) {
   App* app = App::Get();
-  if (!(flags_ & WF_FOREIGN) && !app->IsAlive(this)) {
+  const WindowRef self = Ref();
+  if (!(flags_ & WF_FOREIGN) && !app->IsAlive(self)) {
     ErrorBox("Destroy !IsWindow");
     return;
   }
@@ -184,19 +189,20 @@ void Window::Destroy(int result) {
   // went away meanwhile, since the list it walked changed under it.
   for (bool again = true; again;) {
     again = false;
-    std::vector<Window*> owned;
+    std::vector<WindowRef> owned;
     for (Window* w : app->Windows())
-      if (w->parent_ == this) owned.push_back(w);
-    for (Window* w : owned) {
-      if (!app->IsAlive(w)) {
+      if (w->parent_ == this) owned.push_back(w->Ref());
+    for (const WindowRef& ref : owned) {
+      Window* w = ref.Get();
+      if (w == nullptr) {
         again = true;
         break;
       }
       Event ask(EV_OWNERCLOSING);
       app->Send(ask, w);
       if (ask.Refused()) return;
-      if (!app->IsAlive(this)) return;
-      if (!app->IsAlive(w)) {
+      if (!app->IsAlive(self)) return;
+      if (!app->IsAlive(ref)) {
         again = true;
         break;
       }
@@ -218,11 +224,12 @@ void Window::Destroy(int result) {
     app->Send(ev, this);
   }
   bool was_active = handle_ && app->Wm().Active() == handle_;
-  Window* parent = parent_;
+  const WindowRef parent_ref(parent_);
   delete this;
   // Stored after the deletion: the children destroyed with the window end with result 0.
   app->SetModalResult(result);
-  if (was_active && parent && app->IsAlive(parent) && parent->handle_) {
+  Window* parent = parent_ref.Get();
+  if (was_active && parent && parent->handle_) {
     // Unless the focus already came back inside the parent (to the child it remembers).
     wm::WindowSystem& ws = app->Wm();
     wm::WinId f = ws.Focus();

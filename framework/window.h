@@ -4,6 +4,7 @@
 
 #include "framework/eventhandler.h"
 #include "framework/rect.h"
+#include "framework/windowref.h"
 #include "platform/wm/windowsystem.h"
 
 namespace gfx {
@@ -69,6 +70,10 @@ class Window : public EventHandler {
   Rect GetRect(int kind) const;
   // The framework window of a platform window, or nullptr.
   static Window* FromHandle(wm::WinId handle);
+  // The window's serial number: given once per process, never to another window.
+  uint64_t Serial() const { return serial_; }
+  // A handle that tells later whether this window still lives.
+  WindowRef Ref() const { return WindowRef(this); }
 
  private:
   friend class App;
@@ -76,6 +81,7 @@ class Window : public EventHandler {
   void Detach();
 
   wm::WinId handle_ = wm::kNoWindow;
+  const uint64_t serial_;
   Window* parent_;
   unsigned flags_;
   wm::WinId focus_memory_ = wm::kNoWindow;

@@ -1,5 +1,6 @@
 #include "graphics/effect.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <random>
@@ -8,6 +9,7 @@
 
 #include "graphics/rectgeom.h"
 #include "graphics/semaphore.h"
+#include "platform/sys/clock.h"
 
 const EffectColours kEffectColours[6] = {
     {0xFF0000, 0xFFFF00}, {0x008080, 0x00FFFF}, {0x008000, 0x00FF00},
@@ -97,11 +99,11 @@ class Effect {
 void RunEffect(DrawTarget& target, Point position, const Rect& rect, int duration_ms,
                bool threaded) {
   Effect effect(target, position, rect, kEffectColours[RandomPair()]);
-  Clock::time_point end =
-      Clock::now() + std::chrono::milliseconds(duration_ms > 0 ? duration_ms : kEffectDefaultMs);
+  const uint32_t start = plat::NowMs();
+  const uint32_t length = static_cast<uint32_t>(duration_ms > 0 ? duration_ms : kEffectDefaultMs);
   while (effect.Step()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kEffectStepMs));
-    if (Clock::now() >= end) break;
+    plat::SleepMs(kEffectStepMs);
+    if (plat::NowMs() - start >= length) break;
     // Somebody waits for the semaphore and asked us to hurry: end with this step.
     if (threaded && EffectSemaphore().Waiting()) break;
   }
@@ -139,5 +141,6 @@ EffectStart StartEffect(std::shared_ptr<DrawTarget> window, Point position, cons
 
 bool WaitForEffects(int ms) {
   std::unique_lock<std::mutex> lock(g_run_mutex);
-  return g_run_cv.wait_for(lock, std::chrono::milliseconds(ms), [] { return g_running == 0; });
+  return plat::WaitFor(g_run_cv, lock, static_cast<uint32_t>(std::max(ms, 0)),
+                       [] { return g_running == 0; });
 }

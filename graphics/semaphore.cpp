@@ -1,7 +1,8 @@
 #include "graphics/semaphore.h"
 
 #include <algorithm>
-#include <chrono>
+
+#include "platform/sys/clock.h"
 
 CountedSemaphore::CountedSemaphore(int initial, int maximum)
     : count_(std::clamp(initial, 0, maximum)), maximum_(maximum) {}
@@ -9,8 +10,8 @@ CountedSemaphore::CountedSemaphore(int initial, int maximum)
 bool CountedSemaphore::Wait(int ms, bool mark) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (mark) waiting_ = true;
-  bool got =
-      cv_.wait_for(lock, std::chrono::milliseconds(std::max(ms, 0)), [this] { return count_ > 0; });
+  bool got = plat::WaitFor(cv_, lock, static_cast<uint32_t>(std::max(ms, 0)),
+                           [this] { return count_ > 0; });
   if (got) --count_;
   if (mark) waiting_ = false;
   return got;

@@ -1,7 +1,6 @@
 #include "puzzle/picturebridge.h"
 
 #include <gif_lib.h>
-#include <png.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "foundation/file.h"
+#include "platform/gfx/png.h"
 #include "puzzle/jpegcodec.h"
 
 namespace {
@@ -58,41 +58,17 @@ inline Pixel OverWhite(int r, int g, int b, int a) {
 
 Status LoadPng(std::span<const uint8_t> bytes, const char* name,
                std::unique_ptr<gfx::Surface>* out) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    png_image_free(&image);
-    return Damaged(name);
+  gfx::Pt size;
+  switch (gfx::Png::Decode(bytes, out, &size)) {
+    case gfx::GfxStatus::kOk:
+      return Status();
+    case gfx::GfxStatus::kTooLarge:
+      return Huge(static_cast<uint64_t>(size.x), static_cast<uint64_t>(size.y));
+    case gfx::GfxStatus::kNoMemory:
+      return Status(kErrNoMemory);
+    default:
+      return Damaged(name);
   }
-  if (TooLarge(image.width, image.height)) {
-    png_image_free(&image);
-    return Huge(image.width, image.height);
-  }
-  image.format = PNG_FORMAT_BGRA;
-  auto surface =
-      gfx::Surface::Create(static_cast<int>(image.width), static_cast<int>(image.height), 32);
-  if (!surface) {
-    png_image_free(&image);
-    return Status(kErrNoMemory);
-  }
-  // BGRA rows are the surface's own layout with alpha in the top byte.
-  if (!png_image_finish_read(&image, nullptr, surface->Data(),
-                             static_cast<png_int_32>(surface->Stride()), nullptr)) {
-    png_image_free(&image);
-    return Damaged(name);
-  }
-  for (int y = 0; y < surface->Height(); y++) {
-    uint32_t* row = surface->Row32(y);
-    for (int x = 0; x < surface->Width(); x++) {
-      uint32_t p = row[x];
-      int a = static_cast<int>(p >> 24);
-      row[x] =
-          a == 255 ? (p & 0xFFFFFF) : OverWhite(gfx::RedOf(p), gfx::GreenOf(p), gfx::BlueOf(p), a);
-    }
-  }
-  *out = std::move(surface);
-  return Status();
 }
 
 struct GifSource {

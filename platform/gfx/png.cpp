@@ -3,6 +3,8 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -43,39 +45,53 @@ GfxStatus Png::Encode(const Surface& s, std::vector<uint8_t>* out) {
   return GfxStatus::kOk;
 }
 
-GfxStatus Png::Decode(std::span<const uint8_t> data, std::unique_ptr<Surface>* out) {
+namespace {
+
+// A colour with its alpha mixed over white.
+inline Pixel OverWhite(int r, int g, int b, int a) {
+  auto mix = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+  return MakePixel(mix(r), mix(g), mix(b));
+}
+
+}  // namespace
+
+GfxStatus Png::Decode(std::span<const uint8_t> data, std::unique_ptr<Surface>* out, Pt* size) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&img, data.data(), data.size()))
+  if (!png_image_begin_read_from_memory(&img, data.data(), data.size())) {
+    png_image_free(&img);
     return data.size() < 8 ? GfxStatus::kTruncated : GfxStatus::kBadHeader;
-  if (img.width > uint32_t(Surface::kMaxSide) || img.height > uint32_t(Surface::kMaxSide) ||
+  }
+  if (img.width == 0 || img.height == 0 || img.width > uint32_t(Surface::kMaxSide) ||
+      img.height > uint32_t(Surface::kMaxSide) ||
       int64_t{img.width} * img.height > Surface::kMaxPixels) {
+    if (size)
+      *size = {static_cast<int>(std::min<uint32_t>(img.width, INT32_MAX)),
+               static_cast<int>(std::min<uint32_t>(img.height, INT32_MAX))};
     png_image_free(&img);
     return GfxStatus::kTooLarge;
   }
-  img.format = PNG_FORMAT_BGR;
+  img.format = PNG_FORMAT_BGRA;
   auto s = Surface::Create(static_cast<int>(img.width), static_cast<int>(img.height), 32);
-  std::vector<uint8_t> bgr;
-  try {
-    bgr.resize(size_t(img.width) * img.height * 3);
-  } catch (const std::bad_alloc&) {
-    s.reset();
-  }
   if (!s) {
     png_image_free(&img);
     return GfxStatus::kNoMemory;
   }
-  png_color white{255, 255, 255};
-  if (!png_image_finish_read(&img, &white, bgr.data(), 0, nullptr)) {
+  // BGRA rows are the surface's own layout with alpha in the top byte: the picture is read in
+  // place, without a second copy of a large picture.
+  if (!png_image_finish_read(&img, nullptr, s->Data(), static_cast<png_int_32>(s->Stride()),
+                             nullptr)) {
     png_image_free(&img);
     return GfxStatus::kTruncated;
   }
   for (int y = 0; y < s->Height(); ++y) {
-    const uint8_t* src = bgr.data() + size_t(y) * s->Width() * 3;
     uint32_t* row = s->Row32(y);
-    for (int x = 0; x < s->Width(); ++x)
-      row[x] = MakePixel(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+    for (int x = 0; x < s->Width(); ++x) {
+      const uint32_t p = row[x];
+      const int a = static_cast<int>(p >> 24);
+      row[x] = a == 255 ? (p & 0xFFFFFF) : OverWhite(RedOf(p), GreenOf(p), BlueOf(p), a);
+    }
   }
   *out = std::move(s);
   return GfxStatus::kOk;

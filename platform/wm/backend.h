@@ -8,6 +8,7 @@
 
 #include "platform/gfx/gfxtypes.h"
 #include "platform/gfx/surface.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/handoff.h"
 
 // What a back end gives the window system: a screen to present on, raw input, the cursor,
@@ -59,6 +60,9 @@ class Backend {
   virtual void Wake() = 0;
   // Milliseconds, wrapping at 32 bits.
   virtual uint32_t Ticks() = 0;
+  // The clock every wait of the program goes through while a window system runs on this back
+  // end, the one its ticks come from; nullptr for the wall clock.
+  virtual std::shared_ptr<plat::Clock> WaitClock() { return nullptr; }
 
   // The cursor: a standard shape or, for custom ids, a picture with its hot spot.
   virtual void SetCursor(int id, const gfx::Surface* image, gfx::Pt hot) = 0;

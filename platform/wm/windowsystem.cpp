@@ -29,6 +29,7 @@ WindowSystem::WindowSystem(std::unique_ptr<Backend> backend) : backend_(std::mov
   if (!screen_) screen_ = gfx::Surface::Create(1, 1, 32);
   DamageScreen(screen_->Bounds());
   SetAlertBackend(backend_.get());
+  plat::SetCurrentClock(backend_->WaitClock());
 }
 
 WindowSystem::~WindowSystem() {
@@ -43,6 +44,10 @@ WindowSystem::~WindowSystem() {
   }
   recs_.clear();
   SetAlertBackend(nullptr);
+  // Back to the wall clock, unless a newer window system installed its own meanwhile.
+  if (std::shared_ptr<plat::Clock> mine = backend_->WaitClock();
+      mine && plat::CurrentClock() == mine)
+    plat::SetCurrentClock(nullptr);
   if (g_current == this) g_current = nullptr;
 }
 

@@ -24,9 +24,9 @@ trap 'end_owner; cleanup' EXIT
 own_clipboard() {
   "$work/clip_owner" "$@" >"$work/owner.out" 2>"$work/owner.log" &
   owner_pid=$!
-  for _ in $(seq 50); do grep -q ready "$work/owner.out" 2>/dev/null && return 0; sleep 0.1; done
-  fail "the clipboard helper did not take the clipboard"
+  wait_until 10 "the clipboard helper did not take the clipboard" owner_says ready
 }
+owner_says() { grep -q "$1" "$work/owner.out" "$work/owner.log" 2>/dev/null; }
 pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
@@ -47,12 +47,9 @@ wait_sample_game
 # An owner that takes the clipboard and then never answers: the game gives up on it within
 # about a second, offers nothing, and hears of the next copy as soon as it comes.
 own_clipboard "$work/copied.png" image/png hang
-for _ in $(seq 20); do grep -q 'asked for TARGETS' "$work/owner.log" && break; sleep 0.05; done
-grep -q 'asked for TARGETS' "$work/owner.log" || fail "the game did not ask the clipboard's owner"
-sleep 1.5
-shot hung
-convert "$work/hung.png" -format %c histogram:info: | grep -qi '#0A246A' &&
-  fail "a hung owner's clipboard was offered as a picture"
+wait_until 10 "the game did not ask the clipboard's owner" owner_says 'asked for TARGETS'
+# Nothing may come of it: no question for two seconds, the game's second to give up and more.
+poll_until 2 dialog_shown hung && fail "a hung owner's clipboard was offered as a picture"
 end_owner
 
 # A real picture: the question comes, Yes opens the editor on the picture.
@@ -67,12 +64,8 @@ xdotool key Return
 # The game's board has thousands of colours too: the editor is there once its corner is the
 # picture's.
 corner=$(pixel "$work/copied.png" 0 0)
-for _ in $(seq 50); do
-  shot editor
-  [ "$(colours editor)" -gt 5000 ] && [ "$(pixel "$work/editor.png" 0 0)" = "$corner" ] && break
-  sleep 0.2
-done
-[ "$(colours editor)" -gt 5000 ] || fail "no picture shown: the screen has $(colours editor) colours"
+picture_shown() { shot editor && [ "$(colours editor)" -gt 5000 ] && [ "$(pixel "$work/editor.png" 0 0)" = "$corner" ]; }
+poll_until 30 picture_shown || fail "no picture shown: the screen has $(colours editor) colours"
 for xy in "0 0" "100 50" "639 399" "320 200"; do
   set -- $xy
   want=$(pixel "$work/copied.png" "$1" "$2")

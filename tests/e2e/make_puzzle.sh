@@ -23,15 +23,15 @@ start_program "$picture"
 
 # The editor: the picture from the top left corner over the whole screen, with the panel in
 # the lower right corner.
-for _ in $(seq 50); do
+editor_shown() {
   case "$(xdotool getwindowname "$wid")" in
     Quorvandil:*) fail "the command line opened a game, not the puzzle editor" ;;
   esac
   shot editor
   colours=$(convert "$work/editor.png" -format '%k' info:)
-  [ "$colours" -gt 5000 ] && break
-  sleep 0.2
-done
+  [ "$colours" -gt 5000 ]
+}
+poll_until 30 editor_shown || true
 [ "$colours" -gt 5000 ] || fail "no picture shown: the screen has $colours colours"
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 sw=${geometry%x*}
@@ -42,28 +42,24 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || true
 xdotool mousemove --window "$wid" 60 50 mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove --window "$wid" $((60 + step * 60)) $((50 + step * 40))
-  sleep 0.05
+  sleep 0.05 # the pace of a hand, not a wait
 done
 xdotool mouseup 1
-sleep 0.5
-shot cropped
 # The frame's white inner line at its left edge, mid-height.
-frame=$(pixel cropped 60 200)
-[ "$frame" = "255,255,255" ] || fail "no crop frame drawn at 60,200 (the pixel is $frame)"
+framed() { shot cropped && [ "$(pixel cropped 60 200)" = "255,255,255" ]; }
+poll_until 10 framed || fail "no crop frame drawn at 60,200 (the pixel is $(pixel cropped 60 200))"
 
 # The first level field has the focus when the editor opens; the title follows it after the
 # other four levels and the three options.
 xdotool type --delay 40 "12x16"
 for _ in 1 2 3 4 5 6 7 8; do xdotool key Tab; done
 xdotool type --delay 40 "Two wings"
-sleep 0.5
-shot typed
+wait_still typed
 xdotool key Return
 made="$QVDL_HOME/Two wings.QvdlPuzzle"
-for _ in $(seq 100); do [ -f "$made" ] && break; sleep 0.1; done
+poll_until 30 test -f "$made" || true
 [ -f "$made" ] || fail "no puzzle file $made (shelf holds: $(ls "$QVDL_HOME"))"
-sleep 1
-shot after
+wait_still after
 
 # The header, read back by the program's own --info.
 info=$(QVDL_BACKEND=headless "$qv" --info "$made" 2>&1) || fail "--info failed: $info"
@@ -71,5 +67,5 @@ echo "$info" | grep -q 'Two wings' || fail "title not in --info: $info"
 echo "$info" | grep -Eq '12 *(x|×) *16' || fail "level 12 x 16 not in --info: $info"
 
 "$wm_close" "$wid" >/dev/null 2>&1 || true
-for _ in $(seq 100); do kill -0 "$qv_pid" 2>/dev/null || break; sleep 0.1; done
+poll_until 30 program_ended || true
 echo "ok (screen ${sw}x${sh})"

@@ -19,58 +19,42 @@ xdotool windowfocus "$wid"
 wait_dialog
 xdotool key Return
 wait_sample_game
-differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
 
 # The preview window: a captioned window over the board, gone again with the next Space.
+# Input reaches the program in the order it is sent, so the scripts wait only for what the
+# screen shows.
 xdotool mousemove 5 400
-sleep 1
-shot base
+wait_still base
 xdotool key space
-sleep 1
-shot preview
-[ "$(differ base preview)" -gt 5000 ] || fail "Space showed no preview window"
+wait_until 10 "Space showed no preview window" shot_differs preview base 5000
 xdotool key space
-sleep 1
-shot preview_gone
-[ "$(differ base preview_gone)" -lt 2000 ] || fail "the second Space left the preview window"
+wait_until 10 "the second Space left the preview window" shot_like preview_gone base 2000
+wait_still preview_gone
 
 # The loupe over the middle of the board.
 xdotool mousemove 640 400
-sleep 0.3
 xdotool key l
-sleep 1
-shot loupe
-[ "$(differ preview_gone loupe)" -gt 5000 ] || fail "L showed no loupe"
+wait_until 10 "L showed no loupe" shot_differs loupe preview_gone 5000
 xdotool key Escape
-sleep 1
-shot loupe_gone
-[ "$(differ preview_gone loupe_gone)" -lt 2000 ] || fail "Escape left the loupe"
+wait_until 10 "Escape left the loupe" shot_like loupe_gone preview_gone 2000
+wait_still loupe_gone
 
 # A piece carried by a click (press and release without moving), then key 1: into box 1.
 read -r px py < <(find_piece loupe_gone)
 [ -n "${px:-}" ] || fail "no piece found on the board"
 xdotool mousemove "$px" "$py" click 1
-sleep 0.5
 xdotool mousemove $((px + 3)) $((py + 3))
-sleep 0.3
 xdotool key 1
-sleep 1.5
-shot boxed
-[ "$(differ loupe_gone boxed)" -gt 2000 ] || fail "key 1 changed nothing"
+wait_until 10 "key 1 changed nothing" shot_differs boxed loupe_gone 2000
 
 # Ctrl+B opens the background chooser and Ctrl+C the make-a-puzzle window; Escape closes each.
-no_dialog() {
-  shot "$1"
-  ! convert "$work/$1.png" -format %c histogram:info: | grep -qi '#0A246A'
-}
 for keys in ctrl+b ctrl+c; do
   xdotool key "$keys"
   wait_dialog
   cp "$work/waiting.png" "$work/dialog_$keys.png"
   [ -n "${shots:-}" ] && cp "$work/dialog_$keys.png" "$shots/"
   xdotool key Escape
-  sleep 1
-  no_dialog "after_$keys" || fail "Escape left the window of $keys"
+  wait_until 10 "Escape left the window of $keys" no_dialog_shown "after_$keys"
 done
 
 # The game changed: the close asks whether to save it, and No ends the program.
@@ -78,8 +62,7 @@ close_program_asking_no() {
   "$wm_close" "$wid" || fail "could not send the close request"
   wait_dialog
   xdotool key n
-  for _ in $(seq 100); do kill -0 "$qv_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$qv_pid" 2>/dev/null && fail "the program is still running after the close"
+  wait_until 30 "the program is still running after the close" program_ended
   wait "$qv_pid"
   local code=$?
   qv_pid=""

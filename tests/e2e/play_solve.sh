@@ -23,9 +23,7 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 wait_dialog
 shot dialog
 xdotool key Down
-sleep 0.2
 xdotool key Up
-sleep 0.2
 xdotool key Return
 wait_sample_game
 
@@ -34,37 +32,33 @@ read -r px py < <(find_piece board)
 
 # Drag it 160 pixels right and 120 down, in steps as a hand would.
 xdotool mousemove "$px" "$py"
-sleep 0.2
 xdotool mousedown 1
 for i in $(seq 1 16); do
   xdotool mousemove $((px + i * 10)) $((py + i * 15 / 2))
-  sleep 0.03
+  sleep 0.03 # the pace of a hand, not a wait
 done
-sleep 0.2
 xdotool mouseup 1
-sleep 0.5
-shot dragged
 at() { convert "$work/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 # Where it went shows something else now (the place it left may show a piece that lay under it).
-[ "$(at board $((px + 160)) $((py + 120)))" != "$(at dragged $((px + 160)) $((py + 120)))" ] ||
-  fail "nothing arrived at $((px + 160)),$((py + 120))"
+arrived() {
+  shot dragged && [ "$(at board $((px + 160)) $((py + 120)))" != "$(at dragged $((px + 160)) $((py + 120)))" ]
+}
+wait_until 10 "nothing arrived at $((px + 160)),$((py + 120))" arrived
+wait_still dragged
 changed=$(compare -metric AE "$work/board.png" "$work/dragged.png" null: 2>&1 | cut -d' ' -f1)
 [ "${changed%.*}" -gt 500 ] || fail "dragging changed only $changed pixels"
 
-# The join help until the puzzle is solved: 24 pieces need 23 joins at most.
+# The join help until the puzzle is solved: 24 pieces need 23 joins at most, and F5 on a solved
+# puzzle does nothing. The keys wait in the program's queue while it moves the pieces; once
+# the screen holds still, it has answered them all.
 xdotool mousemove 5 400
-for _ in $(seq 30); do
-  xdotool key F5
-  sleep 0.5
-done
-sleep 1
-shot solved
+for _ in $(seq 30); do xdotool key F5; done
+wait_still solved 60
 
 # The assembled picture is one group of 24 pieces: dragged as a player would for about 2 seconds,
 # the frames presented meanwhile give the frame rate of a group drag (reported, not judged:
 # a sanitised build on a busy machine is slower than a player's).
 xdotool mousemove 640 400
-sleep 0.3
 xdotool mousedown 1
 drag_from=$(($(date +%s%3N) - started))
 # One xdotool run for the whole path: a move every 16 ms, as fast as a display refreshes.
@@ -73,7 +67,6 @@ for i in $(seq 1 120); do path+=(mousemove $((640 - i)) $((400 - i / 2)) sleep 0
 xdotool "${path[@]}"
 drag_to=$(($(date +%s%3N) - started))
 xdotool mouseup 1
-sleep 0.5
 
 # Saved with Ctrl+S: the save dialog asks a name; the saved game has all 76 join points of a
 # 4 x 6 puzzle (2 for each of its 38 inner sides).
@@ -83,11 +76,11 @@ xdotool key ctrl+a
 xdotool type --delay 30 "solved by e2e"
 xdotool key Return
 saved=""
-for _ in $(seq 50); do
+saved_found() {
   saved=$(find "$QVDL_HOME" -name '*.QvdlSave' | head -1)
-  [ -n "$saved" ] && break
-  sleep 0.2
-done
+  [ -n "$saved" ]
+}
+poll_until 30 saved_found || true
 [ -n "$saved" ] || { shot save_failed; fail "no saved game written"; }
 QVDL_BACKEND=headless "$qv" --info "$saved" >"$work/info.txt" 2>&1 || fail "--info: $(cat "$work/info.txt")"
 grep -q '^Join points *76$' "$work/info.txt" || fail "not solved: $(grep -i 'join points' "$work/info.txt")"

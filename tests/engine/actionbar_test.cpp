@@ -13,7 +13,7 @@ namespace {
 class ActionBarTest : public AidsTest {
  protected:
   ~ActionBarTest() override {
-    if (bar != nullptr && app->IsAlive(bar)) bar->Destroy(0);
+    if (QVAcBar* b = bar.Get()) b->Destroy(0);
     InstallTraductor(nullptr);
   }
   std::vector<int> Commands(const AcBar& b) {
@@ -25,7 +25,13 @@ class ActionBarTest : public AidsTest {
     Click(MakePoint(game.puz.action_bar.x + r.x + r.w / 2, game.puz.action_bar.y + r.y + r.h / 2));
   }
 
-  QVAcBar* bar = nullptr;
+  // Build answers the new bar, a handle on it, which tells when a command took the bar away.
+  QVAcBar* Build(const WindowRef& existing = WindowRef()) {
+    bar = WindowRefOf<QVAcBar>(BuildActionBar(board, game, 0, existing));
+    return bar.Get();
+  }
+
+  WindowRefOf<QVAcBar> bar;
 };
 
 TEST_F(ActionBarTest, ButtonsFollowTheBoardWidthAndThePuzzlesOptions) {
@@ -97,15 +103,14 @@ TEST_F(ActionBarTest, TextNamesTheButtonsAndTheTurnWhenTurningIsAllowed) {
 
 TEST_F(ActionBarTest, BuiltAlongTheBottomItsButtonsSendTheirCommands) {
   OpenBoard();
-  EXPECT_EQ(BuildActionBar(board, game, QVAcBar::kNoActionBarBit, nullptr), nullptr);
+  EXPECT_EQ(BuildActionBar(board, game, QVAcBar::kNoActionBarBit, WindowRef()), nullptr);
   EXPECT_FALSE(game.puz.has_action_bar);
-  bar = BuildActionBar(board, game, 0, nullptr);
-  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(Build(), nullptr);
   Settle();
   EXPECT_TRUE(game.puz.has_action_bar);
   EXPECT_EQ(game.puz.action_bar, MakeRect(0, kH - AcBar::kHeight, kW, AcBar::kHeight));
   // Every button lies inside the bar, none over another.
-  const auto& buttons = bar->Buttons();
+  const auto& buttons = bar.Get()->Buttons();
   for (size_t i = 0; i < buttons.size(); i++) {
     EXPECT_GE(buttons[i].rect.x, 0);
     EXPECT_LE(buttons[i].rect.Right(), kW);
@@ -137,40 +142,34 @@ TEST_F(ActionBarTest, BuiltAlongTheBottomItsButtonsSendTheirCommands) {
   EXPECT_FALSE(game.puz.HasFlag(GS_EDGESONLY));
   // The dynamic item of a button, answered through the control window, does what it does.
   CommandEvent item(edges->id, 0);
-  ASSERT_TRUE(bar->MenuEvent(item));
+  ASSERT_TRUE(bar.Get()->MenuEvent(item));
   EXPECT_TRUE(game.puz.HasFlag(GS_EDGESONLY));
   CommandEvent other(WControl::kFirstDynamicId + 500, 0);
-  EXPECT_FALSE(bar->MenuEvent(other));
+  EXPECT_FALSE(bar.Get()->MenuEvent(other));
 }
 
 TEST_F(ActionBarTest, TheRemoveButtonTakesTheBarAwayWhenConfirmed) {
   OpenBoard();
   int answer = 7;
   game.puz.hooks.message_box = [&](const char*, unsigned) { return answer; };
-  game.puz.hooks.commands[QVAcBar::kCmdRemoveBar] = [&](intptr_t) {
-    RemoveActionBar(game, bar);
-    bar = nullptr;
-  };
-  bar = BuildActionBar(board, game, 0, nullptr);
-  ASSERT_NE(bar, nullptr);
+  game.puz.hooks.commands[QVAcBar::kCmdRemoveBar] = [&](intptr_t) { RemoveActionBar(game, bar); };
+  ASSERT_NE(Build(), nullptr);
   Settle();
-  ASSERT_EQ(bar->Buttons()[0].command, QVAcBar::kCmdRemoveBar);
-  const Rect r = bar->Buttons()[0].rect;
+  ASSERT_EQ(bar.Get()->Buttons()[0].command, QVAcBar::kCmdRemoveBar);
+  const Rect r = bar.Get()->Buttons()[0].rect;
   PressAt(r);
-  EXPECT_NE(bar, nullptr);
+  EXPECT_NE(bar.Get(), nullptr);
   EXPECT_TRUE(game.puz.has_action_bar);
   answer = 6;
   PressAt(r);
-  EXPECT_EQ(bar, nullptr);
+  EXPECT_EQ(bar.Get(), nullptr);
   EXPECT_FALSE(game.puz.has_action_bar);
   EXPECT_TRUE(game.puz.hooks.options & QVAcBar::kNoActionBarBit);
   // Built again over an existing bar, the old one goes.
-  // (The new bar may take the old one's address, so the windows are counted.)
-  QVAcBar* first = BuildActionBar(board, game, 0, nullptr);
-  bar = BuildActionBar(board, game, 0, first);
-  int bars = 0;
-  for (Window* w : app->Windows()) bars += w->IsA("QVAcBar") ? 1 : 0;
-  EXPECT_EQ(bars, 1);
+  // The new bar may well be made at the old one's address: only the handle tells them apart.
+  const WindowRefOf<QVAcBar> first(Build());
+  Build(first);
+  EXPECT_FALSE(app->IsAlive(first));
   EXPECT_TRUE(app->IsAlive(bar));
 }
 

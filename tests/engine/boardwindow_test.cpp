@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cutting/random.h"
 #include "engine/gamesession.h"
 #include "engine/sparkles.h"
 #include "engine/wpuz.h"
@@ -28,6 +29,9 @@ Point MakePoint(int x, int y) {
 class BoardWindowTest : public ::testing::Test {
  protected:
   BoardWindowTest() {
+    // The scatter draws from the program's generator, seeded from the clock unless told: one
+    // seed in a few hundred dropped the dragged piece beside its neighbour, where it joined.
+    SetRandTickSource([]() -> uint32_t { return kSeed; });
     testenv::ClearErrorBoxes();
     auto backend = std::make_unique<wm::HeadlessBackend>(kW, kH);
     hb = backend.get();
@@ -39,7 +43,9 @@ class BoardWindowTest : public ::testing::Test {
     if (board != nullptr) board->Destroy(0);
     Sparkles::WaitIdle(5000);
     app.reset();
+    SetRandTickSource(nullptr);
   }
+  static constexpr uint32_t kSeed = 7;
 
   // Opens the sample at its first level in the given style and shows it in a board window
   // that covers the screen.

@@ -173,6 +173,7 @@ TEST_F(CommandsTest, ClosingAsksTheSaveCheckFirst) {
   r.options = OpenOptions(kCutClassic, true);
   ASSERT_TRUE(game.OpenPuzzle(r).Ok());
   auto* main = new MainWindow();
+  const WindowRef main_ref = main->Ref();
   ASSERT_TRUE(main->Open("Quorvandil"));
   ASSERT_NE(ShowBoard(main, game), nullptr);
   bool may_end = false;
@@ -183,11 +184,11 @@ TEST_F(CommandsTest, ClosingAsksTheSaveCheckFirst) {
   };
   app->SendCommand(&game.puz, 111);
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(app->IsAlive(main)) << "a refusal keeps the game";
+  EXPECT_TRUE(app->IsAlive(main_ref)) << "a refusal keeps the game";
   may_end = true;
   app->SendCommand(&game.puz, 13);
   EXPECT_EQ(asked, 2);
-  EXPECT_FALSE(app->IsAlive(main));
+  EXPECT_FALSE(app->IsAlive(main_ref));
 }
 
 TEST_F(CommandsTest, CtrlArrowsZoomThePiecesAndKeepTheGame) {

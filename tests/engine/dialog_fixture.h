@@ -55,21 +55,22 @@ class DialogTest : public ::testing::Test {
   // has gone. Input meant for the window under a box waits for after: keys queued behind the
   // answer of a box do not outlive the box's own loop.
   void OnBox(std::function<void(MUBox&)> fn, std::function<void()> after = nullptr) {
-    auto seen = std::make_shared<std::set<MUBox*>>();
-    auto open = std::make_shared<MUBox*>(nullptr);
+    // Boxes are told apart by serial number: a new box may be made at an old one's address.
+    auto seen = std::make_shared<std::set<uint64_t>>();
+    auto open = std::make_shared<WindowRef>();
     app->SetIdleRoutine([this, fn, after, seen, open] {
-      if (*open != nullptr) {
+      if (!open->Empty()) {
         if (app->IsAlive(*open)) return;
-        *open = nullptr;
+        *open = WindowRef();
         if (after) after();
         return;
       }
       for (Window* w : app->Windows()) {
         if (!w->IsA("MUBox") || !app->Wm().IsVisible(w->Handle())) continue;
         auto* box = static_cast<MUBox*>(w);
-        if (seen->count(box)) continue;
-        seen->insert(box);
-        *open = box;
+        if (seen->count(box->Serial())) continue;
+        seen->insert(box->Serial());
+        *open = box->Ref();
         std::string text;
         for (const DialogLayout::Item& it : box->Layout().Items()) text += it.text.c_str();
         box_texts.push_back(text);

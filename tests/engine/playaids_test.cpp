@@ -34,7 +34,7 @@ class PlayAidsTest : public AidsTest {
 TEST_F(PlayAidsTest, OpenedGameGetsTheBarTabsAboveItAndThePanel) {
   OpenWithAids();
   Puz& puz = game.puz;
-  ASSERT_NE(aids->bar, nullptr);
+  ASSERT_NE(aids->bar.Get(), nullptr);
   EXPECT_TRUE(puz.has_action_bar);
   for (int i = 0; i < kBoxCount; i++) {
     ASSERT_NE(aids->boxes.BoxWindow(i), nullptr);
@@ -45,7 +45,7 @@ TEST_F(PlayAidsTest, OpenedGameGetsTheBarTabsAboveItAndThePanel) {
   // The bar's remove button takes it away (after the question) and the tabs go down.
   puz.hooks.message_box = [](const char*, unsigned) { return 6; };
   Command(QVAcBar::kCmdRemoveBar);
-  EXPECT_EQ(aids->bar, nullptr);
+  EXPECT_TRUE(aids->bar.Empty());
   EXPECT_FALSE(puz.has_action_bar);
   EXPECT_EQ(puz.boxes[0]->collapsed_at.y, kH - 28);
   // Panel and guide picture commands.

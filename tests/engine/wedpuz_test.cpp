@@ -60,6 +60,7 @@ class EditorTest : public ::testing::Test {
 
   WEdPuz* Open(const std::string& picture) {
     WEdPuz* e = MakePuzzle(nullptr, picture.c_str(), nullptr, Hooks());
+    opened_ = WindowRef(e);
     Pump();
     return e;
   }
@@ -107,7 +108,9 @@ class EditorTest : public ::testing::Test {
     Pump();
     hb->Advance(1000);
   }
-  bool Alive(WEdPuz* e) { return app->IsAlive(e); }
+  // Whether the editor Open made last still lives.
+  bool EditorAlive() const { return app->IsAlive(opened_); }
+  WindowRef opened_;
 
   static inline int counter = 0;
   wm::HeadlessBackend* hb;
@@ -167,7 +170,7 @@ TEST_F(EditorTest, EveryPictureBecomesAPuzzleThatPlays) {
     ClickOn(panel->Item(kIdCustom));  // unticked: no custom levels
     Type(panel->Item(kIdTitle), std::string("  ") + name + " made ");
     ClickOn(panel->Item(1));
-    ASSERT_FALSE(Alive(e)) << "asked " << asked.size();
+    ASSERT_FALSE(EditorAlive()) << "asked " << asked.size();
     ASSERT_FALSE(made.empty());
     std::string file = std::string(name) + " made";
     std::replace(file.begin(), file.end(), '.', '_');
@@ -365,7 +368,7 @@ TEST_F(EditorTest, QuestionsOnTheWayKeepTheEditorOpen) {
   asked.clear();
   ClickOn(panel->Item(1));
   EXPECT_TRUE(asked.empty());
-  ASSERT_FALSE(Alive(e));
+  ASSERT_FALSE(EditorAlive());
   EXPECT_EQ(made, shelf + "/Garden.QvdlPuzzle");
 
   // The same title again: refused replacing keeps the editor, accepted replaces the file.
@@ -376,11 +379,11 @@ TEST_F(EditorTest, QuestionsOnTheWayKeepTheEditorOpen) {
   answers = {kIdCancel};
   ClickOn(e->Panel()->Item(1));
   EXPECT_EQ(asked, std::vector<int>{802});
-  ASSERT_TRUE(Alive(e));
+  ASSERT_TRUE(EditorAlive());
   answers = {kIdOk};
   made.clear();
   ClickOn(e->Panel()->Item(1));
-  EXPECT_FALSE(Alive(e));
+  EXPECT_FALSE(EditorAlive());
   EXPECT_EQ(made, shelf + "/Garden.QvdlPuzzle");
 
   // Cancel asks first; No keeps the editor, Yes closes it without a file.
@@ -389,10 +392,10 @@ TEST_F(EditorTest, QuestionsOnTheWayKeepTheEditorOpen) {
   asked.clear();
   answers = {kIdNo, kIdYes};
   ClickOn(e->Panel()->Item(2));
-  EXPECT_TRUE(Alive(e));
+  EXPECT_TRUE(EditorAlive());
   made.clear();
   ClickOn(e->Panel()->Item(2));
-  EXPECT_FALSE(Alive(e));
+  EXPECT_FALSE(EditorAlive());
   EXPECT_EQ(asked, (std::vector<int>{812, 812}));
   EXPECT_TRUE(made.empty());
 }
@@ -407,10 +410,10 @@ TEST_F(EditorTest, AScreenSizedPuzzleIsAskedAbout) {
   answers = {kIdCancel};
   ClickOn(e->Panel()->Item(1));
   EXPECT_EQ(asked, std::vector<int>{805});
-  EXPECT_TRUE(Alive(e));
+  EXPECT_TRUE(EditorAlive());
   EXPECT_FALSE(FileExists((shelf + "/Large.QvdlPuzzle").c_str()));
   ClickOn(e->Panel()->Item(1));
-  EXPECT_FALSE(Alive(e));
+  EXPECT_FALSE(EditorAlive());
   EXPECT_TRUE(FileExists((shelf + "/Large.QvdlPuzzle").c_str()));
 }
 

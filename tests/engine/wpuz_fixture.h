@@ -56,15 +56,16 @@ class BoardInputTest : public ::testing::Test {
   }
   ~BoardInputTest() override {
     WSPuz::click_release_mode = 0;
-    if (board != nullptr && app->IsAlive(board)) board->Destroy(0);
+    if (board != nullptr && app->IsAlive(board_ref)) board->Destroy(0);
     Sparkles::WaitIdle(5000);
     app.reset();
   }
 
   // Opens the sample at its first level and shows it on a board window covering the screen.
   void Open(bool no_rotation = false) {
-    OpenOnBoard(*app, game, std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz",
-                kCutClassic, no_rotation, kW, kH, &sounds, &board);
+    OpenOnBoard(*app, game, std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz", kCutClassic,
+                no_rotation, kW, kH, &sounds, &board);
+    if (board != nullptr) board_ref = board->Ref();
     Settle();
   }
   // Records every call of a command hook as "id:arg".
@@ -132,6 +133,7 @@ class BoardInputTest : public ::testing::Test {
   std::unique_ptr<App> app;
   GameSession game;
   WPuz* board = nullptr;
+  WindowRef board_ref;  // a command may close the board
   std::vector<std::string> sounds, messages, calls;
   std::vector<int> helps;
   int answer = 1;

@@ -19,6 +19,16 @@
 
 namespace {
 
+// "tag<a>/<b>", built by appending (GCC 12 at -O3 misreads "literal" + std::string as an
+// overlapping copy).
+std::string Entry(const char* tag, long a, long b) {
+  std::string s = tag;
+  s += std::to_string(a);
+  s += '/';
+  s += std::to_string(b);
+  return s;
+}
+
 // A dialog-like owner that logs commands and notifications and can refuse validation.
 class Owner : public Window {
  public:
@@ -27,21 +37,21 @@ class Owner : public Window {
     switch (ev.code) {
       case EV_COMMAND: {
         auto& c = static_cast<CommandEvent&>(ev);
-        log.push_back("cmd" + std::to_string(c.id) + "/" + std::to_string(c.arg));
+        log.push_back(Entry("cmd", c.id, c.arg));
         if (handle_commands) return ev.Handle();
         break;
       }
       case EV_CTLNOTIFY: {
         auto* info = static_cast<CtlInfoEvent&>(ev).info;
         if (info->stage != NS_FOCUS && info->stage != NS_KILLFOCUS)
-          log.push_back("n" + std::to_string(info->id) + "/" + std::to_string(info->stage));
+          log.push_back(Entry("n", info->id, info->stage));
         if (info->id == refuse_id && (info->stage == NS_VALIDATE || info->stage == NS_KILLFOCUS))
           ev.flags |= EVF_REFUSE;
         return ev.Handle();
       }
       case EV_SCROLL: {
         auto& s = static_cast<ScrollEvent&>(ev);
-        log.push_back("scroll" + std::to_string(s.kind) + "/" + std::to_string(s.value));
+        log.push_back(Entry("scroll", s.kind, s.value));
         return ev.Handle();
       }
     }

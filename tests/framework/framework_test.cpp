@@ -279,18 +279,39 @@ TEST_F(FrameworkTest, ARefusedOwnerClosingKeepsBothWindows) {
   ASSERT_TRUE(pop->Open({50, 50, 150, 150}));
   pop->refuse_closing = true;
   g_log.clear();
+  const WindowRef owner_ref = owner->Ref(), pop_ref = pop->Ref();
   owner->Destroy(0);
-  EXPECT_TRUE(app->IsAlive(owner));
-  EXPECT_TRUE(app->IsAlive(pop));
+  EXPECT_TRUE(app->IsAlive(owner_ref));
+  EXPECT_TRUE(app->IsAlive(pop_ref));
   EXPECT_TRUE(app->Wm().IsWindow(pop->Handle()));
   EXPECT_EQ(Log(), "pop:ownerclosing ");
   pop->refuse_closing = false;
   owner->Destroy(0);
-  EXPECT_FALSE(app->IsAlive(owner));
-  EXPECT_FALSE(app->IsAlive(pop));
+  EXPECT_FALSE(app->IsAlive(owner_ref));
+  EXPECT_FALSE(app->IsAlive(pop_ref));
   EXPECT_EQ(Log(), "pop:ownerclosing owner:destroying pop:destroying ");
   // Nothing on the way was reported as an error.
   EXPECT_TRUE(testenv::ErrorBoxes().empty());
+}
+
+TEST_F(FrameworkTest, AHandleNamesOnlyItsOwnWindowEvenAtAReusedAddress) {
+  EXPECT_FALSE(app->IsAlive(WindowRef())) << "the empty handle";
+  EXPECT_EQ(WindowRef(nullptr).Get(), nullptr);
+  auto* first = new Probe("first");
+  ASSERT_TRUE(first->Open({0, 0, 100, 100}));
+  const WindowRefOf<Probe> first_ref(first);
+  EXPECT_EQ(first_ref.Get(), first);
+  first->Destroy(0);
+  EXPECT_EQ(first_ref.Get(), nullptr);
+  // Windows made later, some likely at the freed address, never answer for the first one.
+  std::vector<Probe*> later;
+  for (int i = 0; i < 8; i++) {
+    later.push_back(new Probe("later"));
+    EXPECT_FALSE(app->IsAlive(first_ref)) << i;
+    EXPECT_NE(later.back()->Serial(), first_ref.Serial()) << i;
+    EXPECT_TRUE(app->IsAlive(later.back()->Ref())) << i;
+  }
+  for (Probe* p : later) p->Destroy(0);
 }
 
 TEST_F(FrameworkTest, DestroyingTheMainWindowEndsRun) {
@@ -310,9 +331,10 @@ TEST_F(FrameworkTest, DestroyingTheMainWindowEndsRun) {
 TEST_F(FrameworkTest, ACloseFromTheDesktopBecomesCommandThirteen) {
   auto* main = new MainWindow();
   ASSERT_TRUE(main->Open("Quorvandil"));
+  const WindowRef main_ref = main->Ref();
   hb->CloseRequest();
   EXPECT_EQ(app->Run(), 0);
-  EXPECT_FALSE(app->IsAlive(main));
+  EXPECT_FALSE(app->IsAlive(main_ref));
 }
 
 TEST_F(FrameworkTest, ModalPopUpTakesActivationAndFocusAndGivesThemBack) {

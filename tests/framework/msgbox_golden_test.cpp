@@ -15,8 +15,8 @@
 #include "framework/tip.h"
 #include "platform/backend/headless/headlessbackend.h"
 #include "platform/controls/control.h"
-#include "support/golden.h"
 #include "support/english.h"
+#include "support/golden.h"
 #include "support/testenv.h"
 
 namespace {

@@ -23,9 +23,16 @@ class Owner : public EventHandler {
     if (ev.code == EV_DIALOGNOTIFY) {
       auto& n = static_cast<DialogNotifyEvent&>(ev);
       std::string line = std::to_string(n.reason);
-      if (n.reason == kReasonControl)
-        line += "/" + std::to_string(n.number) + "/" + std::to_string(n.control);
-      for (const VString& t : n.texts) line += ":" + std::string(t.c_str());
+      if (n.reason == kReasonControl) {
+        line += '/';
+        line += std::to_string(n.number);
+        line += '/';
+        line += std::to_string(n.control);
+      }
+      for (const VString& t : n.texts) {
+        line += ':';
+        line += t.c_str();
+      }
       log.push_back(line);
       if (on_notify) on_notify(n);
       return ev.Handle();

@@ -43,7 +43,9 @@ std::vector<fs::path> LanguageSources() {
 }
 
 TEST(LanguageData, EveryDictionaryCompilesAndLoads) {
-  for (const fs::path& src : LanguageSources()) {
+  const std::vector<fs::path> sources = LanguageSources();
+  ASSERT_FALSE(sources.empty()) << "no dictionary sources in " << kLangFolder.string();
+  for (const fs::path& src : sources) {
     SCOPED_TRACE(src.string());
     DictionaryCompiler c;
     bool ok = c.Parse(src.string().c_str(), Slurp(src));
@@ -80,7 +82,7 @@ TEST(LanguageData, EveryDictionaryCompilesAndLoads) {
 // its flag picture.
 TEST(LanguageData, CompiledDictionariesLoadBesideTheProgram) {
   std::vector<fs::path> sources = LanguageSources();
-  if (sources.empty()) GTEST_SKIP() << "no dictionary sources yet";
+  ASSERT_FALSE(sources.empty()) << "no dictionary sources in " << kLangFolder.string();
   for (const fs::path& src : sources) {
     const std::string code = src.stem().string();
     SCOPED_TRACE(code);
@@ -170,7 +172,7 @@ std::vector<Request> ScanSources() {
 
 TEST(LanguageData, EveryTextTheCodeAsksForIsInEnglish) {
   const fs::path eng = kLangFolder / "eng.txt";
-  if (!fs::exists(eng)) GTEST_SKIP() << "no English dictionary yet";
+  ASSERT_TRUE(fs::exists(eng)) << "the English dictionary is missing: " << eng.string();
   DictionaryCompiler c;
   ASSERT_TRUE(c.Parse(eng.string().c_str(), Slurp(eng))) << c.Errors()[0];
   std::set<std::pair<int, int>> present;

@@ -120,8 +120,9 @@ TEST_F(DictionaryFiles, AnotherVersionIsRefusedWithMessage199) {
 TEST_F(DictionaryFiles, OldLayoutWithoutVersionField) {
   DictionaryCompiler old = Sample("Old");
   old.SetVersion(100);
-  std::vector<uint8_t> flag = {'B', 'M'};  // not a picture, but marks the old layout
-  flag.resize(20, 0);
+  std::vector<uint8_t> flag(20, 0);  // not a picture, but "BM" marks the old layout
+  flag[0] = 'B';
+  flag[1] = 'M';
   WriteBytes(Path("ita"), old.FileBytes(flag));
   Traductor t;
   t.SetFolder(folder_.c_str());

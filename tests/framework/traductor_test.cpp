@@ -50,7 +50,10 @@ void WriteLanguage(const std::string& folder, const char* code) {
 
 std::string Join(const Traductor& t) {
   std::string s;
-  for (int i = 0; i < t.LanguageCount(); i++) s += (i ? "," : "") + std::string(t.Language(i));
+  for (int i = 0; i < t.LanguageCount(); i++) {
+    if (i) s += ',';
+    s += t.Language(i).c_str();
+  }
   return s;
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "graphics/bmpmem.h"
-#include "support/golden.h"
 #include "graphics/rectgeom.h"
+#include "support/golden.h"
 
 namespace {
 

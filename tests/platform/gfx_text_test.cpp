@@ -17,7 +17,8 @@ std::shared_ptr<const Font> Open(const FontRequest& request) {
   return f;
 }
 
-FontRequest Request(const char* face, int points, int weight = FontRequest::kNormal, bool italic = false) {
+FontRequest Request(const char* face, int points, int weight = FontRequest::kNormal,
+                    bool italic = false) {
   FontRequest s;
   s.face = face;
   s.points = points;
@@ -35,7 +36,8 @@ TEST(GfxText, FaceSubstitutionAndSize) {
       {Request("MS Sans Serif", 8), "LiberationSans-Regular.ttf", 11},
       {Request("Arial", 10, FontRequest::kBold), "LiberationSans-Bold.ttf", 13},
       {Request("Small Fonts", 6), "LiberationSans-Regular.ttf", 8},
-      {Request("Times New Roman", 12, FontRequest::kNormal, true), "LiberationSerif-Italic.ttf", 16},
+      {Request("Times New Roman", 12, FontRequest::kNormal, true), "LiberationSerif-Italic.ttf",
+       16},
       {Request("MS Serif", 9, FontRequest::kBold, true), "LiberationSerif-BoldItalic.ttf", 12},
       {Request("No Such Face", 8), "LiberationSans-Regular.ttf", 11},
   };

@@ -11,10 +11,10 @@
 #include "foundation/file.h"
 #include "graphics/bmpmem.h"
 #include "platform/gfx/stretch.h"
+#include "puzzle/codec_support.h"
 #include "puzzle/jpegcodec.h"
 #include "puzzle/picturebridge.h"
 #include "support/testenv.h"
-#include "puzzle/codec_support.h"
 
 namespace {
 

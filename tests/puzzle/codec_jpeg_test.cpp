@@ -15,11 +15,11 @@
 #include "foundation/file.h"
 #include "graphics/bmpmem.h"
 #include "platform/gfx/dib.h"
+#include "puzzle/codec_support.h"
 #include "puzzle/jpegcodec.h"
 #include "puzzle/kxio.h"
 #include "puzzle/quantiser.h"
 #include "support/testenv.h"
-#include "puzzle/codec_support.h"
 
 namespace {
 

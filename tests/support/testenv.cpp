@@ -16,7 +16,9 @@ namespace {
 
 std::vector<std::string> g_boxes;
 
-void Record(const char* text) { g_boxes.emplace_back(text); }
+void Record(const char* text) {
+  g_boxes.emplace_back(text);
+}
 
 std::string MakeHome() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "qvtest.XXXXXX").string();
@@ -40,14 +42,20 @@ std::string NewDir(const char* name) {
   return dir;
 }
 
-const std::vector<std::string>& ErrorBoxes() { return g_boxes; }
-void ClearErrorBoxes() { g_boxes.clear(); }
+const std::vector<std::string>& ErrorBoxes() {
+  return g_boxes;
+}
+void ClearErrorBoxes() {
+  g_boxes.clear();
+}
 
 std::string SharedPicture(const char* name) {
   return std::string(QV_SOURCE_DIR) + "/../shared/pictures/" + name;
 }
 
-bool HaveSharedPictures() { return std::filesystem::exists(SharedPicture("LadyBird.jpg")); }
+bool HaveSharedPictures() {
+  return std::filesystem::exists(SharedPicture("LadyBird.jpg"));
+}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

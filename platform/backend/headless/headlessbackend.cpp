@@ -73,9 +73,9 @@ bool HeadlessBackend::PendingInput() {
 void HeadlessBackend::WaitInput(uint32_t ms) {
   if (woken_.exchange(false)) return;
   if (PendingInput()) return;
-  now_ += ms;
+  clock_->Advance(ms);
   waited_ += ms;
-  if (close_when_idle_ && now_ - last_input_ >= close_when_idle_) CloseRequest();
+  if (close_when_idle_ && clock_->Now() - last_input_ >= close_when_idle_) CloseRequest();
 }
 
 void HeadlessBackend::SetCursor(int id, const gfx::Surface*, gfx::Pt) {
@@ -129,7 +129,7 @@ gfx::GfxStatus HeadlessBackend::SaveScreen(const std::string& png_path) const {
 }
 
 void HeadlessBackend::Inject(RawInput in) {
-  in.time = now_.load();
+  in.time = clock_->Now();
   last_input_ = in.time;
   {
     std::lock_guard<std::mutex> lock(input_mutex_);

@@ -12,6 +12,7 @@
 #include "platform/gfx/gfxtypes.h"
 #include "platform/gfx/surface.h"
 #include "platform/print/pdfdocument.h"
+#include "platform/sys/virtualclock.h"
 #include "platform/wm/backend.h"
 
 namespace wm {
@@ -37,7 +38,8 @@ class HeadlessBackend : public Backend {
   bool PollInput(RawInput* out) override;
   void WaitInput(uint32_t ms) override;
   void Wake() override { woken_ = true; }
-  uint32_t Ticks() override { return now_.load(); }
+  uint32_t Ticks() override { return clock_->Now(); }
+  std::shared_ptr<plat::Clock> WaitClock() override { return clock_; }
   void SetCursor(int id, const gfx::Surface* image, gfx::Pt hot) override;
   void WarpCursor(int x, int y) override;
   void SetClipboardText(const std::string& text) override;
@@ -91,9 +93,10 @@ class HeadlessBackend : public Backend {
   std::string TakeDialogAnswer();
   size_t PendingDialogAnswers();
 
-  // --- Virtual clock
-  void Advance(uint32_t ms) { now_ += ms; }
-  void SetTicks(uint32_t t) { now_ = t; }
+  // --- Virtual clock: the ticks, and the clock every wait of the program goes through while
+  // a window system runs on this back end.
+  void Advance(uint32_t ms) { clock_->Advance(ms); }
+  void SetTicks(uint32_t t) { clock_->Set(t); }
   // Total virtual time spent waiting.
   uint64_t WaitedMs() const { return waited_; }
 
@@ -121,7 +124,7 @@ class HeadlessBackend : public Backend {
   std::mutex input_mutex_;
   std::deque<RawInput> input_;
   std::atomic<bool> woken_{false};
-  std::atomic<uint32_t> now_{1000};
+  std::shared_ptr<plat::VirtualClock> clock_ = std::make_shared<plat::VirtualClock>(1000);
   uint32_t close_when_idle_ = 0;
   uint32_t last_input_ = 1000;
   uint64_t waited_ = 0;

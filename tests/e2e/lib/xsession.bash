@@ -46,29 +46,26 @@ start_display() {
 }
 
 # Starts the program with the given arguments and waits for its window: sets qv_pid and wid.
+# The limits of the waits are generous: a sanitised build on a busy machine starts slowly, and
+# a wait that is met ends at once.
 start_program() {
   "$qv" "$@" >"$work/out" 2>&1 &
   qv_pid=$!
   wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --name '^Quorvandil' 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no window titled Quorvandil"
+  poll_until 60 window_shown ||
+    fail "no window titled Quorvandil; the windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' '|')"
+}
+window_shown() {
+  kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
+  wid=$(xdotool search --name '^Quorvandil' 2>/dev/null | head -1)
+  [ -n "$wid" ]
 }
 
 # Waits until the window's title is the given one.
 wait_title() {
-  local title=""
-  for _ in $(seq 150); do
-    title=$(xdotool getwindowname "$wid")
-    [ "$title" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "window title: $title, not $1"
+  poll_until 30 title_is "$1" || fail "window title: $(xdotool getwindowname "$wid"), not $1"
 }
+title_is() { [ "$(xdotool getwindowname "$wid")" = "$1" ]; }
 
 # A screenshot in $work, copied into the folder $shots names when it is set.
 shot() {
@@ -77,11 +74,56 @@ shot() {
 }
 colours() { convert "$work/$1.png" -format '%k' info:; }
 
+# The scripts wait for what they expect to see, never for a fixed time: poll_until runs a check
+# every 0.1 s until it passes and answers false once the limit (in seconds) is over;
+# wait_until fails the test with the message then.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+poll_until() {
+  local limit="$1"
+  shift
+  local end=$(($(now_ms) + limit * 1000))
+  until "$@"; do
+    [ "$(now_ms)" -ge "$end" ] && return 1
+    sleep 0.1
+  done
+}
+wait_until() {
+  local limit="$1" what="$2"
+  shift 2
+  poll_until "$limit" "$@" || fail "$what (waited $limit s)"
+}
+# The number of pixels in which two screenshots differ (compare may print it as 1.2e+06).
+differ() {
+  compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | awk '{ printf "%d", $1 }'
+}
+# A fresh screenshot NAME that differs from the screenshot REF in more than N pixels, or in
+# fewer than N.
+shot_differs() { shot "$1" && [ "$(differ "$2" "$1")" -gt "$3" ]; }
+shot_like() { shot "$1" && [ "$(differ "$2" "$1")" -lt "$3" ]; }
+# A screenshot NAME of a screen that holds still: two shots in a row alike but for a text
+# caret's blinking.
+shot_still() {
+  [ -f "$work/$1.png" ] && mv "$work/$1.png" "$work/$1.before.png"
+  shot "$1"
+  [ -f "$work/$1.before.png" ] && [ "$(differ "$1.before" "$1")" -lt 64 ]
+}
+wait_still() {
+  rm -f "$work/$1.png" "$work/$1.before.png"
+  wait_until "${2:-10}" "the screen did not settle for $1" shot_still "$1"
+}
+# Whether a dialog is on the screen (in a fresh screenshot NAME): its active caption's colour
+# shows, since the main window fills the screen without a caption of its own.
+dialog_shown() {
+  shot "$1" && convert "$work/$1.png" -format %c histogram:info: | grep -qi '#0A246A'
+}
+no_dialog_shown() { ! dialog_shown "$1"; }
+
+program_ended() { ! kill -0 "$qv_pid" 2>/dev/null; }
+
 # Ends the program through the window manager's close button and checks an orderly end.
 close_program() {
   "$wm_close" "$wid" || fail "could not send the close request"
-  for _ in $(seq 100); do kill -0 "$qv_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$qv_pid" 2>/dev/null; then fail "the program is still running after the close"; fi
+  wait_until 30 "the program is still running after the close" program_ended
   wait "$qv_pid"
   local code=$?
   qv_pid=""
@@ -89,15 +131,13 @@ close_program() {
   grep -q '^AbEnd=0' "$QVDL_HOME/Qvdl.ini" || fail "AbEnd is not 0 after the close"
 }
 
-# Waits until a dialog is on the screen: its active caption's colour shows (the main window
-# fills the screen without a caption of its own).
+# Waits until a dialog is on the screen; the last screenshot is $work/waiting.png.
 wait_dialog() {
-  for _ in $(seq 100); do
-    shot waiting
-    convert "$work/waiting.png" -format %c histogram:info: | grep -qi '#0A246A' && return 0
-    sleep 0.2
-  done
-  fail "no dialog came up"
+  wait_until 20 "no dialog came up" dialog_shown waiting
+}
+# Waits until no dialog is on the screen; the last screenshot is $work/NAME.png.
+wait_no_dialog() {
+  wait_until 10 "a dialog is still on the screen" no_dialog_shown "$1"
 }
 
 # Prints "x y", a screen point inside a piece of the screenshot named: on a quarter-size copy,
@@ -127,12 +167,6 @@ find_piece() {
 # $work/board.png.
 wait_sample_game() {
   wait_title "Quorvandil:Ladybird"
-  local n=0
-  for _ in $(seq 50); do
-    shot board
-    n=$(colours board)
-    [ "$n" -gt 1000 ] && return 0
-    sleep 0.2
-  done
-  fail "no pieces shown: the screen has $n colours"
+  poll_until 30 pieces_shown || fail "no pieces shown: the screen has $(colours board) colours"
 }
+pieces_shown() { shot board && [ "$(colours board)" -gt 1000 ]; }
