@@ -357,12 +357,13 @@ void GameMainWindow::OpenShelf(const char* select) {
   VString selected(select);
   // Opening a file the player then cancels (the load dialog, the password) comes back here.
   App* app = App::Get();
+  const WindowRef self(this);
   for (int round = 0; round < 1000; round++) {
     const ShelfResult r = RunShelfWindow(this, selected);
-    if (!app->IsAlive(this)) return;
+    if (!app->IsAlive(self)) return;
     switch (r.action) {
       case ShelfResult::kOpen:
-        if (OpenFile(r.path) || !app->IsAlive(this)) return;
+        if (OpenFile(r.path) || !app->IsAlive(self)) return;
         selected = r.path;
         continue;
       case ShelfResult::kMake: {
@@ -559,7 +560,8 @@ void GameMainWindow::TakeOptionWord(uint32_t stored_word) {
     aids_->SetOptions(static_cast<uint32_t>(g_gameOptions));
     if (game_.HasGame() && board_ != nullptr) {
       // The bar shows the turning hint or goes, as the word now says.
-      aids_->bar = BuildActionBar(board_, game_, static_cast<uint32_t>(g_gameOptions), aids_->bar);
+      aids_->bar = WindowRefOf<QVAcBar>(
+          BuildActionBar(board_, game_, static_cast<uint32_t>(g_gameOptions), aids_->bar));
       aids_->boxes.PlaceTabs();
     }
   }

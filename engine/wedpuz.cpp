@@ -257,7 +257,7 @@ void WEdPuz::ChooseShelf() {
   if (!hooks_.choose_shelf || !hooks_.choose_shelf(&name, &folder)) return;
   hooks_.shelf_folder = folder;
   hooks_.shelf_name = name;
-  if (panel_ != nullptr && App::Get()->IsAlive(panel_)) panel_->ShowShelf(true, name);
+  if (WDEdPuz* panel = panel_ref_.Get()) panel->ShowShelf(true, name);
 }
 
 void WEdPuz::ChooseBackground() {

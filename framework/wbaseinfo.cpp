@@ -127,7 +127,7 @@ Control* WBaseInfo::AddControl(const char* cls, int id, unsigned style, int heig
   Control* c =
       Control::Create(this, cls, id, style, Xywh(kMargin, y_, ContentWidth(), height), text, font_);
   if (c) {
-    controls_[id] = c;
+    controls_[id] = WindowRefOf<Control>(c);
     order_.push_back(id);
   }
   y_ += height + kRowGap;
@@ -156,7 +156,7 @@ Control* WBaseInfo::AddRowButton(int id, const char* text) {
   Control* c = Control::Create(this, "Button", id, ctl::kTabStop,
                                Xywh(kMargin, y_, w, kButtonHeight), text, font_);
   if (c) {
-    controls_[id] = c;
+    controls_[id] = WindowRefOf<Control>(c);
     order_.push_back(id);
   }
   y_ += kButtonHeight + kRowGap;
@@ -194,7 +194,7 @@ int WBaseInfo::Run() {
         Control::Create(this, "Button", b.id, style, Xywh(x, top, widths[i], kButtonHeight),
                         b.text.IsEmpty() ? nullptr : b.text.c_str(), font_);
     if (c) {
-      controls_[b.id] = c;
+      controls_[b.id] = WindowRefOf<Control>(c);
       order_.push_back(b.id);
     }
     x += widths[i] + kButtonGap;
@@ -223,7 +223,7 @@ int WBaseInfo::Run() {
 
 Control* WBaseInfo::ControlById(int id) const {
   auto it = controls_.find(id);
-  return it == controls_.end() || !App::Get()->IsAlive(it->second) ? nullptr : it->second;
+  return it == controls_.end() ? nullptr : it->second.Get();
 }
 
 Rect WBaseInfo::ControlRectOnScreen(int id) const {

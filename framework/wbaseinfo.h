@@ -95,7 +95,7 @@ class WBaseInfo : public Window {
   int help_topic_;
   int y_;  // where the next row goes
   std::shared_ptr<const gfx::Font> font_, heading_font_;
-  std::map<int, Control*> controls_;  // deleted with their windows
+  std::map<int, WindowRefOf<Control>> controls_;  // deleted with their windows
   std::vector<int> order_;
   std::map<int, VString> tips_;
   std::vector<Text> texts_;

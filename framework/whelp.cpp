@@ -97,17 +97,19 @@ WHelp::WHelp(Window* owner, HelpBook book, std::string problem)
                                  Rect{int16_t(bx), 5, int16_t(width), int16_t(kButtonHeight)},
                                  tr::Label(id).c_str(), bar_font_);
     bx += width + 4;
-    if (c != nullptr) buttons_.push_back(c);
+    if (c != nullptr) buttons_.emplace_back(c);
     return c;
   };
   button(kIdContents, 78);
-  back_button_ = button(kIdBack, 64);
-  forward_button_ = button(kIdForward, 72);
+  back_button_ = WindowRefOf<Control>(button(kIdBack, 64));
+  forward_button_ = WindowRefOf<Control>(button(kIdForward, 72));
   bx += 8;
   // The search field takes what the window's width leaves beside the buttons.
   const int field_w = std::clamp(client_w - bx - 4 - kSearchButtonWidth - 6, 90, 170);
-  search_field_ = Control::Create(this, "Edit", kIdSearchText, ctl::kTabStop | ctl::kBorder,
-                                  Rect{int16_t(bx), 7, int16_t(field_w), 20}, "", bar_font_);
+  search_field_ = WindowRefOf<Control>(Control::Create(this, "Edit", kIdSearchText,
+                                                       ctl::kTabStop | ctl::kBorder,
+                                                       Rect{int16_t(bx), 7, int16_t(field_w), 20},
+                                                       "", bar_font_));
   bx += field_w + 6;
   button(kIdSearch, kSearchButtonWidth, ctl::kDefaultButton);
   UpdateButtons();
@@ -170,10 +172,11 @@ void WHelp::Forward() {
   UpdateButtons();
 }
 
+Control* WHelp::SearchField() const { return search_field_.Get(); }
+
 void WHelp::UpdateButtons() {
-  App* app = App::Get();
-  for (const auto& [c, on] : {std::pair{back_button_, CanGoBack()}, {forward_button_, CanGoForward()}}) {
-    if (c != nullptr && app->IsAlive(c)) app->Wm().EnableWindow(c->Handle(), on);
+  for (const auto& [ref, on] : {std::pair{back_button_, CanGoBack()}, {forward_button_, CanGoForward()}}) {
+    if (Control* c = ref.Get()) App::Get()->Wm().EnableWindow(c->Handle(), on);
   }
 }
 
@@ -454,8 +457,8 @@ intptr_t WHelp::HandleEvent(Event& ev) {
       book_ = help::LoadBook(&problem_);
       wm::WindowSystem& ws = App::Get()->Wm();
       ws.SetTitle(Handle(), tr::String(kMsgTitle).c_str());
-      for (Control* c : buttons_) {
-        if (App::Get()->IsAlive(c)) c->SetText(tr::Label(c->Id()).c_str());
+      for (const WindowRefOf<Control>& ref : buttons_) {
+        if (Control* c = ref.Get()) c->SetText(tr::Label(c->Id()).c_str());
       }
       Layout();
       ScrollTo(scroll_);
@@ -475,7 +478,7 @@ intptr_t WHelp::HandleEvent(Event& ev) {
           return ev.Handle();
         case kIdSearch: {
           const std::string words =
-              search_field_ && App::Get()->IsAlive(search_field_) ? search_field_->GetText().c_str() : "";
+              search_field_.Get() != nullptr ? search_field_.Get()->GetText().c_str() : "";
           if (!words.empty()) ShowSearch(words);
           return ev.Handle();
         }

@@ -59,7 +59,7 @@ class WHelp : public Window {
   // follows it): the topic, or -1.
   int ChosenLink() const;
   // The search field, where the words to look for are typed.
-  Control* SearchField() const { return search_field_; }
+  Control* SearchField() const;
   // The client point of the middle of the first link to topic, or (-1, -1).
   gfx::Pt LinkPoint(int topic) const;
 
@@ -96,8 +96,8 @@ class WHelp : public Window {
   bool reading_ = false;  // the active window: the reading hook was told so
   std::shared_ptr<const gfx::Font> fonts_[4];
   std::shared_ptr<const gfx::Font> bar_font_;
-  std::vector<Control*> buttons_;   // deleted with their windows
-  Control* back_button_ = nullptr;
-  Control* forward_button_ = nullptr;
-  Control* search_field_ = nullptr;
+  std::vector<WindowRefOf<Control>> buttons_;  // deleted with their windows
+  WindowRefOf<Control> back_button_;
+  WindowRefOf<Control> forward_button_;
+  WindowRefOf<Control> search_field_;
 };

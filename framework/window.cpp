@@ -152,8 +152,9 @@ intptr_t Window::HandleEvent(Event& ev) {
       return ev.Handle();
     }
     case EV_HELP:
-      // F1 on a control asks for the help of the window the control lies in.
-      if (parent_ != nullptr && ws.IsChild(handle_) && App::Get()->IsAlive(parent_))
+      // F1 on a control asks for the help of the window the control lies in. (A destroyed
+      // window clears the parent of the windows it had, so parent_ is never stale.)
+      if (parent_ != nullptr && ws.IsChild(handle_))
         return App::Get()->Send(ev, parent_);
       break;
     case EV_COMMAND:

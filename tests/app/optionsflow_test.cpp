@@ -51,7 +51,7 @@ class OptionsFlow : public ::testing::Test {
   ~OptionsFlow() override {
     GameDialog::SetShowHook(nullptr);
     WBaseInfo::SetShowHook(nullptr);
-    if (window != nullptr && app->IsAlive(window)) window->Destroy(0);
+    if (GameMainWindow* w = window_ref.Get()) w->Destroy(0);
     cBocadillo::SetTipsAtOnce(false);
     SetDirectPixels(true);
     Background::SetTextureFolder("");
@@ -68,6 +68,7 @@ class OptionsFlow : public ::testing::Test {
     TheOptions().Load(Settings());
     g_gameOptions = TheOptions().word;
     window = new GameMainWindow("");
+    window_ref = WindowRefOf<GameMainWindow>(window);
     ASSERT_TRUE(window->Open("Quorvandil"));
     ASSERT_TRUE(window->OpenFile(puzzle.c_str()));
   }
@@ -96,6 +97,7 @@ class OptionsFlow : public ::testing::Test {
   std::unique_ptr<App> app;
   std::string puzzle;
   GameMainWindow* window = nullptr;
+  WindowRefOf<GameMainWindow> window_ref;
 };
 
 TEST_F(OptionsFlow, NewGamesTakeTheirOwnOptionsFromTheWord) {

@@ -100,8 +100,11 @@ class CreditsWindowTest : public ::testing::Test {
     app = std::make_unique<App>(std::make_unique<wm::WindowSystem>(std::move(backend)));
   }
   ~CreditsWindowTest() override {
-    for (Window* w : std::vector<Window*>(app->Windows()))
-      if (app->IsAlive(w) && w->IsA("WCredits", true)) w->Destroy(0);
+    std::vector<WindowRef> open;
+    for (Window* w : app->Windows())
+      if (w->IsA("WCredits", true)) open.emplace_back(w);
+    for (const WindowRef& ref : open)
+      if (Window* w = ref.Get()) w->Destroy(0);
     app.reset();
   }
   // Runs the loop for ms of the virtual clock.
@@ -113,7 +116,7 @@ class CreditsWindowTest : public ::testing::Test {
   WCredits* Open(const std::string& markup, unsigned flags = WCredits::kSilent) {
     return new WCredits(nullptr, markup, flags);
   }
-  bool IsOpen(WCredits* w) { return app->IsAlive(w); }
+  bool IsOpen(const WindowRef& w) { return app->IsAlive(w); }
 
   wm::HeadlessBackend* hb;
   std::unique_ptr<App> app;
@@ -190,9 +193,10 @@ TEST_F(CreditsWindowTest, CentredOverItsOwnerUnlessThatLeavesTheScreen) {
     p.rect = c.owner;
     ASSERT_TRUE(owner->Create(p));
     auto* w = new WCredits(owner, "{A}", WCredits::kSilent);
+    const WindowRef credits(w);
     EXPECT_EQ(app->Wm().WindowRect(w->Handle()), c.expected);
     owner->Destroy(0);
-    EXPECT_FALSE(IsOpen(w)) << "the credits go with their owner";
+    EXPECT_FALSE(IsOpen(credits)) << "the credits go with their owner";
   }
 }
 
@@ -241,12 +245,13 @@ TEST_F(CreditsWindowTest, ClosesOnEscapeAPressOrLosingTheFocus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WCredits* w = Open("{A}{B}", WCredits::kSilent | c.flags);
+    const WindowRef credits(w);
     RunFor(100);
-    ASSERT_TRUE(IsOpen(w));
+    ASSERT_TRUE(IsOpen(credits));
     c.act(w);
     RunFor(100);
-    EXPECT_EQ(IsOpen(w), !c.closes);
-    if (IsOpen(w)) w->Destroy(0);
+    EXPECT_EQ(IsOpen(credits), !c.closes);
+    if (IsOpen(credits)) w->Destroy(0);
     hb->AppActive(true);
     RunFor(20);
   }

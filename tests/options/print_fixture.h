@@ -82,19 +82,19 @@ class PrintWindowTest : public DialogTest {
   // preview it asked for is shown.
   using Step = std::function<void(WPrint&)>;
   int RunWindow(std::vector<Step> steps) {
-    auto window = std::make_shared<WPrint*>(nullptr);
+    auto window = std::make_shared<WindowRefOf<WPrint>>();
     auto next = std::make_shared<size_t>(0);
     auto all = std::make_shared<std::vector<Step>>(std::move(steps));
     OnDialog([this, window](GameDialog& d) {
       if (d.IsA("WPrint")) {
-        *window = &static_cast<WPrint&>(d);
+        *window = WindowRefOf<WPrint>(&static_cast<WPrint&>(d));
       } else if (on_other_dialog) {
         on_other_dialog(d);
       }
     });
     app->SetIdleRoutine([this, window, next, all] {
-      WPrint* w = *window;
-      if (w == nullptr || !app->IsAlive(w) || *next >= all->size() || app->Wm().HasInput()) return;
+      WPrint* w = window->Get();
+      if (w == nullptr || *next >= all->size() || app->Wm().HasInput()) return;
       if (w->Preview()->Busy()) {
         w->Preview()->WaitRendered(5000);
         return;

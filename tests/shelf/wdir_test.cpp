@@ -217,8 +217,8 @@ TEST_F(WDirTest, LooksRight) {
   OnDialog([&](GameDialog& d) {
     if (!d.IsA("WDir")) {
       hb->Text("Nature");
-      app->SetIdleRoutine([&, dp = &d] {
-        if (!app->IsAlive(dp)) {
+      app->SetIdleRoutine([&, dp = &d, dialog_ref = WindowRef(&d)] {
+        if (!app->IsAlive(dialog_ref)) {
           if (shelf != nullptr) ClickControl(*shelf, kIdShelfExit);
           shelf = nullptr;
           return;
