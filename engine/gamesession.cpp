@@ -614,6 +614,8 @@ Status GameSession::ResizePieces(double factor, bool force) {
   const VString keep_path = saved_path;
   Status st = Restore(saved, puzzle_path);
   saved_path = keep_path;
+  // The new piece size is kept with the saved game.
+  if (st.Ok()) puz.gs_flags |= GS_CHANGED;
   return st;
 }
 

@@ -242,12 +242,7 @@ void Moves::DropPicked(int window, int mouse_x, int mouse_y) {
     SPuz& partner = *found[0];
     puz_.SetLevel(partner, p.level + 1, nullptr, false);
     AlignGroup(partner, nullptr, false);
-    if (IsSolved(false)) {
-      signals_->Sound("success");
-      signals_->SuccessSparkles();
-    } else {
-      signals_->Sound("link");
-    }
+    AnnounceJoin();
   }
   if (group->Count() < 2) AlignGroup(p, group.get(), false);
   if (p.window >= 0 && !IsMaximisedBox(p.window)) {
@@ -341,7 +336,7 @@ void Moves::Rotate(SPuz& piece, int k, PieceList* group, const Point* pivot) {
   if (outer && AlignDepth(piece.window) == 0) {
     SPuz* partner = TryJoin(piece, false);
     if (partner != nullptr) {
-      signals_->Sound(IsSolved(false) ? "success" : "link");
+      AnnounceJoin();
       signals_->Sparkle(piece.window, MakePoint(piece.board_cell.x + piece.board_cell.w / 2,
                                                 piece.board_cell.y + piece.board_cell.h / 2));
       PieceList all = puz_.NewList();
@@ -384,6 +379,8 @@ void Moves::SetPinned(SPuz& piece, bool pin, bool keep_holder) {
     }
   }
   if (pin && !keep_holder) piece.flags |= PF_PINHOLDER;
+  // Pins are kept with the saved game.
+  puz_.gs_flags |= GS_CHANGED;
   BoardWindow& win = puz_.WindowOf(piece);
   puz_.InvalidatePiece(piece);
   if (!puz_.HasFlag(GS_NOUPDATE) && !win.repaint_suspended) win.Update();
@@ -475,6 +472,8 @@ bool Moves::LiftHidden(SPuz* piece) {
     level += g.Count();
     any = true;
   }
+  // The pile's order is kept with the saved game.
+  if (any) puz_.gs_flags |= GS_CHANGED;
   signals_->CursorChanged();
   signals_->BusyCursor(false);
   return any;

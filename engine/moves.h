@@ -103,6 +103,8 @@ class Moves {
   // The solved test: true once every side of every piece is joined; the first time it stops
   // the clock and records the date (unless quiet).
   bool IsSolved(bool quiet);
+  // After a join: "link", or when it finished the puzzle "success" and the celebration.
+  void AnnounceJoin();
   bool BorderComplete();
 
   int RotationDepth() const { return rotation_depth_; }

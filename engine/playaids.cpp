@@ -1,9 +1,14 @@
 #include "engine/playaids.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/gamesession.h"
 #include "engine/wpuz.h"
+#include "foundation/textfmt.h"
 #include "framework/app.h"
 #include "framework/event.h"
+#include "framework/texts.h"
 #include "framework/window.h"
 
 namespace {
@@ -12,6 +17,8 @@ constexpr int kCmdPreviewWindow = 1104;
 constexpr int kCmdPreviewPanel = 1125;
 constexpr int kCmdGuidePicture = 1128;
 constexpr int kCmdGuideToggle = 1130;
+constexpr int kResultText = 12101;
+constexpr gfx::Colour kResultColour = gfx::Rgb(0, 96, 0);
 
 }  // namespace
 
@@ -83,6 +90,9 @@ void PlayAids::Install() {
   h.choose_box = [this](int step) { boxes.ChooseBox(step); };
   h.front_box_key = [this](KeyEvent& k) { return boxes.FrontBoxKey(k); };
   h.input_filter = [this](MouseEvent& m, int window) { return FilterMouse(m, window); };
+  h.carry_pin = [this](int window, Point screen) {
+    if (!pin.Held()) pin.TakeUp(window, screen);
+  };
   h.commands[kCmdPreviewWindow] = [this](intptr_t) {
     if (!preview.DraggingPanel()) preview.TogglePreviewWindow(board_);
   };
@@ -104,6 +114,7 @@ void PlayAids::Install() {
 
 void PlayAids::GameOpened() {
   SetOptions(game_.puz.hooks.options);
+  result_shown_ = false;
   if (board_ != nullptr) {
     bar = BuildActionBar(board_, game_, options_, bar);
     // The tabs sit above the bar when there is one.
@@ -121,7 +132,32 @@ void PlayAids::GameClosing() {
   boxes.DestroyWindows();
 }
 
+VString PlayAids::ResultText(const GameStats& stats) {
+  const uint32_t tenths = stats.Elapsed() / 100;
+  char time[32];
+  std::snprintf(time, sizeof time, "%u:%02u:%02u.%u", tenths / 36000, tenths / 600 % 60,
+                tenths / 10 % 60, tenths % 10);
+  // The score with the locale's thousands separators.
+  const int32_t score = stats.score;
+  std::string digits = std::to_string(score < 0 ? -static_cast<int64_t>(score) : score);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
+    digits.insert(static_cast<size_t>(i), 1, ThousandsSeparator());
+  }
+  if (score < 0) digits.insert(0, 1, '-');
+  return tr::Format(kResultText, time, digits.c_str());
+}
+
+bool PlayAids::ShowResult() {
+  if (result_shown_ || bar == nullptr || !game_.puz.HasFlag(GS_SOLVED)) return false;
+  result_shown_ = true;
+  bar->SetText(ResultText(game_.stats), kResultColour);
+  bar->Layout();
+  App::Get()->Wm().Invalidate(bar->Handle());
+  return true;
+}
+
 void PlayAids::Idle() {
+  ShowResult();
   if (!loupe.Shown() || loupe_mods_ == 0) return;
   wm::WindowSystem& ws = App::Get()->Wm();
   if ((ws.Modifiers() & loupe_mods_) != 0 || game_.puz.picked != nullptr) return;

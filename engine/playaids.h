@@ -10,6 +10,7 @@
 #include "engine/preview.h"
 
 class GameSession;
+class GameStats;
 class WPuz;
 struct KeyEvent;
 struct MouseEvent;
@@ -36,6 +37,11 @@ class PlayAids {
   // all let go, when no piece is picked, no modal window runs and the keyboard focus is on a
   // board window or the preview window.
   void Idle();
+  // A solved game's result (its time and final score) in the action bar's text, once per game
+  // shown; answers whether it was put there now.
+  bool ShowResult();
+  // The result line of a solved game.
+  static VString ResultText(const GameStats& stats);
 
   // A key while the loupe is shown: its size, magnification and closing keys.
   bool LoupeKey(KeyEvent& k);
@@ -70,4 +76,5 @@ class PlayAids {
   uint32_t options_ = 0;
   unsigned loupe_mods_ = 0;  // the modifier keys held when the loupe was opened
   bool modal_hook_installed_ = false;
+  bool result_shown_ = false;
 };

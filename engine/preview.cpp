@@ -213,6 +213,9 @@ bool Preview::SetGuidePicture(bool on) {
   if (on && !Allowed()) return false;
   if (guide_ == on) return true;
   guide_ = on;
+  // Joins made while it shows are worth less.
+  game_.stats.guide_shown = on;
+  game_.stats.Recompute();
   game_.puz.board.Invalidate(game_.puz.assembly_area);
   return true;
 }
