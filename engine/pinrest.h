@@ -16,8 +16,8 @@ struct MouseEvent;
 // loupe icon shows the loupe there.
 class PinRest {
  public:
-  static constexpr int kSide = Puz::kPinButtonSide;  // the cursor-sized squares
-  static constexpr int kGap = Puz::kPinButtonGap;    // between the rest area and the loupe icon
+  static constexpr int kSide = Puz::kPinButtonSide;      // the cursor-sized squares
+  static constexpr int kGap = Puz::kPinButtonGap;        // between the rest area and the loupe icon
   static constexpr int kMargin = Puz::kPinButtonMargin;  // from the window's edges
 
   explicit PinRest(GameSession& game);
