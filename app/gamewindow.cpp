@@ -40,6 +40,7 @@ constexpr int kCmdMakePuzzle = 1300;
 constexpr int kCmdPieceSize = 1303;
 constexpr int kCmdSounds = 2550;
 constexpr int kCmdBackground = 6018;
+constexpr int kSavedText = 12102;
 
 // A dialog the player cancelled (status 1) is no failure to report.
 void ShowUnlessCancelled(Status st) {
@@ -111,10 +112,8 @@ void GameMainWindow::Opened() {
 void GameMainWindow::WireCommands() {
   PuzHooks& h = game_.puz.hooks;
   h.check_save = [this] { return MayReplaceGame(); };
-  h.commands[kCmdSave] = [this](intptr_t) {
-    ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
-  };
-  h.commands[kCmdSaveAs] = [this](intptr_t) { ShowUnlessCancelled(RunSaveDialog(this, game_)); };
+  h.commands[kCmdSave] = [this](intptr_t) { Saved(SaveGameWithDialog(this, game_, 0)); };
+  h.commands[kCmdSaveAs] = [this](intptr_t) { Saved(RunSaveDialog(this, game_)); };
   h.commands[kCmdSounds] = [this](intptr_t) {
     if (RunSoundWindow(this, Sounds(), &g_gameOptions)) game_.puz.hooks.options = g_gameOptions;
   };
@@ -199,6 +198,13 @@ void GameMainWindow::Idle() {
     const VString text = SenderMessage(game_.header.message, true);
     if (!text.IsEmpty()) MessageBox(this, text.c_str(), game_.Title().c_str(), kMbOk);
   }
+}
+
+void GameMainWindow::Saved(Status st) {
+  // The player sees that it happened.
+  if (st.Ok() && aids_ != nullptr)
+    aids_->ShowStatus(tr::Format(kSavedText, game_.game_name.c_str()));
+  ShowUnlessCancelled(std::move(st));
 }
 
 void GameMainWindow::SaveOptions() {

@@ -19,7 +19,6 @@ constexpr gfx::Colour kFace = gfx::Rgb(212, 208, 200);
 constexpr gfx::Colour kLight = gfx::Rgb(255, 255, 255);
 constexpr gfx::Colour kShadow = gfx::Rgb(128, 128, 128);
 constexpr gfx::Colour kLabel = gfx::Rgb(0, 0, 0);
-constexpr gfx::Colour kDarkBlue = gfx::Rgb(0, 0, 128);
 constexpr int kTextString = 1019;
 constexpr int kRotationString = 1020;
 
@@ -277,7 +276,7 @@ void QVAcBar::Fill(int board_width, uint32_t options) {
     text.Append(" ");
     text.Append(tr::String(kRotationString));
   }
-  SetText(text, kDarkBlue);
+  SetText(text, kTextColour);
   const bool wide = board_width >= kWideBoard;
   AddButton(kCmdRemoveBar);
   AddButton(102);

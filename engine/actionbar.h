@@ -83,6 +83,8 @@ class QVAcBar : public AcBar {
   // The command that removes the bar for good.
   static constexpr int kCmdRemoveBar = 2530;
   static constexpr int kCmdEdgesOnly = 1117;
+  // The colour of the bar's own text.
+  static constexpr gfx::Colour kTextColour = gfx::Rgb(0, 0, 128);
 
   // The text and buttons for a board of the given width.
   void Fill(int board_width, uint32_t options);

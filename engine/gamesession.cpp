@@ -201,6 +201,7 @@ void GameSession::CloseGame() {
   game_name = VString();
   password = BYTES();
   window_title_ = VString();
+  has_preview_place = false;
 }
 
 Status GameSession::OpenPuzzle(const OpenRequest& request) {
@@ -430,6 +431,9 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
     puz.assembly_area.x = static_cast<int16_t>(items_in.assembly_x);
     puz.assembly_area.y = static_cast<int16_t>(items_in.assembly_y);
   }
+  has_preview_place = items_in.has_preview_pos;
+  preview_place =
+      Point{static_cast<int16_t>(items_in.preview_x), static_cast<int16_t>(items_in.preview_y)};
 }
 
 SavedGame GameSession::Capture() const {
@@ -497,6 +501,13 @@ SavedGame GameSession::Capture() const {
   s.assembly_y = puz.assembly_area.y;
   s.date_start = date_start;
   s.date_end = stats.completion_date;
+  Point preview_at = preview_place;
+  const bool shown = preview_window_place && preview_window_place(&preview_at);
+  if (shown || has_preview_place) {
+    s.has_preview_pos = true;
+    s.preview_x = preview_at.x;
+    s.preview_y = preview_at.y;
+  }
   g.header_text = SavedHeaderText(own, s);
   g.seed = seed;
   for (const SPuz& p : puz.pieces) {

@@ -245,6 +245,7 @@ void Moves::DropPicked(int window, int mouse_x, int mouse_y) {
     AnnounceJoin();
   }
   if (group->Count() < 2) AlignGroup(p, group.get(), false);
+  if (p.window == kMainBoard) KeepGroupOnBoard(p);
   if (p.window >= 0 && !IsMaximisedBox(p.window)) {
     PieceList now = puz_.NewList();
     puz_.GroupOf(p, &now);
@@ -259,6 +260,22 @@ void Moves::DropPicked(int window, int mouse_x, int mouse_y) {
   if (!puz_.HasFlag(GS_NOUPDATE)) win.Update();
   signals_->CursorChanged();
   if (puz_.HasFlag(GS_CHANGED)) signals_->AutoSave(stats_.join_points != join_points_at_pick_);
+}
+
+void Moves::KeepGroupOnBoard(SPuz& piece) {
+  if (!piece.HasAnyJoin()) return;
+  PieceList group = puz_.NewList();
+  puz_.GroupOf(piece, &group);
+  const Rect b = group.Bounds(kBoundsCells | kBoundsNoCache);
+  const int w = puz_.board.Width(), h = puz_.board.Height();
+  // The whole group when it fits; a group larger than the board keeps its top left in sight.
+  int dx = 0, dy = 0;
+  if (b.Right() > w) dx = w - b.Right();
+  if (b.x + dx < 0) dx = -b.x;
+  if (b.Bottom() > h) dy = h - b.Bottom();
+  if (b.y + dy < 0) dy = -b.y;
+  if (dx == 0 && dy == 0) return;
+  MovePiece(piece, piece.board_cell.x + dx, piece.board_cell.y + dy, kAlignAfter | Puz::kMoveMark);
 }
 
 void Moves::TurnShapes(SPuz& piece, int k) {

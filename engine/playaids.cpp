@@ -1,5 +1,6 @@
 #include "engine/playaids.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -19,6 +20,7 @@ constexpr int kCmdGuidePicture = 1128;
 constexpr int kCmdGuideToggle = 1130;
 constexpr int kResultText = 12101;
 constexpr gfx::Colour kResultColour = gfx::Rgb(0, 96, 0);
+constexpr gfx::Colour kStatusColour = gfx::Rgb(128, 0, 0);
 
 }  // namespace
 
@@ -44,6 +46,7 @@ PlayAids::PlayAids(GameSession& game, WPuz* board)
 }
 
 PlayAids::~PlayAids() {
+  game_.preview_window_place = nullptr;
   if (modal_hook_installed_) App::Get()->SetModalHook(nullptr);
   GameClosing();
   if (bar != nullptr) RemoveActionBar(game_, bar);
@@ -85,6 +88,7 @@ void PlayAids::Install() {
   h.loupe_shown = [this] { return loupe.Shown(); };
   h.preview_window_shown = [this] { return preview.PreviewWindowShown(); };
   h.hide_preview_window = [this] { preview.HidePreviewWindow(); };
+  game_.preview_window_place = [this](Point* at) { return preview.PreviewWindowPlace(at); };
   h.toggle_box = [this](int box) { boxes.ToggleBox(box); };
   h.put_picked_in_box = [this](int box) { boxes.PutPickedInBox(box); };
   h.choose_box = [this](int step) { boxes.ChooseBox(step); };
@@ -115,8 +119,13 @@ void PlayAids::Install() {
 void PlayAids::GameOpened() {
   SetOptions(game_.puz.hooks.options);
   result_shown_ = false;
+  status_until_ = 0;
   if (board_ != nullptr) {
     bar = BuildActionBar(board_, game_, options_, bar);
+    if (bar != nullptr) {
+      bar_text_ = bar->Text();
+      bar_colour_ = QVAcBar::kTextColour;
+    }
     // The tabs sit above the bar when there is one.
     boxes.PlaceTabs();
   }
@@ -150,13 +159,31 @@ VString PlayAids::ResultText(const GameStats& stats) {
 bool PlayAids::ShowResult() {
   if (result_shown_ || bar == nullptr || !game_.puz.HasFlag(GS_SOLVED)) return false;
   result_shown_ = true;
-  bar->SetText(ResultText(game_.stats), kResultColour);
-  bar->Layout();
-  App::Get()->Wm().Invalidate(bar->Handle());
+  bar_text_ = ResultText(game_.stats);
+  bar_colour_ = kResultColour;
+  if (status_until_ == 0) SetBarText(bar_text_, bar_colour_);
   return true;
 }
 
+void PlayAids::SetBarText(const VString& text, gfx::Colour colour) {
+  if (bar == nullptr) return;
+  bar->SetText(text, colour);
+  bar->Layout();
+  App::Get()->Wm().Invalidate(bar->Handle());
+}
+
+void PlayAids::ShowStatus(const VString& text) {
+  if (bar == nullptr) return;
+  SetBarText(text, kStatusColour);
+  // Never 0, which means no word is shown.
+  status_until_ = std::max<uint32_t>(1, App::Get()->Ticks() + kStatusMs);
+}
+
 void PlayAids::Idle() {
+  if (status_until_ != 0 && static_cast<int32_t>(App::Get()->Ticks() - status_until_) >= 0) {
+    status_until_ = 0;
+    SetBarText(bar_text_, bar_colour_);
+  }
   ShowResult();
   if (!loupe.Shown() || loupe_mods_ == 0) return;
   wm::WindowSystem& ws = App::Get()->Wm();

@@ -276,6 +276,9 @@ bool Preview::TogglePreviewWindow(Window* owner) {
   Point at;
   if (options & kPreviewAtAssemblyBit) {
     at = board.ToScreen(game_.puz.assembly_area.x, game_.puz.assembly_area.y);
+  } else if (game_.has_preview_place) {
+    // Where the player last had it in this game (also after a resume).
+    at = game_.preview_place;
   } else {
     at = board.ToScreen(std::max(0, board.Width() - w - 40), 40);
   }
@@ -293,8 +296,20 @@ bool Preview::TogglePreviewWindow(Window* owner) {
   return true;
 }
 
+bool Preview::PreviewWindowPlace(Point* at) const {
+  if (window_ == nullptr || App::Get() == nullptr) return false;
+  const gfx::Box r = App::Get()->Wm().WindowRectOnScreen(window_->Handle());
+  *at = Point{static_cast<int16_t>(r.l), static_cast<int16_t>(r.t)};
+  return true;
+}
+
 void Preview::HidePreviewWindow() {
   if (window_ == nullptr) return;
+  Point at;
+  if (PreviewWindowPlace(&at)) {
+    game_.has_preview_place = true;
+    game_.preview_place = at;
+  }
   WPreview* w = window_;
   window_ = nullptr;
   w->Destroy(0);

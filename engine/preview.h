@@ -65,6 +65,8 @@ class Preview {
   bool TogglePreviewWindow(Window* owner = nullptr);
   bool PreviewWindowShown() const { return window_ != nullptr; }
   void HidePreviewWindow();
+  // The floating window's top-left corner on the screen while it is shown.
+  bool PreviewWindowPlace(Point* at) const;
   // Any key down but the loupe's closes the window; answers whether it did.
   bool OnKeyDown(int vkey, int loupe_key);
   WPreview* PreviewWindow() const { return window_; }

@@ -46,6 +46,11 @@ class GameCourseTest : public AidsTest {
     hb->KeyDown(wm::kKeyEnter);
     Settle();
   }
+  void Command(int id, intptr_t arg = 0) {
+    CommandEvent ev(id, arg);
+    app->Send(ev, &game.puz);
+    Settle();
+  }
   // A press of F5 (the join help acts on the key's release).
   void Help() {
     hb->KeyDown(wm::kKeyF1 + 4);
@@ -295,6 +300,79 @@ TEST_F(GameCourseTest, MakingAPuzzleAsksAboutTheChangedGameOnce) {
   puz.gs_flags |= GS_CHANGED;
   Key('C', wm::kModCtrl);
   EXPECT_EQ(asked, 1);
+}
+
+// A group dropped partly off the board comes back inside it, whole.
+TEST_F(GameCourseTest, NoDropLeavesPiecesOffTheBoard) {
+  OpenWithAids();
+  Puz& puz = game.puz;
+  SPuz& top = puz.Piece(0);
+  SPuz& below = puz.Piece(puz.columns);
+  Place(top, 300, 200);
+  const Point beside = game.moves.PlaceBeside(below, top);
+  Place(below, beside.x, beside.y);
+  game.moves.JoinSides(top, kSideBottom);
+  ASSERT_TRUE(below.IsJoined(kSideTop));
+  struct Case {
+    const char* name;
+    int dx, dy;  // the drag, from the lower piece's middle
+  } cases[] = {{"off the top", 0, -260}, {"off the left", -330, 0}, {"off the right", 560, 0}};
+  for (const Case& c : cases) {
+    const Point from = Middle(below);
+    hb->MouseMove(from.x, from.y);
+    hb->ButtonDown(from.x, from.y);
+    for (int i = 1; i <= 8; i++) hb->MouseMove(from.x + c.dx * i / 8, from.y + c.dy * i / 8);
+    hb->ButtonUp(from.x + c.dx, from.y + c.dy);
+    Settle();
+    hb->Advance(600);
+    for (const SPuz* p : {&top, &below}) {
+      EXPECT_GE(p->board_cell.x, 0) << c.name;
+      EXPECT_GE(p->board_cell.y, 0) << c.name;
+      EXPECT_LE(p->board_cell.Right(), kW) << c.name;
+      EXPECT_LE(p->board_cell.Bottom(), kH) << c.name;
+    }
+    EXPECT_TRUE(below.IsJoined(kSideTop)) << c.name;
+    Place(top, 300, 200);
+    game.moves.AlignGroup(top, nullptr, false);
+    Settle();
+  }
+}
+
+// The floating preview window opens where the player last had it, also after the game was saved
+// and resumed.
+TEST_F(GameCourseTest, ThePreviewWindowKeepsItsPlaceThroughASavedGame) {
+  OpenWithAids();
+  Command(1104);
+  ASSERT_TRUE(aids->preview.PreviewWindowShown());
+  wm::WindowSystem& ws = app->Wm();
+  const wm::WinId w = aids->preview.PreviewWindow()->Handle();
+  const gfx::Box r = ws.WindowRectOnScreen(w);
+  ws.SetRect(w, gfx::Box::Xywh(60, 70, r.Width(), r.Height()));
+  Settle();
+  const std::string saved = puzzle.substr(0, puzzle.rfind('/')) + "/kept.QvdlSave";
+  ASSERT_TRUE(game.SaveGame(saved.c_str()).Ok());
+  aids->GameClosing();
+  ASSERT_TRUE(game.LoadGame(saved.c_str()).Ok());
+  aids->GameOpened();
+  Command(1104);
+  ASSERT_TRUE(aids->preview.PreviewWindowShown());
+  const gfx::Box back = ws.WindowRectOnScreen(aids->preview.PreviewWindow()->Handle());
+  EXPECT_EQ(back.l, 60);
+  EXPECT_EQ(back.t, 70);
+}
+
+// A save is told in the action bar for a few seconds; then the bar's own text comes back.
+TEST_F(GameCourseTest, ASaveIsToldInTheStatusLine) {
+  OpenWithAids();
+  const VString own = aids->bar->Text();
+  aids->ShowStatus(tr::Format(12102, "Garden"));
+  EXPECT_STREQ(aids->bar->Text().c_str(), "Game saved: \"Garden\"");
+  hb->Advance(PlayAids::kStatusMs - 100);
+  aids->Idle();
+  EXPECT_STREQ(aids->bar->Text().c_str(), "Game saved: \"Garden\"");
+  hb->Advance(200);
+  aids->Idle();
+  EXPECT_STREQ(aids->bar->Text().c_str(), own.c_str());
 }
 
 }  // namespace
