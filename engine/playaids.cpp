@@ -11,6 +11,8 @@
 #include "framework/event.h"
 #include "framework/texts.h"
 #include "framework/window.h"
+#include "graphics/rectgeom.h"
+#include "platform/gfx/font.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr int kCmdGuideToggle = 1130;
 constexpr int kResultText = 12101;
 constexpr gfx::Colour kResultColour = gfx::Rgb(0, 96, 0);
 constexpr gfx::Colour kStatusColour = gfx::Rgb(128, 0, 0);
+constexpr int kResultWidth = 420;
 
 }  // namespace
 
@@ -58,6 +61,7 @@ BoardPaint::Background PlayAids::WrapBackground(BoardPaint::Background inner) {
              gfx::Dc& dc, int window, const Rect& client, const Rect& clip) {
     with_preview(dc, window, client, clip);
     pin.Paint(dc, window, clip);
+    if (window == kMainBoard) PaintResult(dc, clip);
   };
 }
 
@@ -156,9 +160,44 @@ VString PlayAids::ResultText(const GameStats& stats) {
   return tr::Format(kResultText, time, digits.c_str());
 }
 
+Rect PlayAids::ResultArea() {
+  if (!result_shown_ || !game_.puz.HasFlag(GS_SOLVED) || game_.puz.Count() == 0) return Rect{};
+  // Beside the pin and loupe buttons, where the board keeps its own things.
+  const Rect buttons = game_.puz.PinRestArea(kMainBoard);
+  const int x = buttons.x + 2 * Puz::kPinButtonSide + Puz::kPinButtonGap + 10;
+  return MakeRect(x, buttons.y, std::max(0, std::min(kResultWidth, game_.puz.board.Width() - x)),
+                  Puz::kPinButtonSide);
+}
+
+void PlayAids::PaintResult(gfx::Dc& dc, const Rect& clip) {
+  const Rect r = ResultArea();
+  if (r.IsEmpty() || !r.Intersects(clip)) return;
+  static std::shared_ptr<const gfx::Font> font;
+  if (!font) {
+    gfx::FontRequest req;
+    req.face = "Arial";
+    req.pixels = 15;
+    req.weight = gfx::FontRequest::kBold;
+    if (gfx::Font::Open(req, &font) != gfx::GfxStatus::kOk) return;
+  }
+  dc.SetFont(font);
+  const VString text = ResultText(game_.stats);
+  const gfx::Pt size = dc.MeasureText(text.c_str());
+  const Rect box = MakeRect(r.x, r.y, std::min<int>(r.w, size.x + 20), r.h);
+  dc.FillBox(ToBox(box), gfx::Rgb(250, 250, 235));
+  dc.Frame3D(ToBox(box), 1, kResultColour, kResultColour);
+  const int saved = dc.Save();
+  dc.IntersectClip(ToBox(box));
+  dc.SetBackMode(gfx::BackMode::kTransparent);
+  dc.SetTextColour(kResultColour);
+  dc.TextOut(box.x + 10, box.y + (box.h - size.y) / 2, text.c_str());
+  dc.Restore(saved);
+}
+
 bool PlayAids::ShowResult() {
-  if (result_shown_ || bar == nullptr || !game_.puz.HasFlag(GS_SOLVED)) return false;
+  if (result_shown_ || !game_.puz.HasFlag(GS_SOLVED)) return false;
   result_shown_ = true;
+  game_.puz.board.Invalidate(ResultArea());
   bar_text_ = ResultText(game_.stats);
   bar_colour_ = kResultColour;
   if (status_until_ == 0) SetBarText(bar_text_, bar_colour_);

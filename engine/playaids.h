@@ -44,6 +44,8 @@ class PlayAids {
   // own text (or the result of a solved game) comes back.
   static constexpr uint32_t kStatusMs = 4000;
   void ShowStatus(const VString& text);
+  // Where the board shows a solved game's result (window coordinates), empty before.
+  Rect ResultArea();
   // The result line of a solved game.
   static VString ResultText(const GameStats& stats);
 
@@ -75,6 +77,7 @@ class PlayAids {
   QVAcBar* bar = nullptr;
 
  private:
+  void PaintResult(gfx::Dc& dc, const Rect& clip);
   void SetBarText(const VString& text, gfx::Colour colour);
 
   GameSession& game_;

@@ -148,6 +148,15 @@ TEST_F(GameCourseTest, TheFinishIsHeardCelebratedAndItsResultShown) {
   EXPECT_NE(text.find(std::to_string(std::abs(game.stats.score) % 1000)), std::string::npos)
       << text;
   EXPECT_FALSE(aids->ShowResult()) << "once per game";
+  // And the board shows it beside the pin and loupe buttons, whether the bar has room or not.
+  const Rect result = aids->ResultArea();
+  ASSERT_FALSE(result.IsEmpty());
+  EXPECT_TRUE(result.x > puz.PinButtons(kMainBoard).Right());
+  Settle();
+  const gfx::Pixel edge =
+      app->Wm().Grab(gfx::Box::Xywh(result.x, result.y + result.h / 2, 1, 1))->Get(0, 0);
+  EXPECT_EQ(gfx::GreenOf(edge), 96);
+  EXPECT_EQ(gfx::RedOf(edge), 0);
 }
 
 TEST_F(GameCourseTest, AnEmptyBoardOffersItsWaysOn) {
