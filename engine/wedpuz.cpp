@@ -98,7 +98,11 @@ bool WEdPuz::Open() {
   panel_->UpdateZoom(percent, range_.min_percent, range_.max_percent);
   panel_->FillLevels();
   ws.Activate(panel_->Handle());
-  if (Control* first = panel_->Item(kIdLevel0)) ws.SetFocus(first->Handle());
+  // The suggested level is selected: what the player types replaces it.
+  if (Control* first = panel_->Item(kIdLevel0)) {
+    ws.SetFocus(first->Handle());
+    first->SetSel(0, -1);
+  }
   return true;
 }
 

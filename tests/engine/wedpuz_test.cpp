@@ -319,6 +319,10 @@ TEST_F(EditorTest, ALargePictureOpensWholeWithLevelsToPlay) {
       EXPECT_NE(count, VString("--")) << c.picture << " row " << i;
     }
     EXPECT_GE(filled, 3) << c.picture;
+    // The first suggestion has the keyboard, selected: what is typed replaces it.
+    hb->Text("3x4");
+    Pump();
+    EXPECT_EQ(panel->Item(kIdLevel0)->GetText(), VString("3x4")) << c.picture;
     Type(panel->Item(kIdTitle), c.picture);
     ClickOn(panel->Item(1));
     ASSERT_FALSE(Alive(e)) << c.picture << " asked " << asked.size();
