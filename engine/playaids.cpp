@@ -50,6 +50,8 @@ PlayAids::PlayAids(GameSession& game, WPuz* board)
 
 PlayAids::~PlayAids() {
   game_.preview_window_place = nullptr;
+  game_.puz.hooks.planned_panel = nullptr;
+  game_.puz.hooks.carry_pin = nullptr;
   if (modal_hook_installed_) App::Get()->SetModalHook(nullptr);
   GameClosing();
   if (bar != nullptr) RemoveActionBar(game_, bar);
@@ -98,6 +100,7 @@ void PlayAids::Install() {
   h.choose_box = [this](int step) { boxes.ChooseBox(step); };
   h.front_box_key = [this](KeyEvent& k) { return boxes.FrontBoxKey(k); };
   h.input_filter = [this](MouseEvent& m, int window) { return FilterMouse(m, window); };
+  h.planned_panel = [this](int window) { return preview.PlannedPanel(window); };
   h.carry_pin = [this](int window, Point screen) {
     if (!pin.Held()) pin.TakeUp(window, screen);
   };

@@ -64,6 +64,24 @@ Rect Preview::DefaultPanelPlace(int window) const {
   return MakeRect(std::max(0, win.Width() - w - 4), 4, w, h);
 }
 
+Rect Preview::PanelPlace(int window) const {
+  const BoardWindow& win = game_.puz.Window(window);
+  const int w = game_.preview->Width() + 2, h = game_.preview->Height() + 2;
+  Rect r = win.preview_panel.IsEmpty() ? DefaultPanelPlace(window)
+                                       : MakeRect(win.preview_panel.x, win.preview_panel.y, w, h);
+  // A window smaller than it was (or than the picture) still shows the panel's corner.
+  r.x = static_cast<int16_t>(std::max(0, std::min<int>(r.x, win.Width() - w)));
+  r.y = static_cast<int16_t>(std::max(0, std::min<int>(r.y, win.Height() - h)));
+  return r;
+}
+
+Rect Preview::PlannedPanel(int window) const {
+  Puz& puz = game_.puz;
+  if (!puz.ValidWindow(window) || !Allowed() || !game_.preview) return Rect{};
+  const bool want = window == kMainBoard ? !panel_hidden : puz.boxes[window]->preview;
+  return want ? PanelPlace(window) : Rect{};
+}
+
 bool Preview::ShowPreviewPanel(int window, bool on) {
   Puz& puz = game_.puz;
   if (!puz.ValidWindow(window)) return false;
@@ -75,15 +93,7 @@ bool Preview::ShowPreviewPanel(int window, bool on) {
     puz.boxes[window]->preview = on;
   }
   if (win.preview_shown) win.Invalidate(win.preview_panel);
-  if (on) {
-    const int w = game_.preview->Width() + 2, h = game_.preview->Height() + 2;
-    Rect r = win.preview_panel.IsEmpty() ? DefaultPanelPlace(window)
-                                         : MakeRect(win.preview_panel.x, win.preview_panel.y, w, h);
-    // A window smaller than it was (or than the picture) still shows the panel's corner.
-    r.x = static_cast<int16_t>(std::max(0, std::min<int>(r.x, win.Width() - w)));
-    r.y = static_cast<int16_t>(std::max(0, std::min<int>(r.y, win.Height() - h)));
-    win.preview_panel = r;
-  }
+  if (on) win.preview_panel = PanelPlace(window);
   win.preview_shown = on;
   CountUnderPanel(window);
   if (on) win.Invalidate(win.preview_panel);

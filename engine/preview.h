@@ -26,6 +26,9 @@ class Preview {
 
   // Whether the puzzle lets the finished picture be shown at all.
   bool Allowed() const;
+  // Where a window's panel lies once the game shows (its place now, or the default one), or
+  // empty when the window shows none: the pieces of a fresh game keep clear of it.
+  Rect PlannedPanel(int window) const;
 
   // Shows or hides the panel of a board window (-1 the main board, else a box); showing is
   // refused (false) when the puzzle forbids previews or there is no game. The main board's
@@ -81,6 +84,7 @@ class Preview {
   bool panel_hidden = false;  // the game-wide "no panel on the main board" bit
 
  private:
+  Rect PanelPlace(int window) const;
   friend class WPreview;
   static constexpr int kNoDrag = -2;
   void PaintPanel(gfx::Dc& dc, int window, const Rect& clip);

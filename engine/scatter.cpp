@@ -63,7 +63,13 @@ void ShufflePile(Puz& puz) {
 
 void MarkReserved(Puz& puz, int window, int flags, OccupancyGrid* grid) {
   BoardWindow& win = puz.Window(window);
-  if (!(flags & kReserveNoPreview) && win.preview_shown) grid->Mark(win.preview_panel);
+  if (!(flags & kReserveNoPreview)) {
+    if (puz.hooks.planned_panel) {
+      grid->Mark(puz.hooks.planned_panel(window));
+    } else if (win.preview_shown) {
+      grid->Mark(win.preview_panel);
+    }
+  }
   // The pin's rest area and the loupe icon stay in sight in every board window.
   grid->Mark(puz.PinButtons(window));
   if (window != kMainBoard) return;

@@ -17,6 +17,9 @@ Point MakePoint(int x, int y) {
   return Point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
+// Each sparkle of the success celebration.
+constexpr int kCelebrationSparkleMs = 540;
+
 }  // namespace
 
 bool OverlayTarget::Draw(const std::function<void(gfx::Dc&)>& draw) {
@@ -136,9 +139,9 @@ void ScreenSignals::Celebrate(int count) {
   }
   std::vector<Rect> excluded;
   if (puz.score_visible) excluded.push_back(puz.score_window);
-  const int ms = 540;
-  auto* c = new Celebration(area, std::move(excluded), count,
-                            [this, ms](Point at) { SparkleScreen(at, ms, no_threads); });
+  auto* c = new Celebration(area, std::move(excluded), count, [this](Point at) {
+    SparkleScreen(at, kCelebrationSparkleMs, no_threads);
+  });
   c->Start();
 }
 

@@ -233,6 +233,28 @@ TEST_F(GameCourseTest, AFreshGameLiesSpreadOverTheFreeBoard) {
   }
 }
 
+// The preview panel is shown after the pieces are spread; they keep clear of where it comes.
+TEST_F(GameCourseTest, AFreshGameKeepsClearOfThePreviewPanel) {
+  OpenWithAids();
+  aids->GameClosing();
+  // As at the program's first game: no panel shown yet.
+  game.puz.board.preview_shown = false;
+  game.puz.board.preview_panel = Rect{};
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = 1;
+  r.options = OpenOptions(kCutClassic, true);
+  r.zoom = 0.6;
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  aids->GameOpened();
+  Settle();
+  ASSERT_TRUE(game.puz.board.preview_shown);
+  const Rect panel = game.puz.board.preview_panel;
+  int under = 0;
+  for (const SPuz& p : game.puz.pieces) under += p.board_outline.Intersects(panel);
+  EXPECT_EQ(under, 0);
+}
+
 TEST_F(GameCourseTest, APressOnAPinnedPieceGivesThePinToTheMouse) {
   OpenWithAids();
   Puz& puz = game.puz;
