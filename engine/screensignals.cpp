@@ -19,6 +19,8 @@ Point MakePoint(int x, int y) {
 
 // Each sparkle of the success celebration.
 constexpr int kCelebrationSparkleMs = 540;
+// The longest wait at the end for a sparkle still drawing.
+constexpr int kSparkleEndWaitMs = 2000;
 
 }  // namespace
 
@@ -32,6 +34,9 @@ ScreenSignals::ScreenSignals(GameSession& game, wm::WindowSystem& ws) : game_(ga
 ScreenSignals::~ScreenSignals() {
   // The celebration draws through this object.
   if (Celebration::Current() != nullptr) Celebration::Current()->Stop();
+  // A sparkle still running on its own thread draws on the window system, which may go soon
+  // after the board: it ends first (a burst lasts well under a second).
+  Sparkles::WaitIdle(kSparkleEndWaitMs);
   DeleteDragImage();
 }
 

@@ -159,6 +159,28 @@ TEST_F(GameCourseTest, TheFinishIsHeardCelebratedAndItsResultShown) {
   EXPECT_EQ(gfx::RedOf(edge), 0);
 }
 
+// Sparkles on their own threads draw on the window system: when the board goes (the program
+// ends) none is left running, even in the middle of the celebration.
+TEST_F(GameCourseTest, NoSparkleOutlivesTheBoard) {
+  OpenWithAids();
+  Puz& puz = game.puz;
+  board->Signals().no_sparkle = false;
+  board->Signals().no_threads = false;
+  for (int i = 0; i < 2 * puz.Count() && !puz.HasFlag(GS_SOLVED); i++) Help();
+  ASSERT_NE(Celebration::Current(), nullptr);
+  const int started = Sparkles::Started();
+  for (int i = 0; i < 20 && Sparkles::Started() == started; i++) {
+    hb->Advance(120);
+    app->IdlePass();
+  }
+  ASSERT_GT(Sparkles::Started(), started) << "a sparkle runs on its thread";
+  aids.reset();
+  board->Destroy(0);
+  board = nullptr;
+  EXPECT_EQ(Celebration::Current(), nullptr);
+  EXPECT_TRUE(Sparkles::WaitIdle(0)) << "a sparkle still draws after the board went";
+}
+
 TEST_F(GameCourseTest, AnEmptyBoardOffersItsWaysOn) {
   RecordCommands({BoardPaint::kCmdOpenPuzzle, BoardPaint::kCmdMakePuzzle});
   board = new WPuz(nullptr, game);
