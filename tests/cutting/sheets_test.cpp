@@ -525,8 +525,8 @@ TEST(Sheets, SeamsDropTheBevelOfJoinedSidesInGreyMode) {
   ASSERT_TRUE(grey.Build(cut, &picture, false, kBevelGrey).Ok());
   ASSERT_TRUE(plain.Build(cut, &picture, false, kBevelNone).Ok());
   ASSERT_TRUE(tinted.Build(cut, &picture, false, kBevelTinted).Ok());
-  const int n = 7;
-  auto pixels = [n](PieceSheets& s) {
+  constexpr int n = 7;
+  auto pixels = [](PieceSheets& s) {
     std::vector<uint32_t> out;
     const Rect& o = s.Piece(n).outline;
     for (int y = o.y; y < o.Bottom(); y++) {

@@ -196,8 +196,11 @@ TEST_F(ActionBarTest, TheRemoveButtonTakesTheBarAwayWhenConfirmed) {
   EXPECT_TRUE(game.puz.hooks.options & QVAcBar::kNoActionBarBit);
   // Built again over an existing bar, the old one goes.
   QVAcBar* first = BuildActionBar(board, game, 0, nullptr);
+  ASSERT_NE(first, nullptr);
+  // Its window, not its address: the new bar may be made where the old one was.
+  const wm::WinId first_window = first->Handle();
   bar = BuildActionBar(board, game, 0, first);
-  EXPECT_FALSE(app->IsAlive(first));
+  EXPECT_FALSE(app->Wm().IsWindow(first_window));
   EXPECT_TRUE(app->IsAlive(bar));
 }
 

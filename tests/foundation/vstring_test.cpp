@@ -82,7 +82,8 @@ TEST(VString, AssignAndAppendAPartOfItself) {
   EXPECT_STREQ(s, "orlorl");
   s.Append(s.c_str() + 4, 1);
   EXPECT_STREQ(s, "orlorlr");
-  s = s;
+  const VString& same = s;  // self-assignment, through a name the compiler does not flag
+  s = same;
   EXPECT_STREQ(s, "orlorlr");
 }
 
