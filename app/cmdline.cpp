@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "puzzle/makepuzzle.h"
+
 VString JoinArguments(int argc, const char* const* argv) {
   VString line;
   for (int i = 1; i < argc; i++) {
@@ -87,10 +89,8 @@ VString FileFromCommandLine(const char* cmdline) {
 }
 
 bool IsPictureName(const char* name) {
-  const char* ext = ExtensionOf(name);
-  for (const char* pic : {"jpg", "jpe", "jpeg", "jfif", "bmp", "gif", "png", "tif", "tiff"})
-    if (EqualsNoCase(ext, pic)) return true;
-  return false;
+  // One list of the pictures the program reads: the maker's.
+  return IsPictureFile(name);
 }
 
 FileKind KindByExtension(const char* name) {

@@ -66,6 +66,7 @@ constexpr int kMsgHomePageFailed = 12620;
 constexpr int kCmdBackground = 6018;
 // New games start without the preview panel on the board.
 constexpr uint32_t kOptNewHidePreview = 0x200;
+constexpr int kSavedText = 12102;
 
 // A dialog the player cancelled (status 1) is no failure to report.
 void ShowUnlessCancelled(Status st) {
@@ -171,10 +172,8 @@ void GameMainWindow::WireCommands() {
     st.Take();
     MessageBox(this, text.c_str(), "Quorvandil", kMbOk | kMbIconExclamation);
   };
-  h.commands[kCmdSave] = [this](intptr_t) {
-    ShowUnlessCancelled(SaveGameWithDialog(this, game_, 0));
-  };
-  h.commands[kCmdSaveAs] = [this](intptr_t) { ShowUnlessCancelled(RunSaveDialog(this, game_)); };
+  h.commands[kCmdSave] = [this](intptr_t) { Saved(SaveGameWithDialog(this, game_, 0)); };
+  h.commands[kCmdSaveAs] = [this](intptr_t) { Saved(RunSaveDialog(this, game_)); };
   h.commands[kCmdPrint] = [this](intptr_t) {
     RunPrintWindow(this, game_);
     // The frame colour may have been chosen in the print window.
@@ -283,6 +282,13 @@ void GameMainWindow::Idle() {
     const VString text = SenderMessage(game_.header.message, true);
     if (!text.IsEmpty()) MessageBox(this, text.c_str(), game_.Title().c_str(), kMbOk);
   }
+}
+
+void GameMainWindow::Saved(Status st) {
+  // The player sees that it happened.
+  if (st.Ok() && aids_ != nullptr)
+    aids_->ShowStatus(tr::Format(kSavedText, game_.game_name.c_str()));
+  ShowUnlessCancelled(std::move(st));
 }
 
 void GameMainWindow::SaveOptions() {

@@ -71,6 +71,8 @@ class GameMainWindow : public MainWindow {
   bool MayReplaceGame();
   // Stores the option word and the loupe's size and magnification as the player left them.
   void SaveOptions();
+  // After a save the player asked for: its word in the status line, or its error.
+  void Saved(Status st);
   // How the puzzle editor reaches the game: the shelf folder, closing the game on the board,
   // opening the puzzle made.
   MakerHooks MakingHooks();

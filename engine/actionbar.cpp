@@ -19,7 +19,6 @@ constexpr gfx::Colour kFace = gfx::Rgb(212, 208, 200);
 constexpr gfx::Colour kLight = gfx::Rgb(255, 255, 255);
 constexpr gfx::Colour kShadow = gfx::Rgb(128, 128, 128);
 constexpr gfx::Colour kLabel = gfx::Rgb(0, 0, 0);
-constexpr gfx::Colour kDarkBlue = gfx::Rgb(0, 0, 128);
 constexpr int kTextString = 1019;
 constexpr int kRotationString = 1020;
 
@@ -86,6 +85,10 @@ bool AcBar::Open(const Rect& rect) {
   return true;
 }
 
+int AcBar::LabelWidth(const VString& label) {
+  return TextWidth(label) + 14;
+}
+
 void AcBar::SetText(const VString& text, gfx::Colour colour) {
   text_ = text;
   text_colour_ = colour;
@@ -109,17 +112,24 @@ void AcBar::Layout() {
   std::vector<int> widths;
   int total = 0;
   for (const Button& b : buttons_) {
-    widths.push_back(std::min(kMaxButton, TextWidth(b.label) + 14));
+    widths.push_back(LabelWidth(b.label));
     total += widths.back() + kGap;
   }
-  // The text goes first when room runs short; then the buttons share the bar evenly.
+  // The text goes first when room runs short; then the widest buttons give up room first, all
+  // narrowed to one width, so that short labels keep theirs and long ones lose the least.
   const int text_width = text_.IsEmpty() ? 0 : TextWidth(text_) + 12;
   const int room = std::max(0, width - kGap);
   const bool text_fits = total + std::min(text_width, kMinText) <= room;
   if (total > room && n > 0) {
-    const int each = std::max(8, room / n - kGap);
-    std::fill(widths.begin(), widths.end(), each);
-    total = (each + kGap) * n;
+    int cap = *std::max_element(widths.begin(), widths.end());
+    auto narrowed = [&](int c) {
+      int sum = 0;
+      for (int w : widths) sum += std::min(w, c) + kGap;
+      return sum;
+    };
+    while (cap > 8 && narrowed(cap) > room) cap--;
+    for (int& w : widths) w = std::min(w, cap);
+    total = narrowed(cap);
   }
   int x = std::max(kGap, width - total);
   const int y = (kHeight - kButtonHeight) / 2;
@@ -267,7 +277,7 @@ void QVAcBar::Fill(int board_width, uint32_t options) {
     text.Append(" ");
     text.Append(tr::String(kRotationString));
   }
-  SetText(text, kDarkBlue);
+  SetText(text, kTextColour);
   const bool wide = board_width >= kWideBoard;
   AddButton(kCmdRemoveBar);
   AddButton(102);

@@ -27,8 +27,7 @@ class AcBar : public Window {
   static constexpr int kHeight = 30;
   static constexpr int kButtonHeight = 24;
   static constexpr int kGap = 3;
-  static constexpr int kMaxButton = 110;  // widest a button gets for its label
-  static constexpr int kMinText = 120;    // less room than this for the text: no text
+  static constexpr int kMinText = 120;  // less room than this for the text: no text
 
   AcBar(Window* parent, EventHandler* target);
   ~AcBar() override;
@@ -43,6 +42,8 @@ class AcBar : public Window {
   // the right, the text in what is left; too narrow a bar drops the text, then shrinks the
   // buttons evenly.
   void Layout();
+  // The width a button needs to show its whole label.
+  static int LabelWidth(const VString& label);
   const std::vector<Button>& Buttons() const { return buttons_; }
   const VString& Text() const { return text_; }
   int ButtonAt(int x, int y) const;
@@ -82,6 +83,8 @@ class QVAcBar : public AcBar {
   // The command that removes the bar for good.
   static constexpr int kCmdRemoveBar = 2530;
   static constexpr int kCmdEdgesOnly = 1117;
+  // The colour of the bar's own text.
+  static constexpr gfx::Colour kTextColour = gfx::Rgb(0, 0, 128);
 
   // The text and buttons for a board of the given width.
   void Fill(int board_width, uint32_t options);

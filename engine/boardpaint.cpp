@@ -6,6 +6,7 @@
 #include "cutting/piecesheets.h"
 #include "engine/background.h"
 #include "engine/puz.h"
+#include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/font.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr uint8_t kRopXorWherePat = 0x6A;
 
 constexpr gfx::Colour kPinShadow = gfx::Rgb(40, 40, 40);
+
+// The empty board's line under the program's name, and its distance from the middle.
+constexpr int kEmptyBoardText = 12100;
+constexpr int kNameGap = 32;
 
 // The pin: a round red head with a highlight, a steel needle running down to the left, its
 // point near the lower left corner of the 32 x 32 picture, where the shadow mark goes.
@@ -191,4 +196,32 @@ void BoardPaint::PaintEmpty(gfx::Dc& dc, const Rect& client) {
   const char* name = "Quorvandil";
   const gfx::Pt size = dc.MeasureText(name);
   dc.TextOut((client.w - size.x) / 2, (client.h - size.y) / 2, name);
+
+  // The ways on: never a board with nothing to press.
+  req.pixels = 15;
+  req.weight = gfx::FontRequest::kNormal;
+  if (gfx::Font::Open(req, &font) != gfx::GfxStatus::kOk) return;
+  dc.SetFont(font);
+  const VString status = tr::String(kEmptyBoardText);
+  const gfx::Pt line = dc.MeasureText(status.c_str());
+  dc.TextOut((client.w - line.x) / 2, client.h / 2 + kNameGap, status.c_str());
+  const gfx::Colour face = gfx::Rgb(212, 208, 200), light = gfx::Rgb(255, 255, 255),
+                    shadow = gfx::Rgb(96, 96, 96);
+  dc.SetTextColour(gfx::Rgb(0, 0, 0));
+  for (const EmptyChoice& c : EmptyChoices(client)) {
+    const gfx::Box box = ToBox(c.rect);
+    dc.FillBox(box, face);
+    dc.Frame3D(box, 1, light, shadow);
+    const VString label = tr::PlainLabel(c.command);
+    const gfx::Pt t = dc.MeasureText(label.c_str());
+    dc.TextOut(c.rect.x + (c.rect.w - t.x) / 2, c.rect.y + (c.rect.h - t.y) / 2, label.c_str());
+  }
+}
+
+std::vector<BoardPaint::EmptyChoice> BoardPaint::EmptyChoices(const Rect& client) {
+  constexpr int kW = 190, kH = 32, kGap = 16;
+  const int x = (client.w - 2 * kW - kGap) / 2;
+  const int y = client.h / 2 + kNameGap + 34;
+  return {{kCmdOpenPuzzle, MakeRect(x, y, kW, kH)},
+          {kCmdMakePuzzle, MakeRect(x + kW + kGap, y, kW, kH)}};
 }

@@ -57,6 +57,16 @@ class BoardPaint {
   // Pieces drawn by the last PaintBoard, for tests and the benchmark.
   int drawn = 0;
 
+  // What an empty main board offers: a button for each way to a game, centred under the
+  // program's name (window coordinates); a press on one sends its command to the game.
+  static constexpr int kCmdOpenPuzzle = 1132;
+  static constexpr int kCmdMakePuzzle = 1300;
+  struct EmptyChoice {
+    int command;
+    Rect rect;
+  };
+  static std::vector<EmptyChoice> EmptyChoices(const Rect& client);
+
   // The pin picture (cursor-sized) and its mask, built once.
   static constexpr int kPinSize = 32;
   static const gfx::Surface& PinImage();

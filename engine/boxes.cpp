@@ -439,6 +439,7 @@ void Boxes::PlaceTabs() {
 
 void Boxes::HideCollapsed(bool hide) {
   hide_collapsed_ = hide;
+  game_.puz.collapsed_boxes_hidden = hide;
   wm::WindowSystem* ws = Ws();
   if (ws == nullptr) return;
   for (int i = 0; i < kBoxCount && Valid(i); i++) {

@@ -236,6 +236,7 @@ void GameSession::CloseGame() {
   window_title_ = VString();
   box_colours = VString();
   box_textures = VString();
+  has_preview_place = false;
 }
 
 Status GameSession::OpenPuzzle(const OpenRequest& request) {
@@ -498,6 +499,9 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
     puz.assembly_area.x = static_cast<int16_t>(items_in.assembly_x);
     puz.assembly_area.y = static_cast<int16_t>(items_in.assembly_y);
   }
+  has_preview_place = items_in.has_preview_pos;
+  preview_place =
+      Point{static_cast<int16_t>(items_in.preview_x), static_cast<int16_t>(items_in.preview_y)};
 }
 
 SavedGame GameSession::Capture() const {
@@ -567,6 +571,13 @@ SavedGame GameSession::Capture() const {
   s.date_end = stats.completion_date;
   s.box_colours = box_colours;
   s.box_textures = box_textures;
+  Point preview_at = preview_place;
+  const bool shown = preview_window_place && preview_window_place(&preview_at);
+  if (shown || has_preview_place) {
+    s.has_preview_pos = true;
+    s.preview_x = preview_at.x;
+    s.preview_y = preview_at.y;
+  }
   g.header_text = SavedHeaderText(own, s);
   g.seed = seed;
   for (const SPuz& p : puz.pieces) {
@@ -684,6 +695,8 @@ Status GameSession::ResizePieces(double factor, bool force) {
   const VString keep_path = saved_path;
   Status st = Restore(saved, puzzle_path);
   saved_path = keep_path;
+  // The new piece size is kept with the saved game.
+  if (st.Ok()) puz.gs_flags |= GS_CHANGED;
   return st;
 }
 

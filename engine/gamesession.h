@@ -161,6 +161,11 @@ class GameSession {
   double fit_factor = 1.0;
   double resize_factor = 1.0;
   uint32_t frame_colour = 0;
+  // Where the floating preview window was last shown in this game (screen), kept with the
+  // saved game; and, while it is shown, where it is now.
+  bool has_preview_place = false;
+  Point preview_place{};
+  std::function<bool(Point* at)> preview_window_place;
   CutResult cut;
   std::unique_ptr<BmpMem> picture;  // at play size
   std::unique_ptr<BmpMem> preview;  // half the play size

@@ -59,9 +59,12 @@ void GameStats::StartStats(const GameShape& shape) {
 void GameStats::ResetStats() {
   const Ticks keep = ticks_;
   const std::function<void()> keep_notify = notify;
+  // The guide picture stays on from game to game.
+  const bool keep_guide = guide_shown;
   *this = GameStats();
   ticks_ = keep;
   notify = keep_notify;
+  guide_shown = keep_guide;
 }
 
 void GameStats::StartClock() {

@@ -40,7 +40,7 @@ bool Helps::HelpJoin() {
       const Point to = InsideBoard(first, area.x + 2, area.y + 2);
       moves_.AnimateTo(first, to.x, to.y);
     }
-    puz_.gs_flags |= GS_JOINED;
+    puz_.gs_flags |= GS_JOINED | GS_CHANGED;
     puz_.gs_flags &= ~GS_HELPING;
     stats_.RecordHelp(0);
     return true;
@@ -111,8 +111,16 @@ bool Helps::HelpJoin() {
   moves_.AlignGroup(*anchor, nullptr, true);
 
   puz_.gs_flags &= ~GS_HELPING;
-  stats_.RecordHelp(static_cast<int>(stats_.join_points - points_before));
-  moves_.IsSolved(false);
+  // What the help did is progress like any other: the game has changed.
+  puz_.gs_flags |= GS_CHANGED;
+  const int gained = static_cast<int>(stats_.join_points - points_before);
+  stats_.RecordHelp(gained);
+  if (partner != nullptr) {
+    moves_.AnnounceJoin();
+  } else {
+    moves_.IsSolved(false);
+  }
+  moves_.Signals().AutoSave(gained > 0);
   return true;
 }
 
@@ -181,6 +189,8 @@ bool Helps::ShowPartner(SPuz& piece, Point at, bool test_only) {
   signals.Sparkle(partner->window, MakePoint(partner->board_cell.x + partner->board_cell.w / 2,
                                              partner->board_cell.y + partner->board_cell.h / 2));
   if (last_collapsed >= 0) signals.OpenBox(last_collapsed);
+  // The help counts in the saved game's score.
+  puz_.gs_flags |= GS_CHANGED;
   stats_.RecordHelp(0);
   return true;
 }

@@ -190,6 +190,17 @@ bool Moves::BorderComplete() {
   return group.Count() >= edge_pieces && edge_members >= edge_pieces;
 }
 
+void Moves::AnnounceJoin() {
+  const bool was_solved = puz_.HasFlag(GS_SOLVED);
+  if (!IsSolved(false)) {
+    signals_->Sound("link");
+  } else if (!was_solved) {
+    // The last join: the finish is celebrated, however it was made.
+    signals_->Sound("success");
+    signals_->SuccessSparkles();
+  }
+}
+
 bool Moves::IsSolved(bool quiet) {
   if (puz_.HasFlag(GS_SOLVED)) return true;
   if (puz_.Count() == 0) return false;

@@ -242,14 +242,10 @@ void Moves::DropPicked(int window, int mouse_x, int mouse_y) {
     SPuz& partner = *found[0];
     puz_.SetLevel(partner, p.level + 1, nullptr, false);
     AlignGroup(partner, nullptr, false);
-    if (IsSolved(false)) {
-      signals_->Sound("success");
-      signals_->SuccessSparkles();
-    } else {
-      signals_->Sound("link");
-    }
+    AnnounceJoin();
   }
   if (group->Count() < 2) AlignGroup(p, group.get(), false);
+  if (p.window == kMainBoard) KeepGroupOnBoard(p);
   if (p.window >= 0 && !IsMaximisedBox(p.window)) {
     PieceList now = puz_.NewList();
     puz_.GroupOf(p, &now);
@@ -264,6 +260,22 @@ void Moves::DropPicked(int window, int mouse_x, int mouse_y) {
   if (!puz_.HasFlag(GS_NOUPDATE)) win.Update();
   signals_->CursorChanged();
   if (puz_.HasFlag(GS_CHANGED)) signals_->AutoSave(stats_.join_points != join_points_at_pick_);
+}
+
+void Moves::KeepGroupOnBoard(SPuz& piece) {
+  if (!piece.HasAnyJoin()) return;
+  PieceList group = puz_.NewList();
+  puz_.GroupOf(piece, &group);
+  const Rect b = group.Bounds(kBoundsCells | kBoundsNoCache);
+  const int w = puz_.board.Width(), h = puz_.board.Height();
+  // The whole group when it fits; a group larger than the board keeps its top left in sight.
+  int dx = 0, dy = 0;
+  if (b.Right() > w) dx = w - b.Right();
+  if (b.x + dx < 0) dx = -b.x;
+  if (b.Bottom() > h) dy = h - b.Bottom();
+  if (b.y + dy < 0) dy = -b.y;
+  if (dx == 0 && dy == 0) return;
+  MovePiece(piece, piece.board_cell.x + dx, piece.board_cell.y + dy, kAlignAfter | Puz::kMoveMark);
 }
 
 void Moves::TurnShapes(SPuz& piece, int k) {
@@ -341,7 +353,7 @@ void Moves::Rotate(SPuz& piece, int k, PieceList* group, const Point* pivot) {
   if (outer && AlignDepth(piece.window) == 0) {
     SPuz* partner = TryJoin(piece, false);
     if (partner != nullptr) {
-      signals_->Sound(IsSolved(false) ? "success" : "link");
+      AnnounceJoin();
       signals_->Sparkle(piece.window, MakePoint(piece.board_cell.x + piece.board_cell.w / 2,
                                                 piece.board_cell.y + piece.board_cell.h / 2));
       PieceList all = puz_.NewList();
@@ -384,6 +396,8 @@ void Moves::SetPinned(SPuz& piece, bool pin, bool keep_holder) {
     }
   }
   if (pin && !keep_holder) piece.flags |= PF_PINHOLDER;
+  // Pins are kept with the saved game.
+  puz_.gs_flags |= GS_CHANGED;
   BoardWindow& win = puz_.WindowOf(piece);
   puz_.InvalidatePiece(piece);
   if (!puz_.HasFlag(GS_NOUPDATE) && !win.repaint_suspended) win.Update();
@@ -475,6 +489,8 @@ bool Moves::LiftHidden(SPuz* piece) {
     level += g.Count();
     any = true;
   }
+  // The pile's order is kept with the saved game.
+  if (any) puz_.gs_flags |= GS_CHANGED;
   signals_->CursorChanged();
   signals_->BusyCursor(false);
   return any;

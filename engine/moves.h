@@ -103,6 +103,11 @@ class Moves {
   // The solved test: true once every side of every piece is joined; the first time it stops
   // the clock and records the date (unless quiet).
   bool IsSolved(bool quiet);
+  // A dropped group that sticks out of the main board is moved back inside (all of it when it
+  // fits), so that no drop leaves pieces out of sight.
+  void KeepGroupOnBoard(SPuz& piece);
+  // After a join: "link", or when it finished the puzzle "success" and the celebration.
+  void AnnounceJoin();
   bool BorderComplete();
 
   int RotationDepth() const { return rotation_depth_; }

@@ -32,12 +32,7 @@ PinRest::~PinRest() {
 }
 
 Rect PinRest::RestArea(int window) const {
-  const Puz& puz = game_.puz;
-  if (!puz.ValidWindow(window)) return Rect{};
-  const BoardWindow& win = const_cast<Puz&>(puz).Window(window);
-  int bottom = win.Height() - kMargin;
-  if (window == kMainBoard && puz.has_action_bar) bottom = puz.action_bar.y - kMargin;
-  return MakeRect(kMargin, std::max(0, bottom - kSide), kSide, kSide);
+  return game_.puz.PinRestArea(window);
 }
 
 Rect PinRest::LoupeIcon(int window) const {

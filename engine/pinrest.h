@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/puz.h"
 #include "framework/rect.h"
 #include "platform/gfx/dc.h"
 
@@ -15,9 +16,9 @@ struct MouseEvent;
 // loupe icon shows the loupe there.
 class PinRest {
  public:
-  static constexpr int kSide = 32;   // the cursor-sized squares
-  static constexpr int kGap = 5;     // between the rest area and the loupe icon
-  static constexpr int kMargin = 2;  // from the window's edges
+  static constexpr int kSide = Puz::kPinButtonSide;      // the cursor-sized squares
+  static constexpr int kGap = Puz::kPinButtonGap;        // between the rest area and the loupe icon
+  static constexpr int kMargin = Puz::kPinButtonMargin;  // from the window's edges
 
   explicit PinRest(GameSession& game);
   ~PinRest();
@@ -34,6 +35,8 @@ class PinRest {
   bool OnMouse(MouseEvent& m, int window);
 
   bool Held() const { return sprite_ != 0; }
+  // Takes the pin up at a screen point of a window (from its rest area or a pinned piece).
+  void TakeUp(int window, Point screen);
   // The piece the pin was last put down on, or null.
   const SPuz* Holder() const { return holder_; }
   void Forget() { holder_ = nullptr; }
@@ -42,7 +45,6 @@ class PinRest {
   std::function<void(Point screen)> show_loupe;
 
  private:
-  void TakeUp(int window, Point screen);
   void PutBack();
 
   GameSession& game_;

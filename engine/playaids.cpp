@@ -1,10 +1,18 @@
 #include "engine/playaids.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "engine/gamesession.h"
 #include "engine/wpuz.h"
+#include "foundation/textfmt.h"
 #include "framework/app.h"
 #include "framework/event.h"
+#include "framework/texts.h"
 #include "framework/window.h"
+#include "graphics/rectgeom.h"
+#include "platform/gfx/font.h"
 
 namespace {
 
@@ -12,6 +20,10 @@ constexpr int kCmdPreviewWindow = 1104;
 constexpr int kCmdPreviewPanel = 1125;
 constexpr int kCmdGuidePicture = 1128;
 constexpr int kCmdGuideToggle = 1130;
+constexpr int kResultText = 12101;
+constexpr gfx::Colour kResultColour = gfx::Rgb(0, 96, 0);
+constexpr gfx::Colour kStatusColour = gfx::Rgb(128, 0, 0);
+constexpr int kResultWidth = 420;
 
 }  // namespace
 
@@ -38,6 +50,9 @@ PlayAids::PlayAids(GameSession& game, WPuz* board)
 }
 
 PlayAids::~PlayAids() {
+  game_.preview_window_place = nullptr;
+  game_.puz.hooks.planned_panel = nullptr;
+  game_.puz.hooks.carry_pin = nullptr;
   if (modal_hook_installed_) App::Get()->SetModalHook(nullptr);
   GameClosing();
   if (!bar.Empty()) RemoveActionBar(game_, bar);
@@ -50,6 +65,7 @@ BoardPaint::Background PlayAids::WrapBackground(BoardPaint::Background inner) {
     with_preview(dc, window, client, clip);
     pin.Paint(dc, window, clip);
     clock.Paint(dc, window, clip);
+    if (window == kMainBoard) PaintResult(dc, clip);
   };
 }
 
@@ -81,12 +97,17 @@ void PlayAids::Install() {
   h.loupe_shown = [this] { return loupe.Shown(); };
   h.preview_window_shown = [this] { return preview.PreviewWindowShown(); };
   h.hide_preview_window = [this] { preview.HidePreviewWindow(); };
+  game_.preview_window_place = [this](Point* at) { return preview.PreviewWindowPlace(at); };
   h.toggle_box = [this](int box) { boxes.ToggleBox(box); };
   h.put_picked_in_box = [this](int box) { boxes.PutPickedInBox(box); };
   h.choose_box = [this](int step) { boxes.ChooseBox(step); };
   h.front_box_key = [this](KeyEvent& k) { return boxes.FrontBoxKey(k); };
   h.input_filter = [this](MouseEvent& m, int window) { return FilterMouse(m, window); };
   h.clock_area = [this] { return clock.Area(); };
+  h.planned_panel = [this](int window) { return preview.PlannedPanel(window); };
+  h.carry_pin = [this](int window, Point screen) {
+    if (!pin.Held()) pin.TakeUp(window, screen);
+  };
   h.commands[kCmdPreviewWindow] = [this](intptr_t) {
     if (!preview.DraggingPanel()) preview.TogglePreviewWindow(board_);
   };
@@ -108,8 +129,14 @@ void PlayAids::Install() {
 
 void PlayAids::GameOpened() {
   SetOptions(game_.puz.hooks.options);
+  result_shown_ = false;
+  status_until_ = 0;
   if (board_ != nullptr) {
     bar = WindowRefOf<QVAcBar>(BuildActionBar(board_, game_, options_, bar));
+    if (QVAcBar* b = bar.Get()) {
+      bar_text_ = b->Text();
+      bar_colour_ = QVAcBar::kTextColour;
+    }
     // The tabs sit above the bar when there is one.
     boxes.PlaceTabs();
   }
@@ -125,8 +152,86 @@ void PlayAids::GameClosing() {
   boxes.DestroyWindows();
 }
 
+VString PlayAids::ResultText(const GameStats& stats) {
+  const uint32_t tenths = stats.Elapsed() / 100;
+  char time[32];
+  std::snprintf(time, sizeof time, "%u:%02u:%02u.%u", tenths / 36000, tenths / 600 % 60,
+                tenths / 10 % 60, tenths % 10);
+  // The score with the locale's thousands separators.
+  const int32_t score = stats.score;
+  std::string digits = std::to_string(score < 0 ? -static_cast<int64_t>(score) : score);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) {
+    digits.insert(static_cast<size_t>(i), 1, ThousandsSeparator());
+  }
+  if (score < 0) digits.insert(0, 1, '-');
+  return tr::Format(kResultText, time, digits.c_str());
+}
+
+Rect PlayAids::ResultArea() {
+  if (!result_shown_ || !game_.puz.HasFlag(GS_SOLVED) || game_.puz.Count() == 0) return Rect{};
+  // Beside the pin and loupe buttons, where the board keeps its own things.
+  const Rect buttons = game_.puz.PinRestArea(kMainBoard);
+  const int x = buttons.x + 2 * Puz::kPinButtonSide + Puz::kPinButtonGap + 10;
+  return MakeRect(x, buttons.y, std::max(0, std::min(kResultWidth, game_.puz.board.Width() - x)),
+                  Puz::kPinButtonSide);
+}
+
+void PlayAids::PaintResult(gfx::Dc& dc, const Rect& clip) {
+  const Rect r = ResultArea();
+  if (r.IsEmpty() || !r.Intersects(clip)) return;
+  static std::shared_ptr<const gfx::Font> font;
+  if (!font) {
+    gfx::FontRequest req;
+    req.face = "Arial";
+    req.pixels = 15;
+    req.weight = gfx::FontRequest::kBold;
+    if (gfx::Font::Open(req, &font) != gfx::GfxStatus::kOk) return;
+  }
+  dc.SetFont(font);
+  const VString text = ResultText(game_.stats);
+  const gfx::Pt size = dc.MeasureText(text.c_str());
+  const Rect box = MakeRect(r.x, r.y, std::min<int>(r.w, size.x + 20), r.h);
+  dc.FillBox(ToBox(box), gfx::Rgb(250, 250, 235));
+  dc.Frame3D(ToBox(box), 1, kResultColour, kResultColour);
+  const int saved = dc.Save();
+  dc.IntersectClip(ToBox(box));
+  dc.SetBackMode(gfx::BackMode::kTransparent);
+  dc.SetTextColour(kResultColour);
+  dc.TextOut(box.x + 10, box.y + (box.h - size.y) / 2, text.c_str());
+  dc.Restore(saved);
+}
+
+bool PlayAids::ShowResult() {
+  if (result_shown_ || !game_.puz.HasFlag(GS_SOLVED)) return false;
+  result_shown_ = true;
+  game_.puz.board.Invalidate(ResultArea());
+  bar_text_ = ResultText(game_.stats);
+  bar_colour_ = kResultColour;
+  if (status_until_ == 0) SetBarText(bar_text_, bar_colour_);
+  return true;
+}
+
+void PlayAids::SetBarText(const VString& text, gfx::Colour colour) {
+  if (bar == nullptr) return;
+  bar->SetText(text, colour);
+  bar->Layout();
+  App::Get()->Wm().Invalidate(bar->Handle());
+}
+
+void PlayAids::ShowStatus(const VString& text) {
+  if (bar == nullptr) return;
+  SetBarText(text, kStatusColour);
+  // Never 0, which means no word is shown.
+  status_until_ = std::max<uint32_t>(1, App::Get()->Ticks() + kStatusMs);
+}
+
 void PlayAids::Idle() {
   clock.Tick();
+  if (status_until_ != 0 && static_cast<int32_t>(App::Get()->Ticks() - status_until_) >= 0) {
+    status_until_ = 0;
+    SetBarText(bar_text_, bar_colour_);
+  }
+  ShowResult();
   if (!loupe.Shown() || loupe_mods_ == 0) return;
   wm::WindowSystem& ws = App::Get()->Wm();
   if ((ws.Modifiers() & loupe_mods_) != 0 || game_.puz.picked != nullptr) return;

@@ -11,6 +11,7 @@
 #include "engine/preview.h"
 
 class GameSession;
+class GameStats;
 class WPuz;
 struct KeyEvent;
 struct MouseEvent;
@@ -37,6 +38,17 @@ class PlayAids {
   // while modifier keys were held closes once they are all let go, when no piece is picked,
   // no modal window runs and the keyboard focus is on a board window or the preview window.
   void Idle();
+  // A solved game's result (its time and final score) in the action bar's text, once per game
+  // shown; answers whether it was put there now.
+  bool ShowResult();
+  // A passing word in the action bar's text (a save done), for a few seconds; then the bar's
+  // own text (or the result of a solved game) comes back.
+  static constexpr uint32_t kStatusMs = 4000;
+  void ShowStatus(const VString& text);
+  // Where the board shows a solved game's result (window coordinates), empty before.
+  Rect ResultArea();
+  // The result line of a solved game.
+  static VString ResultText(const GameStats& stats);
 
   // A key while the loupe is shown: its size, magnification and closing keys.
   bool LoupeKey(KeyEvent& k);
@@ -67,9 +79,16 @@ class PlayAids {
   WindowRefOf<QVAcBar> bar;
 
  private:
+  void PaintResult(gfx::Dc& dc, const Rect& clip);
+  void SetBarText(const VString& text, gfx::Colour colour);
+
   GameSession& game_;
   WPuz* board_;
   uint32_t options_ = 0;
   unsigned loupe_mods_ = 0;  // the modifier keys held when the loupe was opened
   bool modal_hook_installed_ = false;
+  bool result_shown_ = false;
+  VString bar_text_;  // the bar's own text, shown again after a passing word
+  gfx::Colour bar_colour_ = 0;
+  uint32_t status_until_ = 0;  // tick when the passing word goes; 0 while none is shown
 };

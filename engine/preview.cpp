@@ -67,6 +67,24 @@ Rect Preview::DefaultPanelPlace(int window) const {
   return MakeRect(std::max(0, win.Width() - w - 4), 4, w, h);
 }
 
+Rect Preview::PanelPlace(int window) const {
+  const BoardWindow& win = game_.puz.Window(window);
+  const int w = game_.preview->Width() + 2, h = game_.preview->Height() + 2;
+  Rect r = win.preview_panel.IsEmpty() ? DefaultPanelPlace(window)
+                                       : MakeRect(win.preview_panel.x, win.preview_panel.y, w, h);
+  // A window smaller than it was (or than the picture) still shows the panel's corner.
+  r.x = static_cast<int16_t>(std::max(0, std::min<int>(r.x, win.Width() - w)));
+  r.y = static_cast<int16_t>(std::max(0, std::min<int>(r.y, win.Height() - h)));
+  return r;
+}
+
+Rect Preview::PlannedPanel(int window) const {
+  Puz& puz = game_.puz;
+  if (!puz.ValidWindow(window) || !Allowed() || !game_.preview) return Rect{};
+  const bool want = window == kMainBoard ? !panel_hidden : puz.boxes[window]->preview;
+  return want ? PanelPlace(window) : Rect{};
+}
+
 bool Preview::ShowPreviewPanel(int window, bool on) {
   Puz& puz = game_.puz;
   if (!puz.ValidWindow(window)) return false;
@@ -78,15 +96,7 @@ bool Preview::ShowPreviewPanel(int window, bool on) {
     puz.boxes[window]->preview = on;
   }
   if (win.preview_shown) win.Invalidate(win.preview_panel);
-  if (on) {
-    const int w = game_.preview->Width() + 2, h = game_.preview->Height() + 2;
-    Rect r = win.preview_panel.IsEmpty() ? DefaultPanelPlace(window)
-                                         : MakeRect(win.preview_panel.x, win.preview_panel.y, w, h);
-    // A window smaller than it was (or than the picture) still shows the panel's corner.
-    r.x = static_cast<int16_t>(std::max(0, std::min<int>(r.x, win.Width() - w)));
-    r.y = static_cast<int16_t>(std::max(0, std::min<int>(r.y, win.Height() - h)));
-    win.preview_panel = r;
-  }
+  if (on) win.preview_panel = PanelPlace(window);
   win.preview_shown = on;
   CountUnderPanel(window);
   if (on) win.Invalidate(win.preview_panel);
@@ -216,6 +226,9 @@ bool Preview::SetGuidePicture(bool on) {
   if (on && !Allowed()) return false;
   if (guide_ == on) return true;
   guide_ = on;
+  // Joins made while it shows are worth less.
+  game_.stats.guide_shown = on;
+  game_.stats.Recompute();
   game_.puz.board.Invalidate(game_.puz.assembly_area);
   return true;
 }
@@ -276,6 +289,9 @@ bool Preview::TogglePreviewWindow(Window* owner) {
   Point at;
   if (options & kPreviewAtAssemblyBit) {
     at = board.ToScreen(game_.puz.assembly_area.x, game_.puz.assembly_area.y);
+  } else if (game_.has_preview_place) {
+    // Where the player last had it in this game (also after a resume).
+    at = game_.preview_place;
   } else {
     at = board.ToScreen(std::max(0, board.Width() - w - 40), 40);
   }
@@ -293,8 +309,20 @@ bool Preview::TogglePreviewWindow(Window* owner) {
   return true;
 }
 
+bool Preview::PreviewWindowPlace(Point* at) const {
+  if (window_ == nullptr || App::Get() == nullptr) return false;
+  const gfx::Box r = App::Get()->Wm().WindowRectOnScreen(window_->Handle());
+  *at = Point{static_cast<int16_t>(r.l), static_cast<int16_t>(r.t)};
+  return true;
+}
+
 void Preview::HidePreviewWindow() {
   if (window_ == nullptr) return;
+  Point at;
+  if (PreviewWindowPlace(&at)) {
+    game_.has_preview_place = true;
+    game_.preview_place = at;
+  }
   WPreview* w = window_;
   window_ = nullptr;
   w->Destroy(0);

@@ -26,6 +26,9 @@ class Preview {
 
   // Whether the puzzle lets the finished picture be shown at all.
   bool Allowed() const;
+  // Where a window's panel lies once the game shows (its place now, or the default one), or
+  // empty when the window shows none: the pieces of a fresh game keep clear of it.
+  Rect PlannedPanel(int window) const;
 
   // Shows or hides the panel of a board window (-1 the main board, else a box); showing is
   // refused (false) when the puzzle forbids previews or there is no game. The main board's
@@ -65,6 +68,8 @@ class Preview {
   bool TogglePreviewWindow(Window* owner = nullptr);
   bool PreviewWindowShown() const { return window_ != nullptr; }
   void HidePreviewWindow();
+  // The floating window's top-left corner on the screen while it is shown.
+  bool PreviewWindowPlace(Point* at) const;
   // Any key down but the loupe's closes the window; answers whether it did.
   bool OnKeyDown(int vkey, int loupe_key);
   WPreview* PreviewWindow() const { return window_; }
@@ -79,6 +84,7 @@ class Preview {
   bool panel_hidden = false;  // the game-wide "no panel on the main board" bit
 
  private:
+  Rect PanelPlace(int window) const;
   friend class WPreview;
   static constexpr int kNoDrag = -2;
   void PaintPanel(gfx::Dc& dc, int window, const Rect& clip);

@@ -362,6 +362,30 @@ void Puz::ClampIntoBoard(SPuz& piece) {
   MovePiece(piece, std::max(x, 0), std::max(y, 0), kMoveMark);
 }
 
+Rect Puz::ActionBarPlace() {
+  if (has_action_bar) return action_bar;
+  if (hooks.options & kOptNoActionBar) return Rect{};
+  return MakeRect(0, board.Height() - kActionBarHeight, board.Width(), kActionBarHeight);
+}
+
+Rect Puz::PinRestArea(int window, bool planned) {
+  if (!ValidWindow(window)) return Rect{};
+  const BoardWindow& win = Window(window);
+  int bottom = win.Height() - kPinButtonMargin;
+  if (window == kMainBoard) {
+    const Rect bar = planned ? ActionBarPlace() : (has_action_bar ? action_bar : Rect{});
+    if (!bar.IsEmpty()) bottom = bar.y - kPinButtonMargin;
+  }
+  return MakeRect(kPinButtonMargin, std::max(0, bottom - kPinButtonSide), kPinButtonSide,
+                  kPinButtonSide);
+}
+
+Rect Puz::PinButtons(int window) {
+  const Rect rest = PinRestArea(window, true);
+  if (rest.IsEmpty()) return rest;
+  return MakeRect(rest.x, rest.y, 2 * kPinButtonSide + kPinButtonGap, kPinButtonSide);
+}
+
 Rect Puz::PinRect(const SPuz& piece) {
   return MakeRect(piece.board_cell.x, piece.board_cell.y, kPinSize, kPinSize);
 }

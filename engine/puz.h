@@ -113,6 +113,19 @@ class Puz : public EventHandler {
   // Marks the piece's board outline (and its pin, and on a solved board the finished frame's
   // border strips) for repainting in its window.
   void InvalidatePiece(const SPuz& piece);
+  // The pin's rest area and the loupe icon right of it, cursor-sized squares at the bottom
+  // left of a board window (on the main board above its action bar), window coordinates.
+  // Planned: where they will be once the game shows with its action bar.
+  static constexpr int kPinButtonSide = 32;
+  static constexpr int kPinButtonGap = 5;
+  static constexpr int kPinButtonMargin = 2;
+  Rect PinRestArea(int window, bool planned = false);
+  // Where the main board's action bar lies, or will lie once the game shows (it is built
+  // after the pieces are spread); empty when the player removed it.
+  static constexpr int kActionBarHeight = 30;
+  Rect ActionBarPlace();
+  // Both squares together, planned.
+  Rect PinButtons(int window);
   // Where the pin of a pin holder is drawn (window coordinates).
   static Rect PinRect(const SPuz& piece);
   // The finished frame's four border strips for where the assembled picture lies now.
@@ -123,6 +136,16 @@ class Puz : public EventHandler {
   // --- The command and key table (puzcommands.cpp)
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
+  // Commands of the board's menu that switch an aid on or off.
+  static constexpr int kCmdHideCollapsedBoxes = 1006;
+  static constexpr int kCmdShowCollapsedBoxes = 1007;
+  static constexpr int kCmdPreviewPanel = 1125;
+  static constexpr int kCmdGuidePicture = 1128;
+  // The argument a menu item sends with its command: the switches go the other way from how
+  // they are now.
+  intptr_t MenuArgument(int id) const;
+  // Collapsed boxes are hidden (command 1006) until command 1007 shows them again.
+  bool collapsed_boxes_hidden = false;
   // The board's pop-up menu; kind kMenuClock for a press on the clock.
   static constexpr int kMenuBoard = 0;
   static constexpr int kMenuClock = 1;

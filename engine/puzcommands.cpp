@@ -60,6 +60,19 @@ constexpr int kCommandMainWindowTitle = 1001;
 
 }  // namespace
 
+intptr_t Puz::MenuArgument(int id) const {
+  switch (id) {
+    case 1117:
+      return !HasFlag(GS_EDGESONLY);
+    case kCmdPreviewPanel:
+      return board.preview_shown ? 1 : 0;  // non-zero hides the panel
+    case kCmdGuidePicture:
+      return game_ != nullptr && game_->stats.guide_shown ? 0 : 1;
+    default:
+      return 0;
+  }
+}
+
 bool Puz::IsA(const char* name, bool exact) const {
   if (!std::strcmp(name, "Puz")) return true;
   return !exact && EventHandler::IsA(name, false);
@@ -186,9 +199,8 @@ bool Puz::Command(int id, intptr_t arg) {
       // Arranging moves loose pieces, so never under a held piece.
       if (!has_puzzle || !free) return true;
       const int flags = alt_arrange_ ? kReserveNoAssembly : 0;
-      if (!ArrangeLoose(*this, kMainBoard, true, flags, {})) {
-        ArrangeLoose(*this, kMainBoard, true, (alt_arrange_ ? 0 : kReserveCorner) + 1, {});
-      }
+      ArrangeMainBoard(*this, true, flags, (alt_arrange_ ? 0 : kReserveCorner) + 1);
+      gs_flags |= GS_CHANGED;
       return true;
     }
     case 1104:
@@ -201,8 +213,8 @@ bool Puz::Command(int id, intptr_t arg) {
     case 1117:
       if (has_puzzle) SetEdgesOnly(arg != 0);
       return true;
-    case 1125:
-    case 1128:
+    case kCmdPreviewPanel:
+    case kCmdGuidePicture:
     case 1130:
       if (game_ == nullptr || !game_->items.no_preview) Hook(id, arg);
       return true;
@@ -223,6 +235,8 @@ bool Puz::Command(int id, intptr_t arg) {
         return true;
       }
       if (hooks.check_save && !hooks.check_save()) return true;
+      // Saved, or the player chose not to: making the puzzle asks no second time.
+      gs_flags &= ~GS_CHANGED;
       Hook(id, arg);
       return true;
     case 1303:
@@ -293,7 +307,8 @@ void Puz::SetEdgesOnly(bool on) {
   if (on == HasFlag(GS_EDGESONLY)) return;
   EndSelection();
   if (on) {
-    gs_flags |= GS_EDGESONLY;
+    // The mode's use costs points for the rest of the game: the saved game keeps it.
+    gs_flags |= GS_EDGESONLY | GS_CHANGED;
     if (game_ != nullptr) {
       game_->stats.edges_mode_used = 1;
       game_->stats.Recompute();
@@ -507,12 +522,25 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   hint(1102, "F5")->enabled = has_puzzle && !no_help;
   hint(1103, VString::Concat(ctrl, "R").c_str())->enabled = has_puzzle;
   hint(1104, tr::String(kHintSpace).c_str())->enabled = has_puzzle;
+  // Items that switch something on or off carry a mark while it is on; choosing one switches
+  // it the other way (MenuArgument).
+  auto mark = [](XPopMenu::Item* item, int label, bool on) {
+    if (on) item->text = VString::Concat("\x95 ", tr::PlainLabel(label));
+  };
   XPopMenu::Item* edges = hint(1117, VString::Concat(ctrl, "E").c_str());
   edges->enabled = has_puzzle && !no_help;
-  // The item switches the mode the other way from how it is now.
-  if (HasFlag(GS_EDGESONLY)) edges->text = VString::Concat("\x95 ", tr::PlainLabel(1117));
-  hint(1125, nullptr)->enabled = !no_preview;
-  hint(1128, nullptr)->enabled = !no_preview;
+  mark(edges, 1117, HasFlag(GS_EDGESONLY));
+  XPopMenu::Item* panel = hint(kCmdPreviewPanel, nullptr);
+  panel->enabled = !no_preview && has_puzzle;
+  mark(panel, kCmdPreviewPanel, board.preview_shown);
+  XPopMenu::Item* guide = hint(kCmdGuidePicture, nullptr);
+  guide->enabled = !no_preview && has_puzzle;
+  mark(guide, kCmdGuidePicture, game_ != nullptr && game_->stats.guide_shown);
+  // Hidden tabs cannot be pressed: the board's menu brings them back.
+  XPopMenu::Item* tabs =
+      hint(collapsed_boxes_hidden ? kCmdShowCollapsedBoxes : kCmdHideCollapsedBoxes, nullptr);
+  tabs->enabled = has_puzzle;
+  mark(tabs, kCmdHideCollapsedBoxes, collapsed_boxes_hidden);
   menu.AddItem(0);
   hint(102, VString::Concat(ctrl, "S").c_str())->enabled = has_puzzle;
   hint(103, VString::Concat(ctrl, "A").c_str())->enabled = has_puzzle;

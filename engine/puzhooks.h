@@ -59,6 +59,12 @@ struct PuzHooks {
   // Offered every mouse event of a board window first (the loupe, a dragged preview panel);
   // true when it took the event.
   std::function<bool(MouseEvent& m, int window)> input_filter;
+  // Hands the pin to the mouse at a screen point of a board window (a press that took it out
+  // of a pinned group): it follows the cursor until it is put down.
+  std::function<void(int window, Point screen)> carry_pin;
+  // Where a board window's preview panel lies once the game shows, or empty (the arrangement
+  // keeps it free; a fresh game is spread before its panel is shown).
+  std::function<Rect(int window)> planned_panel;
   // The chooser of the finished frame's colour (a press on the frame of a solved puzzle).
   std::function<void()> frame_colour;
   // A click on empty main board (the hint object).

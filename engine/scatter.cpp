@@ -63,7 +63,15 @@ void ShufflePile(Puz& puz) {
 
 void MarkReserved(Puz& puz, int window, int flags, OccupancyGrid* grid) {
   BoardWindow& win = puz.Window(window);
-  if (!(flags & kReserveNoPreview) && win.preview_shown) grid->Mark(win.preview_panel);
+  if (!(flags & kReserveNoPreview)) {
+    if (puz.hooks.planned_panel) {
+      grid->Mark(puz.hooks.planned_panel(window));
+    } else if (win.preview_shown) {
+      grid->Mark(win.preview_panel);
+    }
+  }
+  // The pin's rest area and the loupe icon stay in sight in every board window.
+  grid->Mark(puz.PinButtons(window));
   if (window != kMainBoard) return;
   if (!(flags & kReserveNoAssembly)) {
     grid->Mark(puz.assembly_area);
@@ -84,7 +92,7 @@ void MarkReserved(Puz& puz, int window, int flags, OccupancyGrid* grid) {
   if (!(flags & kReserveNoBoxes)) {
     for (const auto& box : puz.boxes) mark_screen(box->window.client);
   }
-  if (puz.has_action_bar) grid->Mark(puz.action_bar);
+  grid->Mark(puz.ActionBarPlace());
 }
 
 bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
@@ -149,8 +157,17 @@ bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
   return ok;
 }
 
+bool ArrangeMainBoard(Puz& puz, bool draw_now, int first_flags, int second_flags) {
+  ArrangeReport report;
+  // Pieces piled over each other beside a free assembly area are no spread: when the area
+  // leaves too little room, the pieces use the whole board but the corner block.
+  if (ArrangeLoose(puz, kMainBoard, draw_now, first_flags, {}, &report) && report.Clear()) {
+    return true;
+  }
+  return ArrangeLoose(puz, kMainBoard, true, second_flags, {});
+}
+
 bool StartScatter(Puz& puz) {
   puz.CreateBoxes();
-  if (ArrangeLoose(puz, kMainBoard, false, 0, {})) return true;
-  return ArrangeLoose(puz, kMainBoard, true, kReserveNoAssembly | kReserveCorner, {});
+  return ArrangeMainBoard(puz, false, 0, kReserveNoAssembly | kReserveCorner);
 }

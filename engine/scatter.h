@@ -39,7 +39,13 @@ struct ArrangeReport {
 bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
                   const std::vector<Rect>& extra, ArrangeReport* report = nullptr);
 
+// Arranges the main board's loose pieces with first_flags; when that fails or lets pieces
+// cover one another, again with second_flags (drawing at once). Answers whether the last
+// arrangement placed every piece.
+bool ArrangeMainBoard(Puz& puz, bool draw_now, int first_flags, int second_flags);
+
 // A fresh game after the cut: empty boxes, the loose pieces spread over the main board (with
-// only a corner of the assembly area kept free when the whole of it leaves too little room).
+// only a corner of the assembly area kept free when the whole of it leaves too little room
+// for them to lie apart).
 // Answers whether every piece found a place.
 bool StartScatter(Puz& puz);

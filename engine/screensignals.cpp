@@ -17,6 +17,11 @@ Point MakePoint(int x, int y) {
   return Point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
 }
 
+// Each sparkle of the success celebration.
+constexpr int kCelebrationSparkleMs = 540;
+// The longest wait at the end for a sparkle still drawing.
+constexpr int kSparkleEndWaitMs = 2000;
+
 }  // namespace
 
 bool OverlayTarget::Draw(const std::function<void(gfx::Dc&)>& draw) {
@@ -29,6 +34,9 @@ ScreenSignals::ScreenSignals(GameSession& game, wm::WindowSystem& ws) : game_(ga
 ScreenSignals::~ScreenSignals() {
   // The celebration draws through this object.
   if (Celebration::Current() != nullptr) Celebration::Current()->Stop();
+  // A sparkle still running on its own thread draws on the window system, which may go soon
+  // after the board: it ends first (a burst lasts well under a second).
+  Sparkles::WaitIdle(kSparkleEndWaitMs);
   DeleteDragImage();
 }
 
@@ -136,9 +144,9 @@ void ScreenSignals::Celebrate(int count) {
   }
   std::vector<Rect> excluded;
   if (puz.score_visible) excluded.push_back(puz.score_window);
-  static constexpr int kSparkleMs = 540;
-  auto* c = new Celebration(area, std::move(excluded), count,
-                            [this](Point at) { SparkleScreen(at, kSparkleMs, no_threads); });
+  auto* c = new Celebration(area, std::move(excluded), count, [this](Point at) {
+    SparkleScreen(at, kCelebrationSparkleMs, no_threads);
+  });
   c->Start();
 }
 

@@ -100,7 +100,10 @@ void WBox::FillPopMenu(XPopMenu& menu) {
   }
   menu.AddItem(0);
   menu.AddItem(kCmdPlaceTabs);
-  menu.AddItem(kCmdHideCollapsed);
+  // Choosing the marked item again shows the hidden tabs.
+  const bool hidden = boxes_.CollapsedHidden();
+  XPopMenu::Item& tabs = menu.AddItem(hidden ? kCmdShowCollapsed : kCmdHideCollapsed);
+  if (hidden) tabs.text = VString::Concat("\x95 ", tr::PlainLabel(kCmdHideCollapsed));
   menu.AddItem(kCmdBoxOptions, game_.puz.picked == nullptr);
   menu.AddItem(kCmdBoxBackground);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/gamesession.h"
 #include "engine/wedpuz.h"
@@ -225,6 +226,34 @@ void WDEdPuz::UpdateCounts() {
     std::snprintf(buf, sizeof buf, "%d x %d", g.out_w, g.out_h);
     size->SetText(buf);
   }
+}
+
+void WDEdPuz::FillLevels() {
+  static const char* const kCounts[] = {"24", "48", "100", "200", "500", "1000"};
+  const MakeGeometry g = editor_->Geometry();
+  std::vector<int> taken;
+  int row = 0;
+  for (const char* count : kCounts) {
+    if (row >= kMakingLevels) break;
+    GridChoice grid;
+    Status st = CustomGrid(count, g.out_w, g.out_h, &grid);
+    if (st.Failed()) {
+      st.Take();  // too small pieces: this count is no level for the picture
+      continue;
+    }
+    const int pieces = grid.rows * grid.columns;
+    if (std::find(taken.begin(), taken.end(), pieces) != taken.end()) continue;
+    Control* edit = Item(kIdLevel0 + row);
+    if (edit == nullptr) break;
+    if (!Blank(edit->GetText())) {
+      row++;
+      continue;
+    }
+    taken.push_back(pieces);
+    edit->SetText(count);
+    row++;
+  }
+  UpdateCounts();
 }
 
 void WDEdPuz::UpdateZoom(int percent, int min_percent, int max_percent) {

@@ -75,6 +75,9 @@ class WDEdPuz : public Window {
   // Shows the zoom, its slider position and the output size, and recomputes the piece counts.
   void UpdateZoom(int percent, int min_percent, int max_percent);
   void UpdateCounts();
+  // Fills the empty level fields with levels that suit the picture's output size (piece counts
+  // from a few dozen up, each giving pieces large enough to play).
+  void FillLevels();
   // The shelf button and name, shown only when there is more than one shelf.
   void ShowShelf(bool show, const char* name);
 

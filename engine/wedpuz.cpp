@@ -86,15 +86,25 @@ bool WEdPuz::Open() {
   PickBackgroundColour();
   background_.SetWindowSize(screen_w_, screen_h_);
   range_ = EditorZoomRange(picture_->Width(), picture_->Height(), screen_w_, screen_h_);
+  // A picture larger than the editing area opens reduced to show all of it; the stored
+  // picture keeps its full resolution with the zoom as its scale.
+  const int percent =
+      FittingZoomPercent(picture_->Width(), picture_->Height(), screen_w_, screen_h_, range_);
+  zoom_ = percent / 100.0;
   RebuildView();
 
   panel_ = new WDEdPuz(this);
   panel_ref_ = WindowRefOf<WDEdPuz>(panel_);
   if (!panel_->Open()) return false;
-  panel_->UpdateZoom(100, range_.min_percent, range_.max_percent);
+  panel_->UpdateZoom(percent, range_.min_percent, range_.max_percent);
   if (hooks_.choose_shelf) panel_->ShowShelf(true, hooks_.shelf_name);
+  panel_->FillLevels();
   ws.Activate(panel_->Handle());
-  if (Control* first = panel_->Item(kIdLevel0)) ws.SetFocus(first->Handle());
+  // The suggested level is selected: what the player types replaces it.
+  if (Control* first = panel_->Item(kIdLevel0)) {
+    ws.SetFocus(first->Handle());
+    first->SetSel(0, -1);
+  }
   return true;
 }
 
@@ -360,12 +370,14 @@ intptr_t WEdPuz::HandleEvent(Event& ev) {
             st.Show();
           } else {
             picture_ = std::move(picture);
-            zoom_ = 1.0;
             frame_ = Rect();
             range_ = EditorZoomRange(picture_->Width(), picture_->Height(), screen_w_, screen_h_);
+            const int percent = FittingZoomPercent(picture_->Width(), picture_->Height(), screen_w_,
+                                                   screen_h_, range_);
+            zoom_ = percent / 100.0;
             PickBackgroundColour();
             RebuildView();
-            panel_->UpdateZoom(100, range_.min_percent, range_.max_percent);
+            panel_->UpdateZoom(percent, range_.min_percent, range_.max_percent);
             App::Get()->Wm().Invalidate(Handle());
           }
         }

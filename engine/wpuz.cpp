@@ -289,9 +289,11 @@ void WSPuz::OnPress(MouseEvent& m) {
       return;
     }
     if (piece->Has(PF_PINNED) && (left || ctrl)) {
-      // Taking hold of a pinned group takes its pin out.
+      // Taking hold of a pinned group takes its pin out: the group stays where it is and the
+      // pin goes with the mouse until it is put down on a piece or back in its rest area.
       moves.SetPinned(*piece, false, false);
       puz.SetLevel(*piece, 0, nullptr, true);
+      if (puz.hooks.carry_pin) puz.hooks.carry_pin(index_, MakePoint(m.sx, m.sy));
       return;
     }
     const bool collapsed = index_ >= 0 && puz.boxes[index_]->IsCollapsed();
@@ -320,6 +322,14 @@ void WSPuz::OnPress(MouseEvent& m) {
   }
 
   // On empty board.
+  if (index_ == kMainBoard && puz.Count() == 0 && left) {
+    // A board without a game offers its ways on; the command runs after this press.
+    const Rect client = MakeRect(0, 0, puz.board.Width(), puz.board.Height());
+    for (const BoardPaint::EmptyChoice& c : BoardPaint::EmptyChoices(client)) {
+      if (c.rect.Contains(m.x, m.y)) App::Get()->PostCommand(&puz, c.command);
+    }
+    return;
+  }
   if (index_ == kMainBoard && puz.HasFlag(GS_SOLVED) && puz.Count() > 0) {
     Rect strips[4];
     puz.FrameStrips(strips);
@@ -463,8 +473,8 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   if (piece == nullptr) {
     if (index_ != kMainBoard) return;
     MenuOwner owner([&puz](int id) {
-      // The edges-only item switches the mode over.
-      App::Get()->SendCommand(&puz, id, id == 1117 ? !puz.HasFlag(GS_EDGESONLY) : 0);
+      // The switches of the menu go over to their other state.
+      App::Get()->SendCommand(&puz, id, puz.MenuArgument(id));
     });
     XPopMenu menu(&owner);
     const Rect clock = puz.hooks.clock_area ? puz.hooks.clock_area() : Rect{};

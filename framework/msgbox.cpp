@@ -73,7 +73,8 @@ VString BuildMessageBoxText(const char* text, const char* title, unsigned style,
   } else if (extra[0] == '<') {
     tail = std::string("}{LIN}{TAB0}") + (extra + 1) + buttons;
   } else {
-    tail = "}{LIN}{TAB0}{+0,+16}" + buttons + extra;
+    // Controls under the buttons (a check box) keep a margin above the box's lower edge.
+    tail = "}{LIN}{TAB0}{+0,+16}" + buttons + extra + "{LIN}";
   }
   head += "{STRM:";
   // Like every formatted text the description stays within the format limit; a long message

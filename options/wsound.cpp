@@ -22,6 +22,7 @@ constexpr int kHelpTopic = 134;
 constexpr int kMargin = 12;
 constexpr int kNameWidth = 124;
 constexpr int kListWidth = 240;
+constexpr const char* kStartupSound = "0.wav";
 constexpr int kBrowseWidth = 72;
 constexpr int kSwitchWidth = 48;
 constexpr int kPlayWidth = 56;
@@ -63,10 +64,13 @@ WSound::WSound(Window* owner, SoundTable& sounds, unsigned long* option_word)
   AddText(MakeRect(kMargin, kHeadingTop, kWidth - 2 * kMargin, Measure(heading.c_str()).y),
           heading.c_str());
 
-  // The ".wav" files the player keeps in the sounds folder, the same for every row.
+  // The ".wav" files the player keeps in the sounds folder, the same for every row; the
+  // program's start-up sound is none of the game's sounds.
   std::vector<VString> names;
   DirList list(folder_, "*.wav", DirList::kFiles);
-  while (list.Next()) names.push_back(list.Name());
+  while (list.Next()) {
+    if (!EqualsNoCase(list.Name().c_str(), kStartupSound)) names.push_back(list.Name());
+  }
 
   for (int row = 0; row < kSoundCount; row++) {
     const int id = kIdFirstRow + row;

@@ -147,6 +147,16 @@ ZoomRange EditorZoomRange(int w, int h, int sw, int sh) {
   return r;
 }
 
+int FittingZoomPercent(int w, int h, int sw, int sh, const ZoomRange& range) {
+  int percent = 100;
+  if (w > 0 && h > 0 && (w > sw || h > sh)) {
+    // Whole percents that never round the picture past the area.
+    percent = static_cast<int>(
+        std::floor(100.0 * std::min(static_cast<double>(sw) / w, static_cast<double>(sh) / h)));
+  }
+  return std::clamp(percent, range.min_percent, range.max_percent);
+}
+
 int ZoomLineStep(int percent, int direction, const ZoomRange& range) {
   return std::clamp(percent + (direction < 0 ? -1 : 1), range.min_percent, range.max_percent);
 }

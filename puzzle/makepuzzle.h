@@ -57,6 +57,9 @@ struct ZoomRange {
   int max_percent = 100;
 };
 ZoomRange EditorZoomRange(int w, int h, int sw, int sh);
+// The zoom the editor opens at: 100 %, or for a picture larger than the editing area of
+// sw x sh the largest whole percent that shows all of it; inside the range.
+int FittingZoomPercent(int w, int h, int sw, int sh, const ZoomRange& range);
 // Slider steps: a line step moves by 1 %, a page step to the next multiple of 25 % in its
 // direction, a dragged thumb snaps to a multiple of 50 % less than 2 % away; always inside the
 // range.

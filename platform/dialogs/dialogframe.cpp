@@ -86,7 +86,11 @@ int DialogFrame::Run() {
   if (owner_enabled) ws_->EnableWindow(top, false);
   ws_->ShowWindow(win_, wm::Show::kShow);
   ws_->Activate(win_);
-  ctl::FocusNextTabStop(*ws_, win_, 1);
+  if (first_focus_ != wm::kNoWindow && ws_->IsWindow(first_focus_)) {
+    ws_->SetFocus(first_focus_);
+  } else {
+    ctl::FocusNextTabStop(*ws_, win_, 1);
+  }
   while (!ended_) {
     wm::Msg m;
     if (!ws_->PeekMessage(&m)) {

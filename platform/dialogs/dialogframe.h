@@ -33,6 +33,8 @@ class DialogFrame {
   void Wire(ctl::Control* c, std::function<void(int id, int code)> other = nullptr);
   void End(int result);
   bool Ended() const { return ended_; }
+  // The control that has the keyboard when the dialog shows; unset, the first tab stop.
+  void SetFirstFocus(wm::WinId control) { first_focus_ = control; }
   // Runs the dialog until End; returns the result given.
   int Run();
 
@@ -45,6 +47,7 @@ class DialogFrame {
   wm::WindowSystem* ws_;
   wm::WinId win_ = wm::kNoWindow;
   wm::WinId owner_;
+  wm::WinId first_focus_ = wm::kNoWindow;
   std::function<void(int)> on_command_;
   std::function<bool(wm::Msg&)> on_msg_;
   bool ended_ = false;

@@ -101,6 +101,9 @@ FileDialog::FileDialog(wm::WinId owner, const FileRequest& request, const FileTe
       frame_.End(2);
   });
   Fill();
+  // A name typed at once goes into the name field, as in every file dialog.
+  frame_.SetFirstFocus(name_->Handle());
+  name_->SetSel(0, -1);
 }
 
 void FileDialog::Fill() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,6 +43,18 @@ SoundOutput& OutputLocked(PlayerState& s) {
   return *s.output;
 }
 
+// With QVDL_SOUNDLOG naming a file, the path of every sound started is added to it as a line,
+// so that a run without a sound device (a virtual display) can still be checked for what it
+// played.
+void LogStart(const char* path) {
+  static const std::string log = plat::GetEnv("QVDL_SOUNDLOG");
+  if (log.empty()) return;
+  if (std::FILE* f = std::fopen(log.c_str(), "a")) {
+    std::fprintf(f, "%s\n", path);
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 
 void RegisterOutput(const char* name, SoundOutputFactory factory) {
@@ -58,6 +71,7 @@ WaveError Play(const char* path, unsigned flags) {
   SoundOutput& out = OutputLocked(s);
   uint64_t mine = ++s.generation;
   out.Start(std::move(wave), path);
+  LogStart(path);
   s.changed.notify_all();
   if (!(flags & kPlayWait)) return WaveError::kOk;
   // The output has no completion signal of its own, so the wait looks every few milliseconds;

@@ -615,7 +615,13 @@ void WindowSystem::EnableWindow(WinId win, bool enable) {
       return false;
     };
     if (capture_ && inside(capture_)) SetCapture(kNoWindow);
-    if (focus_ && inside(focus_)) SetFocus(kNoWindow);
+    if (focus_ && inside(focus_)) {
+      r->focus_when_disabled = focus_;
+      SetFocus(kNoWindow);
+    }
+  } else if (r->focus_when_disabled != kNoWindow) {
+    Invalidate(r->focus_when_disabled);
+    r->focus_when_disabled = kNoWindow;
   }
   Msg m;
   m.kind = MsgKind::kEnable;

@@ -33,6 +33,9 @@ struct WindowSystem::Rec {
   void* user = nullptr;
   bool visible = false;
   bool enabled = true;
+  // The window inside that had the keyboard when this one was disabled: it lost the focus
+  // while disabled and drew itself so; it is drawn again when this one is enabled.
+  WinId focus_when_disabled = kNoWindow;
   bool minimised = false;
   bool maximised = false;
   bool destroying = false;

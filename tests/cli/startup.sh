@@ -12,6 +12,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 out=$("$qv" --version) || fail "--version exit code"
 [ "$out" = "Quorvandil 4.1" ] || fail "--version printed '$out'"
 "$qv" --help | grep -q -- '--info' || fail "--help does not mention --info"
+# It names the files the program opens, the pictures of every format it reads among them.
+help=$("$qv" --help)
+for ext in .QvdlPuzzle .puz .QvdlSave .sav .jpg .png .bmp .gif .tif; do
+  case "$help" in *"$ext"[,\)]*) ;; *) fail "--help does not name $ext" ;; esac
+done
 
 # A first start creates the user folder, the settings file with AbEnd back at 0, and puts the
 # bundled sample puzzles on the first shelf.

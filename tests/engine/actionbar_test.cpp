@@ -77,6 +77,36 @@ TEST_F(ActionBarTest, ButtonsFollowTheBoardWidthAndThePuzzlesOptions) {
   }
 }
 
+// Wide enough, every button shows its whole label; short of room the longest labels give up
+// room first and every button stays inside the bar.
+TEST_F(ActionBarTest, ButtonsShowTheirWholeLabelsWhereThereIsRoom) {
+  ASSERT_TRUE(StartTranslator("eng", "eng", "QV40", QV_BIN_DIR).Ok());
+  OpenBoard();
+  for (int width : {1920, 1024, 640}) {
+    auto* b = new QVAcBar(board, game);
+    b->Fill(width, 0);
+    ASSERT_TRUE(b->Open(MakeRect(0, 0, width, AcBar::kHeight)));
+    int widest_cut = 0, shortest_cut = 1 << 20;
+    for (const AcBar::Button& button : b->Buttons()) {
+      const int want = AcBar::LabelWidth(button.label);
+      EXPECT_LE(button.rect.Right(), width) << width;
+      if (width == 1920) {
+        EXPECT_GE(button.rect.w, want) << button.label.c_str();
+      }
+      if (button.rect.w < want) {
+        widest_cut = std::max(widest_cut, want);
+      } else {
+        shortest_cut = std::min(shortest_cut, static_cast<int>(button.rect.w));
+      }
+    }
+    // A button is narrowed only when it is wider than every button that kept its label.
+    if (widest_cut > 0) {
+      EXPECT_GE(widest_cut, shortest_cut) << width;
+    }
+    b->Destroy(0);
+  }
+}
+
 TEST_F(ActionBarTest, TextNamesTheButtonsAndTheTurnWhenTurningIsAllowed) {
   ASSERT_TRUE(StartTranslator("eng", "eng", "QV40", QV_BIN_DIR).Ok());
   OpenBoard();

@@ -58,10 +58,16 @@ class EditorTest : public ::testing::Test {
     return h;
   }
 
-  WEdPuz* Open(const std::string& picture) {
+  // Opens the editor on a picture; unless asked to keep them, the levels it suggests are
+  // cleared so that a test types its own.
+  WEdPuz* Open(const std::string& picture, bool keep_levels = false) {
     WEdPuz* e = MakePuzzle(nullptr, picture.c_str(), nullptr, Hooks());
     opened_ = WindowRef(e);
     Pump();
+    if (e != nullptr && !keep_levels) {
+      for (int i = 0; i < kMakingLevels; i++) e->Panel()->Item(kIdLevel0 + i)->SetText("");
+      e->Panel()->UpdateCounts();
+    }
     return e;
   }
 
@@ -134,7 +140,12 @@ TEST_F(EditorTest, EveryPictureBecomesAPuzzleThatPlays) {
     WEdPuz* e = Open(testenv::SharedPicture(name));
     ASSERT_NE(e, nullptr);
     WDEdPuz* panel = e->Panel();
-    EXPECT_EQ(e->Zoom(), 1.0);
+    // The whole picture shows: one larger than the screen opens reduced to fit.
+    const BmpMem& shown = e->Picture();
+    EXPECT_EQ(static_cast<int>(e->Zoom() * 100 + 0.5),
+              FittingZoomPercent(shown.Width(), shown.Height(), kW, kH, e->Range()));
+    EXPECT_LE(shown.Width() * e->Zoom(), kW);
+    EXPECT_LE(shown.Height() * e->Zoom(), kH);
 
     // The slider: a line step down from 100 %, then a page step down (up for a picture that can
     // only grow).
@@ -279,6 +290,53 @@ std::string SmallPicture(const std::string& dir) {
   return path;
 }
 
+// A photograph larger than the screen opens showing all of it, and the level fields start with
+// levels that suit it; OK right away makes a puzzle of the whole picture at full resolution.
+TEST_F(EditorTest, ALargePictureOpensWholeWithLevelsToPlay) {
+  auto s = gfx::Surface::Create(2560, 1600, 32);
+  for (int y = 0; y < 1600; y++)
+    for (int x = 0; x < 2560; x++) s->Set(x, y, gfx::MakePixel(x / 10, y / 7, 90));
+  BmpMem bmp(std::move(s));
+  const std::string path = shelf + "/wide.bmp";
+  File f(path.c_str());
+  ASSERT_TRUE(bmp.WriteBmp(f).Ok());
+  struct Case {
+    const char* picture;
+    int zoom;  // percent the editor opens at
+  } cases[] = {{"wide.bmp", 40}, {"small.bmp", 100}};
+  SmallPicture(shelf);
+  for (const Case& c : cases) {
+    WEdPuz* e = Open(shelf + "/" + c.picture, true);
+    ASSERT_NE(e, nullptr) << c.picture;
+    EXPECT_EQ(static_cast<int>(e->Zoom() * 100 + 0.5), c.zoom) << c.picture;
+    const MakeGeometry g = e->Geometry();
+    EXPECT_EQ(g.source.w, e->Picture().Width()) << c.picture << ": nothing cropped";
+    EXPECT_EQ(g.source.h, e->Picture().Height()) << c.picture;
+    WDEdPuz* panel = e->Panel();
+    EXPECT_FALSE(panel->Item(kIdLevel0)->GetText().IsBlank()) << c.picture;
+    int filled = 0;
+    for (int i = 0; i < kMakingLevels; i++) {
+      const VString count = panel->Item(kIdCount0 + i)->GetText();
+      if (panel->Item(kIdLevel0 + i)->GetText().IsBlank()) continue;
+      filled++;
+      EXPECT_NE(count, VString("--")) << c.picture << " row " << i;
+    }
+    EXPECT_GE(filled, 3) << c.picture;
+    // The first suggestion has the keyboard, selected: what is typed replaces it.
+    hb->Text("3x4");
+    Pump();
+    EXPECT_EQ(panel->Item(kIdLevel0)->GetText(), VString("3x4")) << c.picture;
+    Type(panel->Item(kIdTitle), c.picture);
+    ClickOn(panel->Item(1));
+    ASSERT_FALSE(Alive(e)) << c.picture << " asked " << asked.size();
+    PuzzleHeader h;
+    ASSERT_TRUE(ReadPuzzleHeader(made.c_str(), h).Ok());
+    EXPECT_GE(h.DefinedLevels(), 3) << c.picture;
+    EXPECT_GT(h.first[0] * h.second[0], 0);
+  }
+  EXPECT_TRUE(testenv::ErrorBoxes().empty());
+}
+
 TEST_F(EditorTest, CropFrameRules) {
   WEdPuz* e = Open(SmallPicture(shelf));
   ASSERT_NE(e, nullptr);
@@ -405,6 +463,7 @@ TEST_F(EditorTest, AScreenSizedPuzzleIsAskedAbout) {
   WEdPuz* e = Open(testenv::SharedPicture("LadyBird.jpg"));
   ASSERT_NE(e, nullptr);
   // At 100 % without a frame the whole screen becomes the puzzle.
+  ASSERT_TRUE(e->SetZoomPercent(100));
   EXPECT_EQ(e->Geometry().out_w, kW);
   Type(e->Panel()->Item(kIdTitle), "Large");
   answers = {kIdCancel};

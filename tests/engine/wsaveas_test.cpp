@@ -260,6 +260,8 @@ TEST_F(SaveDialogTest, CancelAndTheClosingQuestion) {
 // on brings every piece back onto the smaller board.
 TEST_F(SaveDialogTest, GameFromALargerWindow) {
   const std::string saved = File("big.QvdlSave");
+  // A piece at the far corner of the large board.
+  game.puz.MovePiece(game.puz.Piece(0), 900, 620, 0);
   ASSERT_TRUE(game.SaveGame(saved.c_str()).Ok());
   int outside = 0;
   for (const SPuz& p : game.puz.pieces) outside += p.board_cell.x >= 780 || p.board_cell.y >= 540;

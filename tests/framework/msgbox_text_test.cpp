@@ -21,7 +21,7 @@ TEST(MessageBoxText, StylesAndExtrasMakeTheirDescriptions) {
       {kMbOkCancel, "<{check:x}", "{TIT:T}{+0,6}{STRM:Hi}{LIN}{TAB0}{check:x}{btns{OK}{CANCEL}}"},
       {kMbYesNoCancel | kMbIconStop, "{LIN}{x}",
        "{TIT:T}{+0,6}{ICON_STOP}" + icon_gap +
-           "{STRM:Hi}{LIN}{TAB0}{+0,+16}{btns{YES}{NO}{CANCEL}}{LIN}{x}"},
+           "{STRM:Hi}{LIN}{TAB0}{+0,+16}{btns{YES}{NO}{CANCEL}}{LIN}{x}{LIN}"},
       {kMbRetryCancel | kMbIconExclamation | kMbTopmost, "",
        "{TIT:T}{+0,6}{ICON_EXCLAMATION}" + icon_gap +
            "{STRM:Hi}{LIN}{TAB0}{+0,+16}{btns{RETRY}{CANCEL}}"},

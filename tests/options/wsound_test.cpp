@@ -31,6 +31,7 @@ class SoundWindowTest : public DialogTest {
     folder_ = UniqueDir("my_sounds");
     testenv::WriteSilentWave(folder_ + "/bell.wav", 10);
     testenv::WriteSilentWave(folder_ + "/gong.wav", 10);
+    testenv::WriteSilentWave(folder_ + "/0.wav", 10);  // the start-up sound
     testenv::WriteText(folder_ + "/notes.txt", "not a sound");
     outside_ = UniqueDir("elsewhere") + "/horn.wav";
     testenv::WriteSilentWave(outside_, 10);
@@ -100,7 +101,7 @@ TEST_F(SoundWindowTest, OkStoresTheChoicesAndTheTablePlaysThem) {
       },
       [&](WSound& w) {
         EXPECT_STREQ(w.TextOf(kPickRow), "bell.wav");
-        // Only the ".wav" files of the folder are offered.
+        // Only the ".wav" files of the folder are offered, not the start-up sound.
         EXPECT_EQ(w.ControlById(kPickRow)->nItems(), 3);
         ClickControl(w, kPickRow + WSound::kPlay);
       },

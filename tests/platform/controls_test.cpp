@@ -253,3 +253,35 @@ TEST_F(ControlTest, NotifyingLabelReportsClicksAndPlainOneDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A modal box disables its owner, which takes the focus from the control that had it; that
+// control drew itself greyed then, and is drawn enabled again when its window is.
+TEST_F(ControlTest, TheFocusedControlIsDrawnEnabledAgainAfterItsWindowWasDisabled) {
+  Button* push = Button::Create(kPush, dialog, 1, gfx::Box::Xywh(10, 10, 80, 24), "OK");
+  ws->SetFocus(push->Handle());
+  Pump();
+  // The label's dark pixels: black text enabled, grey text disabled.
+  auto dark = [&] {
+    ws->UpdateAll();
+    auto shot = ws->GrabWindow(push->Handle());
+    int n = 0;
+    for (int y = 0; y < shot->Height(); y++)
+      for (int x = 8; x < shot->Width() - 8; x++) {
+        const gfx::Pixel p = shot->Get(x, y);
+        n += gfx::RedOf(p) < 40 && gfx::GreenOf(p) < 40 && gfx::BlueOf(p) < 40;
+      }
+    return n;
+  };
+  const int enabled = dark();
+  ASSERT_GT(enabled, 0);
+  ws->EnableWindow(dialog, false);
+  Pump();
+  EXPECT_LT(dark(), enabled) << "drawn greyed while its window is disabled";
+  ws->EnableWindow(dialog, true);
+  Pump();
+  EXPECT_GT(dark(), 0) << "drawn enabled again";
+}
+
+}  // namespace

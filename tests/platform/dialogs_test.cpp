@@ -91,6 +91,22 @@ TEST_F(DialogTest, FileDialogListsFoldersThenMatchingFilesAndAccepts) {
   EXPECT_EQ(d.Path(), dir + "/b.jpg");
 }
 
+// Typing at once goes into the name field: Enter opens the file named, not one that the list's
+// type-ahead would choose.
+TEST_F(DialogTest, FileDialogStartsWithTheNameField) {
+  std::string dir = testenv::NewDir("files3");
+  for (const char* n : {"ladybird.puz", "ladybird by me.QvdlSave"})
+    std::ofstream(dir + "/" + n) << "x";
+  dlg::FileRequest req;
+  req.folder = dir;
+  req.filter = "Puzzles and saved games|*.puz;*.QvdlSave|";
+  dlg::FileDialog d(dialog, req, dlg::FileTexts());
+  hb->Text("ladybird.puz");
+  hb->KeyDown(wm::kKeyEnter);
+  EXPECT_EQ(d.Frame().Run(), 1);
+  EXPECT_EQ(d.Path(), dir + "/ladybird.puz");
+}
+
 TEST_F(DialogTest, FileDialogSpeaksTheProgramsTextWhateverTheSystemNamesFilesIn) {
   // On disk the names are UTF-8; the dialog lists and returns them in Windows-1252.
   std::string dir = testenv::NewDir("files-\xC3\xA9t\xC3\xA9");

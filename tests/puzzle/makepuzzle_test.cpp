@@ -173,6 +173,20 @@ TEST(MakeZoom, RangeAndSteps) {
   ZoomRange tiny = EditorZoomRange(1, 1, 1024, 768);
   EXPECT_EQ(tiny.min_percent, 100);
   EXPECT_GT(tiny.max_percent, 100);
+  // The editor opens showing the whole picture: a photograph larger than the screen is reduced
+  // until it fits, never below the range.
+  struct Fit {
+    int w, h, sw, sh, want;
+  } fits[] = {{2560, 1600, 1920, 1080, 67},
+              {1600, 1200, 1024, 768, 64},
+              {640, 480, 1024, 768, 100},
+              {1024, 768, 1024, 768, 100},
+              {20000, 200, 1024, 768, 5}};
+  for (const Fit& f : fits) {
+    const ZoomRange range = EditorZoomRange(f.w, f.h, f.sw, f.sh);
+    EXPECT_EQ(FittingZoomPercent(f.w, f.h, f.sw, f.sh, range), std::max(f.want, range.min_percent))
+        << f.w << "x" << f.h;
+  }
 
   struct Case {
     const char* what;

@@ -10,7 +10,13 @@ work=$(mktemp -d)
 xvfb_pid=""
 qv_pid=""
 cleanup() {
-  [ -n "$qv_pid" ] && kill "$qv_pid" 2>/dev/null && wait "$qv_pid" 2>/dev/null
+  # A program left asking a question (a changed game) does not end on SIGTERM: after a few
+  # seconds it is killed.
+  if [ -n "$qv_pid" ] && kill "$qv_pid" 2>/dev/null; then
+    for _ in $(seq 50); do kill -0 "$qv_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$qv_pid" 2>/dev/null
+    wait "$qv_pid" 2>/dev/null
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -58,7 +64,10 @@ start_program() {
 window_shown() {
   kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
   wid=$(xdotool search --name '^Quorvandil' 2>/dev/null | head -1)
-  [ -n "$wid" ]
+  [ -n "$wid" ] || return 1
+  # A window seen during start-up that is gone a moment later is not the main window.
+  sleep 0.3
+  xdotool getwindowname "$wid" >/dev/null 2>&1 || { wid=""; return 1; }
 }
 
 # Waits until the window's title is the given one.
