@@ -212,14 +212,15 @@ bool PlayAids::ShowResult() {
 }
 
 void PlayAids::SetBarText(const VString& text, gfx::Colour colour) {
-  if (bar == nullptr) return;
-  bar->SetText(text, colour);
-  bar->Layout();
-  App::Get()->Wm().Invalidate(bar->Handle());
+  QVAcBar* b = bar.Get();
+  if (b == nullptr) return;
+  b->SetText(text, colour);
+  b->Layout();
+  App::Get()->Wm().Invalidate(b->Handle());
 }
 
 void PlayAids::ShowStatus(const VString& text) {
-  if (bar == nullptr) return;
+  if (bar.Get() == nullptr) return;
   SetBarText(text, kStatusColour);
   // Never 0, which means no word is shown.
   status_until_ = std::max<uint32_t>(1, App::Get()->Ticks() + kStatusMs);

@@ -123,7 +123,7 @@ TEST_F(GameCourseTest, TheFinishIsHeardCelebratedAndItsResultShown) {
   Puz& puz = game.puz;
   board->Signals().no_sparkle = false;
   board->Signals().no_threads = true;
-  const VString before = aids->bar->Text();
+  const VString before = aids->bar.Get()->Text();
   // The join help alone solves it.
   for (int i = 0; i < 2 * puz.Count() && !puz.HasFlag(GS_SOLVED); i++) Help();
   ASSERT_TRUE(puz.HasFlag(GS_SOLVED));
@@ -142,7 +142,7 @@ TEST_F(GameCourseTest, TheFinishIsHeardCelebratedAndItsResultShown) {
   EXPECT_EQ(Celebration::Current(), nullptr);
   (void)started;
   // The bar tells the time and the final score.
-  const std::string text = aids->bar->Text().c_str();
+  const std::string text = aids->bar.Get()->Text().c_str();
   EXPECT_NE(text, before.c_str());
   EXPECT_EQ(text.rfind("Solved in 0:00:", 0), 0u) << text;
   EXPECT_NE(text.find(std::to_string(std::abs(game.stats.score) % 1000)), std::string::npos)
@@ -417,15 +417,15 @@ TEST_F(GameCourseTest, ThePreviewWindowKeepsItsPlaceThroughASavedGame) {
 // A save is told in the action bar for a few seconds; then the bar's own text comes back.
 TEST_F(GameCourseTest, ASaveIsToldInTheStatusLine) {
   OpenWithAids();
-  const VString own = aids->bar->Text();
+  const VString own = aids->bar.Get()->Text();
   aids->ShowStatus(tr::Format(12102, "Garden"));
-  EXPECT_STREQ(aids->bar->Text().c_str(), "Game saved: \"Garden\"");
+  EXPECT_STREQ(aids->bar.Get()->Text().c_str(), "Game saved: \"Garden\"");
   hb->Advance(PlayAids::kStatusMs - 100);
   aids->Idle();
-  EXPECT_STREQ(aids->bar->Text().c_str(), "Game saved: \"Garden\"");
+  EXPECT_STREQ(aids->bar.Get()->Text().c_str(), "Game saved: \"Garden\"");
   hb->Advance(200);
   aids->Idle();
-  EXPECT_STREQ(aids->bar->Text().c_str(), own.c_str());
+  EXPECT_STREQ(aids->bar.Get()->Text().c_str(), own.c_str());
 }
 
 }  // namespace

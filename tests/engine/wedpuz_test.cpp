@@ -328,7 +328,7 @@ TEST_F(EditorTest, ALargePictureOpensWholeWithLevelsToPlay) {
     EXPECT_EQ(panel->Item(kIdLevel0)->GetText(), VString("3x4")) << c.picture;
     Type(panel->Item(kIdTitle), c.picture);
     ClickOn(panel->Item(1));
-    ASSERT_FALSE(Alive(e)) << c.picture << " asked " << asked.size();
+    ASSERT_FALSE(EditorAlive()) << c.picture << " asked " << asked.size();
     PuzzleHeader h;
     ASSERT_TRUE(ReadPuzzleHeader(made.c_str(), h).Ok());
     EXPECT_GE(h.DefinedLevels(), 3) << c.picture;
