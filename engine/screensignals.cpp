@@ -138,7 +138,7 @@ void ScreenSignals::Celebrate(int count) {
   if (puz.score_visible) excluded.push_back(puz.score_window);
   const int ms = 540;
   auto* c = new Celebration(area, std::move(excluded), count,
-                            [this, ms](Point at) { SparkleScreen(at, ms, no_threads); });
+                            [this](Point at) { SparkleScreen(at, ms, no_threads); });
   c->Start();
 }
 

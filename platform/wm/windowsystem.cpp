@@ -746,6 +746,15 @@ void WindowSystem::PushModal(WinId win) {
 void WindowSystem::PopModal(WinId win) {
   auto it = std::find(modal_.rbegin(), modal_.rend(), win);
   if (it != modal_.rend()) modal_.erase(std::next(it).base());
+  DeliverDeferredClose();
+}
+
+void WindowSystem::DeliverDeferredClose() {
+  if (!modal_.empty() || !close_deferred_) return;
+  close_deferred_ = false;
+  RawInput again;
+  again.kind = RawInput::Kind::kClose;
+  pending_input_.push_back(std::move(again));
 }
 
 WindowSystem::Rec* WindowSystem::ModalRoot() const {
@@ -864,7 +873,7 @@ void WindowSystem::DestroyOne(WinId win) {
   if (focus_ == win) focus_ = kNoWindow;
   if (capture_ == win) capture_ = kNoWindow;
   if (active_ == win) active_ = kNoWindow;
-  std::erase(modal_, win);
+  if (std::erase(modal_, win) > 0) DeliverDeferredClose();
   if (r->child) {
     if (Rec* p = R(r->parent)) std::erase(p->children, win);
   } else {

@@ -298,6 +298,8 @@ class WindowSystem {
   Rec* ModalRoot() const;
   // Whether win belongs to the innermost modal window (true when there is none).
   bool InsideModal(WinId win) const;
+  // Queues the close request that waited for the modal windows, once the last has gone.
+  void DeliverDeferredClose();
   void DestroyOne(WinId win);
   int HitTest(const Rec* r, gfx::Pt screen) const;
   WinId ChildAt(Rec* r, gfx::Pt screen) const;
@@ -323,6 +325,7 @@ class WindowSystem {
   WinId focus_ = kNoWindow;
   WinId capture_ = kNoWindow;
   std::vector<WinId> modal_;
+  bool close_deferred_ = false;  // a close request came while a modal window was up
   std::vector<WinId> tab_order_;  // tabs of minimised pop-ups, right to left
   bool updating_tabs_ = false;
   WinId mouse_win_ = kNoWindow;

@@ -109,6 +109,12 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
     case RawInput::Kind::kClose: {
       WinId target = primary_ ? primary_ : active_;
       if (!target) return false;
+      if (!modal_.empty() && !InsideModal(target)) {
+        // Answered once the question is: the player sees it come forward meanwhile.
+        close_deferred_ = true;
+        Activate(ModalRoot()->id);
+        return false;
+      }
       out->kind = MsgKind::kSysCommand;
       out->win = target;
       out->id = kSysClose;
