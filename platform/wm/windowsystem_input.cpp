@@ -110,10 +110,8 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
       WinId target = primary_ ? primary_ : active_;
       if (!target) return false;
       if (!modal_.empty() && !InsideModal(target)) {
-        // Answered once the question is: the player sees it come forward meanwhile.
-        close_deferred_ = true;
-        Activate(ModalRoot()->id);
-        return false;
+        target = modal_.back();
+        close_through_ = target;
       }
       out->kind = MsgKind::kSysCommand;
       out->win = target;

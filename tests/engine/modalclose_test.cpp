@@ -1,6 +1,6 @@
-// The desktop closes the main window while a question of the game is up: the close waits until
-// the question is answered, so the code that asked (and the game it works on, owned by the main
-// window) is still there when the question returns. Played on the headless back end.
+// The desktop closes the main window while a question of the game is up: the question is closed
+// first, as its close box would, and the main window only once the code that asked (and the
+// game it works on, owned by the main window) is done with it. Played on the headless back end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,9 +76,9 @@ TEST_F(ModalCloseTest, CloseDuringLargerWindowQuestionWaitsForTheAnswer) {
     ASSERT_TRUE(wide.SaveGame(saved.c_str()).Ok());
   }
   struct Case {
-    int answer;
-    bool loads;
-  } cases[] = {{wm::kKeyEnter, true}, {wm::kKeyEscape, false}};
+    const char* name;
+    int closes;  // close requests while the question is up
+  } cases[] = {{"closed", 1}, {"closed twice", 2}};
   for (const Case& c : cases) {
     if (!app->IsAlive(holder)) {
       holder = new GameHolder;
@@ -87,18 +87,17 @@ TEST_F(ModalCloseTest, CloseDuringLargerWindowQuestionWaitsForTheAnswer) {
     int questions = 0;
     OnBox([&](MUBox&) {
       questions++;
-      hb->CloseRequest();
-      Key(c.answer);
+      for (int k = 0; k < c.closes; k++) hb->CloseRequest();
     });
     Status st = LoadSavedGame(holder, holder->game, saved.c_str());
     // The question returned to a live window and game.
-    ASSERT_TRUE(app->IsAlive(holder)) << c.answer;
-    EXPECT_EQ(questions, 1) << c.answer;
-    EXPECT_EQ(st.Take() == 0, c.loads) << c.answer;
-    EXPECT_EQ(holder->game.HasGame(), c.loads) << c.answer;
+    ASSERT_TRUE(app->IsAlive(holder)) << c.name;
+    EXPECT_EQ(questions, 1) << c.name;
+    EXPECT_EQ(st.Take(), 1) << c.name;  // the question closed is "cancel"
+    EXPECT_FALSE(holder->game.HasGame()) << c.name;
     // Then the close the desktop asked for is done.
     app->SetIdleRoutine(nullptr);
-    EXPECT_TRUE(MainWindowCloses()) << c.answer;
+    EXPECT_TRUE(MainWindowCloses()) << c.name;
   }
 }
 
@@ -132,17 +131,16 @@ TEST_F(ModalCloseTest, CloseDuringReplaceQuestionWaitsForTheAnswer) {
   OnBox([&](MUBox&) {
     questions++;
     hb->CloseRequest();
-    Key(wm::kKeyEnter);  // yes, replace it
   });
+  // The question goes as "no", then the save dialog as cancelled: nothing is saved.
   Status st = SaveGameWithDialog(holder, holder->game, 0);
   ASSERT_TRUE(app->IsAlive(holder));
   EXPECT_EQ(questions, 1);
-  EXPECT_TRUE(st.Ok()) << st.Text().c_str();
-  st.Take();
-  EXPECT_STREQ(holder->game.saved_path, first.c_str());
+  EXPECT_EQ(st.Take(), 1);
+  EXPECT_EQ(holder->game.saved_path.Length(), 0);
   std::vector<uint8_t> after;
   ASSERT_TRUE(ReadWholeFile(first.c_str(), after).Ok());
-  EXPECT_NE(after, before);  // replaced by the holder's game
+  EXPECT_EQ(after, before);
   GameDialog::SetShowHook(nullptr);
   app->SetIdleRoutine(nullptr);
   EXPECT_TRUE(MainWindowCloses());
