@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/cmdline.h"
 #include "foundation/vstring.h"
 
 // The process entry: takes the command line, runs the start-up routine and returns the exit code.
@@ -24,7 +25,7 @@ struct StartupReport {
 
 // The start-up routine proper, from the command line to the orderly end. The settings store must
 // already be open.
-int RunStartup(const char* cmdline, StartupReport& report);
+int RunStartup(const CommandLine& line, StartupReport& report);
 
 // The current shelf folder: the root of "DirPuzzles" (default: the settings file's folder) and
 // the shelf named by "Shelf", or the root when that is blank, the product name, or missing.
