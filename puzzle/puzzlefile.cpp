@@ -151,6 +151,15 @@ Status ParseHeader(const uint8_t* data, size_t available, size_t file_size, cons
              (s.picture_kind == kPicturePaletteJpeg && s.picture_length < kPaletteHeaderSize) ||
              (s.thumbnail && s.thumbnail >= size) || (s.low_colour && s.low_colour >= size) ||
              (s.cache && static_cast<uint64_t>(s.cache) + 5 > size);
+  // No section starts inside another: the header, the picture, and the cache, which the opener
+  // appends last and cuts the file at when it writes it again.
+  const uint64_t header_end = uint64_t{h.directory} + kSectionDirectorySize;
+  const uint64_t picture_end = uint64_t{s.picture} + s.picture_length;
+  auto in_picture = [&](uint64_t at) { return at >= s.picture && at < picture_end; };
+  for (uint32_t at : {s.thumbnail, s.low_colour})
+    bad = bad || (at && (at < header_end || in_picture(at) || (s.cache && at >= s.cache)));
+  bad = bad || (s.picture_length && s.picture < header_end) ||
+        (s.cache && (s.cache < header_end || s.cache < picture_end));
   if (bad) return Status(kErrBadFile, name);
 
   HeaderText text(h.header_text, dash_separates);
