@@ -145,6 +145,11 @@ void ChooseFirstPuzzle(const CommandLine& line, StartupReport& report) {
     return;
   }
   if (kind == FileKind::kSavedGame) {
+    if (FolderExists(file)) {
+      // A folder that merely carries the extension is no saved game.
+      Status(kErrNotRecognised, file).Show();
+      return;
+    }
     if (!FileExists(file)) {
       Status(kErrFileNotFound, file).Show();
       return;

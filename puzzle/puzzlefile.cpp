@@ -108,9 +108,6 @@ Status ParseHeader(const uint8_t* data, size_t available, size_t file_size, cons
 
   if (file_size > UINT32_MAX) return Status(kErrBadFile, name);
   if (!in.ReadU16(h.format_version) || !in.ReadU16(h.required_version)) return damaged();
-  if (h.required_version > kProgramVersion) {
-    return Status(kErrNewerVersion, VersionText(h.required_version));
-  }
   if (h.format_version > 198 && !in.ReadString(h.title)) return damaged();
   uint8_t flags = 0;
   if (!in.ReadU16(h.level_count) || !in.Read(&flags, 1)) return damaged();
@@ -120,6 +117,10 @@ Status ParseHeader(const uint8_t* data, size_t available, size_t file_size, cons
   char signature[4];
   if (!in.Read(signature, 4)) return damaged();
   if (std::memcmp(signature, "PUZZ", 4) != 0) return Status(kErrNotRecognised, name);
+  // Only a file that is a puzzle can need a newer version of the program.
+  if (h.required_version > kProgramVersion) {
+    return Status(kErrNewerVersion, VersionText(h.required_version));
+  }
   // The level count indexes the level table of six entries wherever levels are listed.
   if (h.level_count > kFileLevels) return Status(kErrBadFile, name);
   if (!in.ReadString(h.header_text)) return damaged();

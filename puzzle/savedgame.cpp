@@ -365,8 +365,11 @@ void ParseSavedItems(const char* header_text, SavedItems& s, VString* rest) {
 
 VString SavedGameFileName(const char* folder, const char* name, const char* player) {
   VString base(name);
-  base.Append(" by ");
-  base.Append(player);
+  // A game without a player is named by its name alone.
+  if (player && *player) {
+    base.Append(" by ");
+    base.Append(player);
+  }
   VString file = ValidFileName(base, '_');
   file.Append(".QvdlSave");
   VString path(folder);

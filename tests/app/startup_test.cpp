@@ -127,8 +127,10 @@ TEST_F(Startup, FileOnTheCommandLine) {
   } cases[] = {
       {"/missing.puz", "missing.puz"},
       {"/notes.txt", "notes.txt"},
+      {"/folder.sav", "not a puzzle file"},  // a folder is no saved game, and it is there
   };
   testenv::WriteText(home_ + "/notes.txt", "hello");
+  fs::create_directory(home_ + "/folder.sav");
   for (const Case& c : cases) {
     testenv::ClearErrorBoxes();
     StartupReport r;

@@ -318,8 +318,9 @@ TEST(File, ValidFileNames) {
 
 TEST(DirList, SortedCaseInsensitivelyAndFiltered) {
   std::string dir = testenv::NewDir("list");
-  for (const char* name :
-       {"beta.puz", "Alpha.PUZ", "\xC9t\xE9.puz", "zeta.puz", "gamma.sav", "a.puz.bak", "noext"}) {
+  // The accented name as the system stores it (UTF-8); the listing gives it in 1252.
+  for (const char* name : {"beta.puz", "Alpha.PUZ", "\xC3\x89t\xC3\xA9.puz", "zeta.puz", "gamma.sav",
+                           "a.puz.bak", "noext"}) {
     testenv::WriteText(dir + "/" + name, "");
   }
   testenv::NewDir("list/Folder.puz");

@@ -228,6 +228,7 @@ TEST(SavedGame, PasswordsAndFileNames) {
 
   EXPECT_STREQ(SavedGameFileName("shelf", "a/b", "X"), "shelf/a_b by X.QvdlSave");
   EXPECT_STREQ(SavedGameFileName("", "v1.2: \"q\"?", "Y*"), "v1_2_ _q__ by Y_.QvdlSave");
+  EXPECT_STREQ(SavedGameFileName("shelf", "first", ""), "shelf/first.QvdlSave");
 }
 
 TEST(SavedGame, FindingTheSavedGameOfANameAndPlayer) {
