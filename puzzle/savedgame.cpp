@@ -24,7 +24,7 @@ constexpr int kCheckLength = kSaltLength + kDigestLength;
 constexpr uint8_t kStretchedMark[2] = {'P', '2'};
 constexpr int kStretchedLength = 2 + 4 + kSaltLength + kDigestLength;
 constexpr uint32_t kStretchIterations = 600000;
-constexpr uint32_t kStretchMin = 10000, kStretchMax = 10000000;
+constexpr uint32_t kStretchMin = 10000, kStretchMax = 2000000;
 constexpr int kOldPasswordMax = 12;
 constexpr int kBoxRecord = 13;
 
