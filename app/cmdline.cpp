@@ -3,20 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
+#include "platform/sys/codepage.h"
 #include "puzzle/makepuzzle.h"
-
-VString JoinArguments(int argc, const char* const* argv) {
-  VString line;
-  for (int i = 1; i < argc; i++) {
-    if (i > 1) line.Append(' ');
-    bool quote = std::strchr(argv[i], ' ') != nullptr;
-    if (quote) line.Append('"');
-    line.Append(argv[i]);
-    if (quote) line.Append('"');
-  }
-  return line;
-}
 
 namespace {
 
@@ -50,42 +40,37 @@ const char* ExtensionOf(const char* name) {
 
 }  // namespace
 
-StartMode DetectMode(const char* cmdline) {
-  for (const ModeEntry& m : kModes)
-    if (std::strstr(cmdline, m.text)) return m.mode;
-  return StartMode::kNormal;
-}
-
 const char* ModeSwitch(StartMode mode) {
   for (const ModeEntry& m : kModes)
     if (m.mode == mode) return m.text;
   return "";
 }
 
-VString SelfExtractorTag(const char* cmdline) {
-  const char* p = std::strstr(cmdline, "/sfxv:");
-  if (!p) return VString();
-  p += 6;
-  const char* end = std::strstr(p, " /");
-  return end ? VString(p, 0, static_cast<int>(end - p)) : VString(p);
-}
-
-VString LanguageSwitch(const char* cmdline) {
-  const char* p = std::strstr(cmdline, "/lang:");
-  if (!p) return VString();
-  VString code(p + 6, 0, 3);
-  return code.Length() == 3 ? code : VString();
-}
-
-VString FileFromCommandLine(const char* cmdline) {
-  VString name;
-  for (const char* p = cmdline; *p; p++)
-    if (*p != '"') name.Append(*p);
-  int i = 0;
-  while (i < name.Length() && static_cast<unsigned char>(name.At(i)) <= ' ') i++;
-  name.Assign(name, i);
-  name.TrimRight();
-  return name;
+CommandLine ParseArguments(int argc, const char* const* argv) {
+  CommandLine line;
+  size_t mode_rank = std::size(kModes);
+  bool have_file = false;
+  for (int i = 1; i < argc; i++) {
+    const char* arg = argv[i];
+    if (!arg) continue;
+    bool mode_word = false;
+    for (size_t k = 0; k < std::size(kModes); k++) {
+      if (std::strcmp(arg, kModes[k].text) != 0) continue;
+      mode_word = true;
+      if (k < mode_rank) mode_rank = k, line.mode = kModes[k].mode;
+    }
+    if (mode_word) continue;
+    if (std::strncmp(arg, "/sfxv:", 6) == 0) {
+      line.sfx_tag = plat::Utf8To1252(arg + 6).c_str();
+    } else if (std::strncmp(arg, "/lang:", 6) == 0) {
+      VString code(arg + 6, 0, 3);
+      if (code.Length() == 3) line.language = code;
+    } else if (!have_file) {
+      have_file = true;
+      line.file = plat::PathFromNative(arg).c_str();
+    }
+  }
+  return line;
 }
 
 bool IsPictureName(const char* name) {

@@ -2,8 +2,7 @@
 
 #include "foundation/vstring.h"
 
-// The command line is one text, as the program receives it from a desktop shortcut or a shell;
-// these functions take it apart. Switches are found by plain, case-sensitive substring search.
+// The command line and the names it gives: modes, switches and the file to open.
 
 // Program-wide texts and numbers set before the start-up routine runs.
 inline constexpr const char* kProductName = "Quorvandil";
@@ -11,9 +10,6 @@ inline constexpr const char* kSettingsBaseName = "Qvdl";
 inline constexpr int kDirCacheStamp = 1103;
 inline constexpr const char* kLanguageCodes = "eng,cas,cat,deu,fra,ita";
 inline constexpr const char* kDictionaryPrefix = "QV40";
-
-// Joins argv[1..] into one command line; an argument holding blanks is put in double quotes.
-VString JoinArguments(int argc, const char* const* argv);
 
 // The modes the command line can ask for, in the order the start-up tests them.
 enum class StartMode {
@@ -26,17 +22,19 @@ enum class StartMode {
   kRemove,          // "@remove"
   kWebPage,         // "@wwwqv"
 };
-StartMode DetectMode(const char* cmdline);
 const char* ModeSwitch(StartMode mode);
 
-// The text after "/sfxv:" up to the next " /" or the end ("" when there is none).
-VString SelfExtractorTag(const char* cmdline);
-// The three letters after "/lang:" ("" when there is none).
-VString LanguageSwitch(const char* cmdline);
-
-// The file a command line names: every double quote removed, then leading blanks and control
-// characters skipped (trailing blanks go too, as no file name ends in one).
-VString FileFromCommandLine(const char* cmdline);
+// What the arguments ask for. The system hands them over one by one, so nothing is re-parsed
+// from a joined line: a mode word counts only as a whole argument, a switch only at the start
+// of one, and the file is the first other argument exactly as given (in the program's path
+// form, which keeps every byte of the name; see plat::PathFromNative).
+struct CommandLine {
+  StartMode mode = StartMode::kNormal;  // when several are given, the first of the list above
+  VString file;
+  VString language;  // the three letters of "/lang:xxx"; empty otherwise
+  VString sfx_tag;   // what follows "/sfxv:"
+};
+CommandLine ParseArguments(int argc, const char* const* argv);
 
 // True when the command line's extension is one of the picture kinds a puzzle can be made from.
 bool IsPictureName(const char* name);

@@ -15,9 +15,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Our texts are Windows-1252; terminals and JSON readers expect UTF-8.
+// Our texts are Windows-1252; terminals and JSON readers expect UTF-8 (file names come out
+// byte for byte).
 std::string Utf8(const char* text) {
-  return plat::Utf8From1252(text);
+  return plat::NativePath(text);
 }
 
 // The value of an item as a person reads it. "urlG:" keeps the slashes of its address as byte 3

@@ -54,7 +54,7 @@ const char kUsage[] =
 
 // Tells the player that the run reached a feature this build does not have yet, and records it.
 void Unavailable(StartupReport& report, const char* what) {
-  std::fprintf(stderr, "quorvandil: %s\n", what);
+  std::fprintf(stderr, "quorvandil: %s\n", plat::NativePath(what).c_str());
   report.unavailable.emplace_back(what);
 }
 
@@ -112,10 +112,10 @@ VString AbsoluteFile(const VString& file) {
 }
 
 // Chooses the first puzzle: the one the command line names, or the shelf's last one.
-void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
-  VString file = AbsoluteFile(FileFromCommandLine(cmdline));
+void ChooseFirstPuzzle(const CommandLine& line, StartupReport& report) {
+  VString file = line.file.IsEmpty() ? VString() : AbsoluteFile(line.file);
   report.file = file;
-  if (file.IsBlank()) {
+  if (file.IsEmpty()) {
     // The shelf window opens on the file played last (the main window does it once shown).
     report.shelf = true;
     return;
@@ -145,6 +145,11 @@ void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
     return;
   }
   if (kind == FileKind::kSavedGame) {
+    if (FolderExists(file)) {
+      // A folder that merely carries the extension is no saved game.
+      Status(kErrNotRecognised, file).Show();
+      return;
+    }
     if (!FileExists(file)) {
       Status(kErrFileNotFound, file).Show();
       return;
@@ -157,8 +162,7 @@ void ChooseFirstPuzzle(const char* cmdline, StartupReport& report) {
 
 }  // namespace
 
-int RunStartup(const char* cmdline_in, StartupReport& report) {
-  VString cmdline(cmdline_in);
+int RunStartup(const CommandLine& line, StartupReport& report) {
   IniFile& settings = Settings();
   settings.SetSection("Main");
 
@@ -171,9 +175,9 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   if (TheOptions().word & kOptionNoDirectPixels) SetDirectPixels(false);
 
   // The interface language and the order in which the dictionaries are tried.
-  VString lang_switch = LanguageSwitch(cmdline);
+  const VString& lang_switch = line.language;
   report.language = ChooseLanguage(settings.Get("lang"), plat::UserLanguage().c_str());
-  if (DetectMode(cmdline) == StartMode::kInstallProgMan && !lang_switch.IsEmpty())
+  if (line.mode == StartMode::kInstallProgMan && !lang_switch.IsEmpty())
     report.language = lang_switch;
   report.preference_list = LanguagePreferenceList(report.language);
   // Without a dictionary the program has no words to speak: it says why and ends before any
@@ -184,13 +188,13 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
     return 1;
   }
 
-  report.sfx_tag = SelfExtractorTag(cmdline);
+  report.sfx_tag = line.sfx_tag;
   // The colour choices of the drawing layer open the platform's colour dialog.
   SetColourDialog(+[](Window* owner, gfx::Colour* colour, CustomColours* custom, bool full) {
     return dlg::ChooseColour(owner ? owner->Handle() : 0, colour, custom, full);
   });
 
-  StartMode mode = DetectMode(cmdline);
+  const StartMode mode = line.mode;
   if (mode != StartMode::kNormal) {
     Unavailable(report,
                 Format("\"%s\": setup and installation are not built yet", ModeSwitch(mode)));
@@ -214,12 +218,12 @@ int RunStartup(const char* cmdline_in, StartupReport& report) {
   InstallShelfFileHook();
   settings.Set("AbEnd", "1");
 
-  if (IsPictureName(FileFromCommandLine(cmdline))) {
+  if (IsPictureName(line.file)) {
     // A picture opens the puzzle editor on it.
-    report.file = AbsoluteFile(FileFromCommandLine(cmdline));
+    report.file = AbsoluteFile(line.file);
     report.open = report.file;
   } else {
-    ChooseFirstPuzzle(cmdline, report);
+    ChooseFirstPuzzle(line, report);
   }
 
   // The message loop runs until the player closes the main window.
@@ -246,7 +250,7 @@ int QuorvandilMain(int argc, char** argv) {
       std::fputs(kUsage, stderr);
       return 2;
     }
-    return RunPuzzleInfo(plat::Utf8To1252(argv[file_arg]).c_str(), json, stdout);
+    return RunPuzzleInfo(plat::PathFromNative(argv[file_arg]).c_str(), json, stdout);
   }
   if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
     std::fprintf(stderr, "quorvandil: unknown option %s\n\n%s", argv[1], kUsage);
@@ -260,10 +264,5 @@ int QuorvandilMain(int argc, char** argv) {
   }
   Settings().Open(kSettingsBaseName, false);
   StartupReport report;
-  // The system hands the arguments over in UTF-8; the program's texts are Windows-1252.
-  std::vector<std::string> args;
-  for (int i = 0; i < argc; i++) args.push_back(plat::Utf8To1252(argv[i]));
-  std::vector<const char*> ptrs;
-  for (const std::string& a : args) ptrs.push_back(a.c_str());
-  return RunStartup(JoinArguments(argc, ptrs.data()), report);
+  return RunStartup(ParseArguments(argc, argv), report);
 }

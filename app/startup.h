@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/cmdline.h"
 #include "foundation/vstring.h"
 #include "shelf/shelves.h"
 
@@ -26,7 +27,7 @@ struct StartupReport {
 
 // The start-up routine proper, from the command line to the orderly end. The settings store must
 // already be open.
-int RunStartup(const char* cmdline, StartupReport& report);
+int RunStartup(const CommandLine& line, StartupReport& report);
 
 
 // Game options word and the start-up flags kept program-wide.

@@ -3,11 +3,18 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/sys/codepage.h"
 
 namespace {
 
+// A terminal reads UTF-8. A text that names itself an error ("Error #26 ..." before any
+// dictionary is loaded) is not prefixed a second time.
 void StderrBox(const char* text) {
-  std::fprintf(stderr, "Error: %s\n", text);
+  const std::string out = plat::NativePath(text);
+  std::fprintf(stderr, std::strncmp(text, "Error", 5) == 0 ? "%s\n" : "Error: %s\n", out.c_str());
 }
 
 ErrorBoxHandler g_handler = StderrBox;

@@ -118,7 +118,10 @@ Status ReadWholeFile(const char* path, std::vector<uint8_t>& out);
 
 // Writes data to path through a temporary file in the same folder that is flushed to the disk
 // and renamed over the old file only when everything was written, so a crash or a full disk
-// never leaves half a file in its place. A replaced file keeps its permissions.
+// never leaves half a file in its place. A replaced file keeps its permissions. The first write
+// into a folder in a run removes the temporaries that earlier runs left there when they ended
+// in the middle of a write (this program's name pattern only, and only those older than a
+// quarter of an hour).
 Status WriteFileAtomic(const char* path, const void* data, long n);
 
 // Length-prefixed texts: 2 bytes of length (little-endian), then the characters. A text cut

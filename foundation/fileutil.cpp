@@ -1,7 +1,11 @@
 // Whole-file transfers, texts in files, folders and the other file utilities of the file layer.
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/file.h"
 #include "foundation/textfmt.h"
@@ -22,6 +26,45 @@ VString FolderOf(const char* path) {
 VString NameOf(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return VString(slash ? slash + 1 : path);
+}
+
+// WriteFileAtomic's temporaries: "." name "." six small letters or digits ".tmp". A run that
+// ended in the middle of a write (a crash, a kill) leaves one behind.
+bool IsOwnTemporary(const std::string& name) {
+  constexpr size_t kTail = 1 + 6 + 4;  // ".xxxxxx.tmp"
+  if (name.size() < 2 + kTail || name[0] != '.') return false;
+  if (name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+  const size_t dot = name.size() - kTail;
+  if (name[dot] != '.') return false;
+  for (size_t i = dot + 1; i < dot + 7; i++) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A temporary this old belongs to no write still running.
+constexpr int64_t kStaleSeconds = 15 * 60;
+
+// Removes the stale temporaries of this program from a folder, once per run and folder: the
+// first write into a folder cleans up after a run that ended in the middle of one.
+void SweepStaleTemporaries(const VString& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder.c_str()).second) return;
+  }
+  std::vector<plat::FolderEntry> entries;
+  if (!plat::ListFolder(folder, &entries)) return;
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  for (const plat::FolderEntry& e : entries) {
+    if (e.is_folder || !IsOwnTemporary(e.name)) continue;
+    VString path(folder);
+    path.Join(e.name.c_str(), '/');
+    const int64_t modified = plat::ModifiedTime(path);
+    if (modified >= 0 && now - modified >= kStaleSeconds) plat::RemoveFile(path);
+  }
 }
 
 }  // namespace
@@ -45,6 +88,7 @@ Status ReadWholeFile(const char* path, std::vector<uint8_t>& out) {
 
 Status WriteFileAtomic(const char* path, const void* data, long n) {
   VString folder = FolderOf(path);
+  SweepStaleTemporaries(folder);
   VString prefix = VString::Concat(".", NameOf(path));
   prefix.Append(".");
   std::string temp;

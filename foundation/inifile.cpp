@@ -116,8 +116,62 @@ std::string SystemProfileValue(const char* section, const char* key) {
 
 }  // namespace
 
+namespace {
+
+// One change of a profile: a key set or deleted (absent value), or a section deleted (absent
+// key). Nothing to do returns without a change.
+bool ApplyChange(Profile& profile, const char* section, const char* key, const char* value) {
+  size_t begin = 0, end = 0;
+  bool has_section = profile.FindSection(section, &begin, &end);
+  std::string line;
+  if (key && value) {
+    line = std::string(key) + "=" + value;
+    line = line.substr(0, line.find_first_of("\r\n"));  // values are single lines
+  }
+  if (!key) {
+    if (!has_section) return false;
+    profile.lines.erase(profile.lines.begin() + static_cast<long>(begin),
+                        profile.lines.begin() + static_cast<long>(end));
+  } else if (!has_section) {
+    if (!value) return false;
+    profile.lines.push_back(std::string("[") + section + "]");
+    profile.lines.push_back(line);
+  } else {
+    size_t at = profile.FindKey(begin, end, key);
+    if (at != std::string::npos) {
+      if (value) {
+        profile.lines[at] = line;
+      } else {
+        profile.lines.erase(profile.lines.begin() + static_cast<long>(at));
+      }
+    } else {
+      if (!value) return false;
+      // After the section's last line that is not blank, so the blank lines that part it from
+      // the next section stay where they are.
+      size_t last = end;
+      while (last > begin + 1 && Trim(profile.lines[last - 1]).empty()) last--;
+      profile.lines.insert(profile.lines.begin() + static_cast<long>(last), line);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+void ApplyUnwritten(const std::vector<IniFile::Change>& changes, Profile& profile) {
+  for (const IniFile::Change& c : changes)
+    ApplyChange(profile, c.section.c_str(), c.has_key ? c.key.c_str() : nullptr,
+                c.has_value ? c.value.c_str() : nullptr);
+}
+
+}  // namespace
+
 void IniFile::Open(const char* name, bool as_is) {
   path_ = "";
+  unwritten_.clear();
+  failure_told_ = false;
   if (!name || !*name) return;
   if (std::strchr(name, '/')) {
     path_ = name;
@@ -142,7 +196,8 @@ int IniFile::ReadValue(const char* section, const char* key, char* buf, int size
     value = SystemProfileValue(section, key);
   } else {
     Profile profile;
-    if (!LoadProfile(path_, &profile)) return 0;
+    if (!LoadProfile(path_, &profile) && unwritten_.empty()) return 0;
+    ApplyUnwritten(unwritten_, profile);
     size_t begin = 0, end = 0;
     if (!profile.FindSection(section, &begin, &end)) return 0;
     size_t line = profile.FindKey(begin, end, key);
@@ -180,40 +235,24 @@ bool IniFile::Set(const char* section, const char* key, const char* value) {
   if (!HasPath() || !section) return true;  // the system-wide profile is never written
   Profile profile;
   LoadProfile(path_, &profile);
-  size_t begin = 0, end = 0;
-  bool has_section = profile.FindSection(section, &begin, &end);
-  std::string line;
-  if (key && value) {
-    line = std::string(key) + "=" + value;
-    line = line.substr(0, line.find_first_of("\r\n"));  // values are single lines
-  }
-  if (!key) {
-    if (!has_section) return true;
-    profile.lines.erase(profile.lines.begin() + static_cast<long>(begin),
-                        profile.lines.begin() + static_cast<long>(end));
-  } else if (!has_section) {
-    if (!value) return true;
-    profile.lines.push_back(std::string("[") + section + "]");
-    profile.lines.push_back(line);
-  } else {
-    size_t at = profile.FindKey(begin, end, key);
-    if (at != std::string::npos) {
-      if (value) {
-        profile.lines[at] = line;
-      } else {
-        profile.lines.erase(profile.lines.begin() + static_cast<long>(at));
-      }
-    } else {
-      if (!value) return true;
-      // After the section's last line that is not blank, so the blank lines that part it from
-      // the next section stay where they are.
-      size_t last = end;
-      while (last > begin + 1 && Trim(profile.lines[last - 1]).empty()) last--;
-      profile.lines.insert(profile.lines.begin() + static_cast<long>(last), line);
-    }
-  }
+  ApplyUnwritten(unwritten_, profile);
+  if (!ApplyChange(profile, section, key, value) && unwritten_.empty()) return true;
   std::string text = profile.Join();
-  WriteFileAtomic(path_, text.data(), static_cast<long>(text.size())).Take();
+  Status st = WriteFileAtomic(path_, text.data(), static_cast<long>(text.size()));
+  if (st.Ok()) {
+    unwritten_.clear();
+    failure_told_ = false;
+    return true;
+  }
+  // The change is kept and written with the next one; the player hears of it once.
+  unwritten_.push_back({section, key ? key : "", value ? value : "", key != nullptr,
+                        value != nullptr});
+  if (!failure_told_) {
+    failure_told_ = true;
+    st.Show();
+  } else {
+    st.Take();
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/vstring.h"
@@ -32,8 +33,10 @@ class IniFile {
   // The value, empty when the key, the section or the file is missing.
   VString Get(const char* section, const char* key) const;
   VString Get(const char* key) const { return Get(section_, key); }
-  // Always true: a value that cannot be written is simply not kept. An absent (null) value
-  // deletes the key, an absent key the whole section. A value is cut at its first line break.
+  // Always true. An absent (null) value deletes the key, an absent key the whole section. A
+  // value is cut at its first line break. A change that cannot be written (full disk,
+  // read-only folder) is told once, kept, read back by Get, and written with the next change
+  // that can be; the next failure after a success is told again.
   bool Set(const char* section, const char* key, const char* value);
   bool Set(const char* key, const char* value) { return Set(section_, key, value); }
 
@@ -59,6 +62,12 @@ class IniFile {
   // value fills it.
   VString GetSized(const char* section, const char* key, int start_size) const;
 
+  // A change kept because its file could not be written.
+  struct Change {
+    std::string section, key, value;
+    bool has_key = false, has_value = false;
+  };
+
  private:
   // The profile call: copies at most size - 1 characters of the value into buf, ends them with
   // a zero and returns how many it copied.
@@ -66,6 +75,8 @@ class IniFile {
 
   VString path_;
   VString section_;
+  std::vector<Change> unwritten_;
+  bool failure_told_ = false;
 };
 
 // The program's one settings store. Start-up opens it on "Qvdl" and sets its section "Main".

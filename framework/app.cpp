@@ -4,18 +4,34 @@
 #include <cstdio>
 
 #include "foundation/errorbox.h"
+#include "framework/msgbox.h"
 
 App* App::instance_ = nullptr;
 
 namespace {
 
+// An error the player must see: the program's own box over the main window, from the thread
+// that runs the windows and when no paint is in progress; otherwise (and for an error inside
+// that box) the window system's plain alert.
 void AlertErrorBox(const char* text) {
+  static int depth = 0;
+  App* app = App::Get();
+  Window* main = app ? app->MainWindow() : nullptr;
+  if (main && depth == 0 && app->OnWindowThread() && !app->PaintingWindow() && main->Handle() &&
+      !(main->Flags() & WF_DESTROYINGSENT)) {
+    depth++;
+    const VString copy(text);  // the text may live in a buffer the box reuses
+    MessageBox(main, copy.c_str(), MessageBoxTitle(), kMbOk | kMbIconStop);
+    depth--;
+    return;
+  }
   wm::Alert("Error", text);
 }
 
 }  // namespace
 
-App::App(std::unique_ptr<wm::WindowSystem> ws) : ws_(std::move(ws)) {
+App::App(std::unique_ptr<wm::WindowSystem> ws)
+    : ws_(std::move(ws)), window_thread_(std::this_thread::get_id()) {
   instance_ = this;
   if (!ws_) {
     std::string error;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/status.h"
@@ -88,6 +89,8 @@ class App {
   Window* MainWindow() const { return main_; }
   Window* MouseWindow() const { return mouse_window_; }
   Window* PaintingWindow() const { return painting_; }
+  // Whether the caller runs on the thread that made the application object and runs its loop.
+  bool OnWindowThread() const { return std::this_thread::get_id() == window_thread_; }
   Window* ActiveDialog() const { return active_dialog_; }
   wm::Msg* CurrentMessage() const { return current_message_; }
   EventHandler* DragMonitor() const { return drag_monitor_; }
@@ -170,6 +173,7 @@ class App {
   Window* painting_ = nullptr;
   Window* active_dialog_ = nullptr;
   wm::Msg* current_message_ = nullptr;
+  std::thread::id window_thread_;
   EventHandler* fast_idle_ = nullptr;
   EventHandler* drag_monitor_ = nullptr;
   std::function<void()> idle_routine_;

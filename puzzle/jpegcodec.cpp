@@ -26,6 +26,10 @@ namespace {
 using gfx::Pixel;
 
 constexpr size_t kStreamBuffer = 64 * 1024;
+// The picture area a byte of entropy-coded data may stand for (one bit per 8 x 8 block), and
+// the area any picture may have whatever its size.
+constexpr int64_t kJpegAreaPerByte = 512;
+constexpr int64_t kJpegFreeArea = int64_t{1} << 18;
 constexpr int64_t kProgressInterval = 150;  // ms between two progress reports
 
 // Results of the library runs besides the library's own message codes.
@@ -67,7 +71,14 @@ struct SourceMgr {
   jpeg_source_mgr pub;
   KXIO* stream;
   JOCTET* buffer;
+  size_t fed;  // bytes given to the library so far
 };
+
+// The bytes of the stream the library has taken so far.
+size_t Consumed(j_decompress_ptr cinfo) {
+  const SourceMgr* src = reinterpret_cast<const SourceMgr*>(cinfo->src);
+  return src->fed - src->pub.bytes_in_buffer;
+}
 
 void InitSource(j_decompress_ptr) {}
 boolean FillInput(j_decompress_ptr cinfo) {
@@ -77,6 +88,7 @@ boolean FillInput(j_decompress_ptr cinfo) {
   if (n <= 0) ERREXIT(cinfo, JERR_INPUT_EOF);
   src->pub.next_input_byte = src->buffer;
   src->pub.bytes_in_buffer = static_cast<size_t>(n);
+  src->fed += static_cast<size_t>(n);
   return TRUE;
 }
 void SkipInput(j_decompress_ptr cinfo, long n) {
@@ -98,6 +110,7 @@ void AttachSource(j_decompress_ptr cinfo, KXIO* stream) {
   src->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(
       reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kStreamBuffer));
   src->stream = stream;
+  src->fed = 0;
   src->pub.init_source = InitSource;
   src->pub.fill_input_buffer = FillInput;
   src->pub.skip_input_data = SkipInput;
@@ -304,7 +317,9 @@ int RunDecode(jpeg_decompress_struct* cinfo, ErrorMgr* err, DecodeState* st) {
       st->surface = gfx::Surface::CreateUncleared(st->width, st->height, 32);
       allocated = st->surface != nullptr;
     } else {
-      st->rgb.resize(stride * static_cast<size_t>(st->height));
+      // Grown row by row: a picture that turns out to have no data behind it touches no more
+      // memory than the rows it gave.
+      st->rgb.reserve(stride * static_cast<size_t>(st->height));
     }
   } catch (const std::bad_alloc&) {
     allocated = false;
@@ -313,8 +328,18 @@ int RunDecode(jpeg_decompress_struct* cinfo, ErrorMgr* err, DecodeState* st) {
     jpeg_destroy_decompress(cinfo);
     return kRunNoMemory;
   }
+  // Huffman coding spends at least one bit on every 8 x 8 block: a picture that goes on much
+  // past what its data can hold is a damaged or forged one (the library would make up grey
+  // rows for it), and it ends here, after time proportional to its data.
+  const int64_t per_byte = cinfo->arith_code ? kJpegAreaPerByte * 64 : kJpegAreaPerByte;
   while (cinfo->output_scanline < cinfo->output_height) {
     int y = static_cast<int>(cinfo->output_scanline);
+    const int64_t covered = int64_t{y} * full / cinfo->output_height;
+    if (covered > kJpegFreeArea + per_byte * static_cast<int64_t>(Consumed(cinfo))) {
+      jpeg_destroy_decompress(cinfo);
+      return JERR_INPUT_EOF;
+    }
+    if (!st->rows_to_surface) st->rgb.resize(stride * static_cast<size_t>(y + 1));
     JSAMPROW row = st->rows_to_surface ? reinterpret_cast<JSAMPROW>(st->surface->Row32(y))
                                        : st->rgb.data() + stride * y;
     jpeg_read_scanlines(cinfo, &row, 1);

@@ -44,6 +44,17 @@ bool TooLarge(uint64_t width, uint64_t height) {
 Status Damaged(const char* name) {
   return Status(kErrBadFile, name);
 }
+
+// The most picture area a byte of each format's compressed data can stand for: an LZW code of
+// at least three bits stands for at most 4096 pixels (GIF); TIFF's fax codings reach further
+// still (the PNG reader bounds its own). Any picture may have kFreeArea. A larger declared size
+// is a forged or damaged file, refused before the memory and the time it would take.
+constexpr uint64_t kGifAreaPerByte = 4096 * 8 / 3 + 1;
+constexpr uint64_t kTiffAreaPerByte = 65536;
+constexpr uint64_t kFreeArea = uint64_t{1} << 16;
+bool MoreThanItsData(uint64_t width, uint64_t height, size_t bytes, uint64_t per_byte) {
+  return width * height > kFreeArea + per_byte * bytes;
+}
 Status Huge(uint64_t width, uint64_t height) {
   return Status::Format(kErrNoMemory, "picture too large: %llu x %llu",
                         static_cast<unsigned long long>(width),
@@ -127,6 +138,7 @@ Status LoadGif(std::span<const uint8_t> bytes, const char* name,
     uint64_t height = std::max<uint64_t>(static_cast<uint64_t>(gif->SHeight),
                                          static_cast<uint64_t>(d.Top) + d.Height);
     if (TooLarge(width, height)) return Huge(width, height);
+    if (MoreThanItsData(width, height, bytes.size(), kGifAreaPerByte)) return Damaged(name);
     auto surface = gfx::Surface::Create(static_cast<int>(width), static_cast<int>(height), 32);
     if (!surface) return Status(kErrNoMemory);
     surface->Fill(gfx::kWhitePixel);
@@ -205,6 +217,7 @@ Status LoadTiff(std::span<const uint8_t> bytes, const char* name,
     return Damaged(name);
   }
   if (TooLarge(width, height)) return Huge(width, height);
+  if (MoreThanItsData(width, height, bytes.size(), kTiffAreaPerByte)) return Damaged(name);
   std::vector<uint32_t> raster;
   try {
     raster.resize(static_cast<size_t>(width) * height);

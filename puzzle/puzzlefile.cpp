@@ -108,9 +108,6 @@ Status ParseHeader(const uint8_t* data, size_t available, size_t file_size, cons
 
   if (file_size > UINT32_MAX) return Status(kErrBadFile, name);
   if (!in.ReadU16(h.format_version) || !in.ReadU16(h.required_version)) return damaged();
-  if (h.required_version > kProgramVersion) {
-    return Status(kErrNewerVersion, VersionText(h.required_version));
-  }
   if (h.format_version > 198 && !in.ReadString(h.title)) return damaged();
   uint8_t flags = 0;
   if (!in.ReadU16(h.level_count) || !in.Read(&flags, 1)) return damaged();
@@ -120,6 +117,10 @@ Status ParseHeader(const uint8_t* data, size_t available, size_t file_size, cons
   char signature[4];
   if (!in.Read(signature, 4)) return damaged();
   if (std::memcmp(signature, "PUZZ", 4) != 0) return Status(kErrNotRecognised, name);
+  // Only a file that is a puzzle can need a newer version of the program.
+  if (h.required_version > kProgramVersion) {
+    return Status(kErrNewerVersion, VersionText(h.required_version));
+  }
   // The level count indexes the level table of six entries wherever levels are listed.
   if (h.level_count > kFileLevels) return Status(kErrBadFile, name);
   if (!in.ReadString(h.header_text)) return damaged();
@@ -151,6 +152,15 @@ Status ParseHeader(const uint8_t* data, size_t available, size_t file_size, cons
              (s.picture_kind == kPicturePaletteJpeg && s.picture_length < kPaletteHeaderSize) ||
              (s.thumbnail && s.thumbnail >= size) || (s.low_colour && s.low_colour >= size) ||
              (s.cache && static_cast<uint64_t>(s.cache) + 5 > size);
+  // No section starts inside another: the header, the picture, and the cache, which the opener
+  // appends last and cuts the file at when it writes it again.
+  const uint64_t header_end = uint64_t{h.directory} + kSectionDirectorySize;
+  const uint64_t picture_end = uint64_t{s.picture} + s.picture_length;
+  auto in_picture = [&](uint64_t at) { return at >= s.picture && at < picture_end; };
+  for (uint32_t at : {s.thumbnail, s.low_colour})
+    bad = bad || (at && (at < header_end || in_picture(at) || (s.cache && at >= s.cache)));
+  bad = bad || (s.picture_length && s.picture < header_end) ||
+        (s.cache && (s.cache < header_end || s.cache < picture_end));
   if (bad) return Status(kErrBadFile, name);
 
   HeaderText text(h.header_text, dash_separates);

@@ -19,6 +19,13 @@ namespace {
 constexpr int kSaltLength = 16;
 constexpr int kDigestLength = 32;
 constexpr int kCheckLength = kSaltLength + kDigestLength;
+// The slow form written from now on: "P2", the PBKDF2-HMAC-SHA256 iteration count (4 bytes,
+// low first), the salt and the derived key. The count a file gives is used within limits, so
+// that a forged file can neither make the check trivial nor keep the program busy for hours.
+constexpr uint8_t kStretchedMark[2] = {'P', '2'};
+constexpr int kStretchedLength = 2 + 4 + kSaltLength + kDigestLength;
+constexpr uint32_t kStretchIterations = 600000;
+constexpr uint32_t kStretchMin = 10000, kStretchMax = 2000000;
 constexpr int kOldPasswordMax = 12;
 constexpr int kBoxRecord = 13;
 
@@ -151,6 +158,14 @@ void Digest(const uint8_t* salt, const VString& password, uint8_t* digest) {
   input.insert(input.end(), upper.c_str(), upper.c_str() + upper.Length());
   unsigned int length = 0;
   EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
+}
+
+// The derived key of a password (folded to upper case: passwords do not tell letter case).
+bool Stretch(const uint8_t* salt, uint32_t iterations, const VString& password, uint8_t* key) {
+  VString upper(password);
+  upper.ToUpper();
+  return PKCS5_PBKDF2_HMAC(upper.c_str(), upper.Length(), salt, kSaltLength,
+                           static_cast<int>(iterations), EVP_sha256(), kDigestLength, key) == 1;
 }
 
 }  // namespace
@@ -369,8 +384,11 @@ void ParseSavedItems(const char* header_text, SavedItems& s, VString* rest) {
 
 VString SavedGameFileName(const char* folder, const char* name, const char* player) {
   VString base(name);
-  base.Append(" by ");
-  base.Append(player);
+  // A game without a player is named by its name alone.
+  if (player && *player) {
+    base.Append(" by ");
+    base.Append(player);
+  }
   VString file = ValidFileName(base, '_');
   file.Append(".QvdlSave");
   VString path(folder);
@@ -416,15 +434,34 @@ VString FindSavedGame(const char* folder, const char* name, const char* player) 
 Status MakePasswordCheck(const VString& password, BYTES& check) {
   check = BYTES();
   if (password.Length() == 0) return Status();
-  uint8_t value[kCheckLength];
-  if (RAND_bytes(value, kSaltLength) != 1) return Status(kErrSystem, "RAND_bytes");
-  Digest(value, password, value + kSaltLength);
-  check.Set(value, kCheckLength);
+  uint8_t value[kStretchedLength];
+  value[0] = kStretchedMark[0];
+  value[1] = kStretchedMark[1];
+  for (int i = 0; i < 4; i++) value[2 + i] = static_cast<uint8_t>(kStretchIterations >> (8 * i));
+  uint8_t* salt = value + 6;
+  if (RAND_bytes(salt, kSaltLength) != 1) return Status(kErrSystem, "RAND_bytes");
+  if (!Stretch(salt, kStretchIterations, password, salt + kSaltLength)) {
+    return Status(kErrSystem, "PKCS5_PBKDF2_HMAC");
+  }
+  check.Set(value, kStretchedLength);
+  OPENSSL_cleanse(value, sizeof value);
   return Status();
 }
 
 bool PasswordMatches(const BYTES& check, const VString& typed) {
   if (check.Length() == 0) return true;
+  const uint8_t* c = check.Data();
+  if (check.Length() == kStretchedLength && c[0] == kStretchedMark[0] && c[1] == kStretchedMark[1]) {
+    const uint32_t iterations = uint32_t(c[2]) | uint32_t(c[3]) << 8 | uint32_t(c[4]) << 16 |
+                                uint32_t(c[5]) << 24;
+    if (iterations < kStretchMin || iterations > kStretchMax) return false;
+    uint8_t key[kDigestLength];
+    if (!Stretch(c + 6, iterations, typed, key)) return false;
+    const bool same = CRYPTO_memcmp(key, c + 6 + kSaltLength, kDigestLength) == 0;
+    OPENSSL_cleanse(key, sizeof key);
+    return same;
+  }
+  // The older salted digest, still read.
   if (check.Length() == kCheckLength) {
     uint8_t digest[kDigestLength];
     Digest(check.Data(), typed, digest);

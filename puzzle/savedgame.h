@@ -131,9 +131,11 @@ VString SavedGameFileName(const char* folder, const char* name, const char* play
 // stored name and player are these (without regard to case). Unreadable files are passed over.
 VString FindSavedGame(const char* folder, const char* name, const char* player);
 
-// Password check values: a random 16-byte salt and the SHA-256 digest of the salt followed by
-// the password folded to upper case. An empty password gives an empty value.
+// Password check values: "P2", an iteration count, a random 16-byte salt of this file and the
+// PBKDF2-HMAC-SHA256 key of the password folded to upper case (54 bytes). An empty password
+// gives an empty value. The password itself is kept nowhere.
 [[nodiscard]] Status MakePasswordCheck(const VString& password, BYTES& check);
-// Whether a typed password matches a stored value (48 bytes: salt and digest, compared in
-// constant time; 1 ... 12 bytes: an old plain password, compared without regard to case).
+// Whether a typed password matches a stored value: the form above (with the count it stores,
+// within limits), the older 48 bytes of salt and SHA-256 digest, both compared in constant
+// time, or 1 ... 12 bytes of an old plain password, compared without regard to case.
 bool PasswordMatches(const BYTES& check, const VString& typed);

@@ -85,6 +85,8 @@ int DialogFrame::Run() {
   wm::WinId top = owner_ ? ws_->TopLevelOf(owner_) : wm::kNoWindow;
   if (owner_enabled) ws_->EnableWindow(top, false);
   ws_->ShowWindow(win_, wm::Show::kShow);
+  // Modal for the window system too: a close of the main window waits until the dialog ends.
+  ws_->PushModal(win_);
   ws_->Activate(win_);
   if (first_focus_ != wm::kNoWindow && ws_->IsWindow(first_focus_)) {
     ws_->SetFocus(first_focus_);
@@ -114,6 +116,7 @@ int DialogFrame::Run() {
     ws_->Send(m);
   }
   if (owner_enabled && ws_->IsWindow(top)) ws_->EnableWindow(top, true);
+  ws_->PopModal(win_);
   if (win_) ws_->ShowWindow(win_, wm::Show::kHide);
   if (top && ws_->IsWindow(top)) ws_->Activate(top);
   return result_;

@@ -44,6 +44,12 @@ bool ContiguousMask(uint32_t m) {
   return m == 0 || std::has_single_bit((m >> std::countr_zero(m)) + 1);
 }
 
+// The most area an RLE stream may declare for its bytes. A run paints at most 255 pixels per
+// two bytes and an end of line skips at most one row per two bytes; 1024 pixels a byte keeps
+// rows of 2048 pixels left blank by an end of line, and small pictures are always taken.
+constexpr int64_t kRleAreaPerByte = 1024;
+constexpr int64_t kRleFreeArea = int64_t{1} << 16;
+
 // Writes the pixels of an RLE-compressed bitmap as colour-table indexes into idx (width x
 // height, top row first); runs past the edges are cut, and the data is read only within size.
 GfxStatus DecodeRle(const uint8_t* p, size_t size, const DibInfo& info, std::vector<uint8_t>* idx) {
@@ -208,6 +214,9 @@ GfxStatus Dib::ReadInfo(std::span<const uint8_t> packed, DibInfo* info) {
   d.bits_offset = pos;
   if (d.compression == kDibRgb || d.compression == kDibBitfields) {
     if (pos + RowBytes(d.width, d.bpp) * d.height > size) return GfxStatus::kTruncated;
+  } else if (int64_t{d.width} * d.height > kRleFreeArea + kRleAreaPerByte * int64_t(size - pos)) {
+    // More picture than its data can describe: refused before anything is allocated.
+    return GfxStatus::kTruncated;
   }
   *info = std::move(d);
   return GfxStatus::kOk;

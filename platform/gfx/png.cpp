@@ -72,6 +72,13 @@ GfxStatus Png::Decode(std::span<const uint8_t> data, std::unique_ptr<Surface>* o
     png_image_free(&img);
     return GfxStatus::kTooLarge;
   }
+  // Deflate makes at most 1032 bytes of a byte, eight 1-bit pixels each: a larger picture than
+  // that (beyond a small one any file may declare) cannot come from these bytes.
+  constexpr int64_t kAreaPerByte = 1032 * 8, kFreeArea = int64_t{1} << 16;
+  if (int64_t{img.width} * img.height > kFreeArea + kAreaPerByte * int64_t(data.size())) {
+    png_image_free(&img);
+    return GfxStatus::kTruncated;
+  }
   img.format = PNG_FORMAT_BGRA;
   auto s = Surface::Create(static_cast<int>(img.width), static_cast<int>(img.height), 32);
   if (!s) {

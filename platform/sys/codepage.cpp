@@ -91,4 +91,63 @@ std::string Utf8To1252(const char* text) {
   return out;
 }
 
+std::string PathFromNative(const char* name) {
+  std::string out;
+  if (!name) return out;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  auto escape = [&out](const unsigned char* from, int n) {
+    for (int i = 0; i < n; i++) {
+      out += kPathEscape;
+      out += kHex[from[i] >> 4];
+      out += kHex[from[i] & 0x0F];
+    }
+  };
+  auto s = reinterpret_cast<const unsigned char*>(name);
+  while (*s) {
+    if (*s < 0x80) {
+      out += static_cast<char>(*s++);
+      continue;
+    }
+    uint32_t cp;
+    int n = DecodeUtf8(s, &cp);
+    if (n == 0) {
+      escape(s, 1);
+      s++;
+      continue;
+    }
+    const char c = To1252(cp);
+    // The code page's undefined bytes stand for themselves only in Utf8From1252; here the
+    // escape byte is one of them, so those characters travel escaped.
+    const bool held = c != '?' && !(cp >= 0x80 && cp < 0xA0);
+    if (held) {
+      out += c;
+    } else {
+      escape(s, n);
+    }
+    s += n;
+  }
+  return out;
+}
+
+std::string NativePath(const char* path) {
+  std::string out;
+  if (!path) return out;
+  auto hex = [](unsigned char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (auto s = reinterpret_cast<const unsigned char*>(path); *s; s++) {
+    if (*s == static_cast<unsigned char>(kPathEscape) && hex(s[1]) >= 0 && hex(s[2]) >= 0) {
+      out += static_cast<char>(hex(s[1]) << 4 | hex(s[2]));
+      s += 2;
+      continue;
+    }
+    uint32_t cp = *s;
+    if (cp >= 0x80 && cp < 0xA0) cp = kHigh[cp - 0x80];
+    PutUtf8(out, cp);
+  }
+  return out;
+}
+
 }  // namespace plat

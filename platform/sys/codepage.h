@@ -16,4 +16,13 @@ std::string Utf8From1252(const char* text);
 // made by other programs in a legacy encoding still come through readable.
 std::string Utf8To1252(const char* text);
 
+// File names cross without loss: the system's name, any bytes, becomes a 1252 text in which
+// every character the code page holds is itself, and every other byte of the name (of a
+// character outside the code page, or of a name in another encoding) is kPathEscape and two
+// upper-case hex digits. NativePath gives the system's bytes back exactly; on a text without
+// escapes it equals Utf8From1252.
+inline constexpr char kPathEscape = '\x81';
+std::string PathFromNative(const char* name);
+std::string NativePath(const char* path);
+
 }  // namespace plat

@@ -32,7 +32,7 @@ T Fail(T value, int error) {
 }
 
 std::string Native(const char* path) {
-  return Utf8From1252(path);
+  return NativePath(path);
 }
 
 bool Check(int rc) {
@@ -157,7 +157,7 @@ FileHandle CreateUniqueFile(const char* folder, const char* prefix, const char* 
     name += tail;
     int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
-      if (path) *path = Utf8To1252(name.c_str());
+      if (path) *path = PathFromNative(name.c_str());
       return fd;
     }
     if (errno != EEXIST && errno != EINTR) return Fail(kNoFile);
@@ -305,7 +305,7 @@ bool ListFolder(const char* path, std::vector<FolderEntry>* entries) {
       struct stat st;
       folder = fstatat(dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
-    entries->push_back({Utf8To1252(name.c_str()), folder});
+    entries->push_back({PathFromNative(name.c_str()), folder});
   }
   closedir(dir);
   return true;

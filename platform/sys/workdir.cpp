@@ -11,7 +11,7 @@ namespace plat {
 std::string CurrentFolder() {
   char buf[PATH_MAX];
   if (!getcwd(buf, sizeof buf)) return std::string();
-  return Utf8To1252(buf);
+  return PathFromNative(buf);
 }
 
 }  // namespace plat

@@ -757,6 +757,15 @@ void WindowSystem::PushModal(WinId win) {
 void WindowSystem::PopModal(WinId win) {
   auto it = std::find(modal_.rbegin(), modal_.rend(), win);
   if (it != modal_.rend()) modal_.erase(std::next(it).base());
+  ModalGone(win);
+}
+
+void WindowSystem::ModalGone(WinId win) {
+  if (win == kNoWindow || win != close_through_) return;
+  close_through_ = kNoWindow;
+  RawInput again;
+  again.kind = RawInput::Kind::kClose;
+  pending_input_.push_back(std::move(again));
 }
 
 WindowSystem::Rec* WindowSystem::ModalRoot() const {
@@ -875,7 +884,7 @@ void WindowSystem::DestroyOne(WinId win) {
   if (focus_ == win) focus_ = kNoWindow;
   if (capture_ == win) capture_ = kNoWindow;
   if (active_ == win) active_ = kNoWindow;
-  std::erase(modal_, win);
+  if (std::erase(modal_, win) > 0) ModalGone(win);
   if (r->child) {
     if (Rec* p = R(r->parent)) std::erase(p->children, win);
   } else {

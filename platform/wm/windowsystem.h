@@ -141,7 +141,12 @@ class WindowSystem {
   WinId Capture() const { return capture_; }
   // Modal windows, innermost last. While one is set, activation and focus stay inside it (its
   // own windows and the pop-ups it owns): activating another window brings the modal one
-  // forward instead, and the focus never goes outside.
+  // forward instead, and the focus never goes outside. A close request of the desktop (the
+  // main window's close button, a logout) that comes meanwhile closes the innermost modal
+  // window first, as its own close box would, and comes again once that window has gone: the
+  // code that runs a modal loop is further up the stack and still uses what the main window
+  // owns, so the main window never goes from inside one. A modal window that refuses to
+  // close ends the request there.
   void PushModal(WinId win);
   void PopModal(WinId win);
   WinId ModalWindow() const { return modal_.empty() ? kNoWindow : modal_.back(); }
@@ -298,6 +303,8 @@ class WindowSystem {
   Rec* ModalRoot() const;
   // Whether win belongs to the innermost modal window (true when there is none).
   bool InsideModal(WinId win) const;
+  // Queues the close request again once the modal window it was handed to has gone.
+  void ModalGone(WinId win);
   void DestroyOne(WinId win);
   int HitTest(const Rec* r, gfx::Pt screen) const;
   WinId ChildAt(Rec* r, gfx::Pt screen) const;
@@ -323,6 +330,7 @@ class WindowSystem {
   WinId focus_ = kNoWindow;
   WinId capture_ = kNoWindow;
   std::vector<WinId> modal_;
+  WinId close_through_ = kNoWindow;  // the modal window a close request was handed to
   std::vector<WinId> tab_order_;  // tabs of minimised pop-ups, right to left
   bool updating_tabs_ = false;
   WinId mouse_win_ = kNoWindow;

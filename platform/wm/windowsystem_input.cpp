@@ -109,6 +109,10 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
     case RawInput::Kind::kClose: {
       WinId target = primary_ ? primary_ : active_;
       if (!target) return false;
+      if (!modal_.empty() && !InsideModal(target)) {
+        target = modal_.back();
+        close_through_ = target;
+      }
       out->kind = MsgKind::kSysCommand;
       out->win = target;
       out->id = kSysClose;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "puzzle/puzzlefile.h"
 
 TEST(CommandLine, VersionText) {
@@ -13,45 +16,48 @@ TEST(CommandLine, VersionText) {
   for (const Case& c : cases) EXPECT_STREQ(VersionText(c.version), c.text) << c.version;
 }
 
-TEST(CommandLine, ModesAreFoundInTheirOrder) {
+// The arguments one by one, as the system hands them over: a mode word only as a whole
+// argument, switches only at an argument's start, the first other argument the file exactly.
+TEST(CommandLine, ArgumentVector) {
   struct Case {
-    const char* line;
+    std::vector<const char*> args;
     StartMode mode;
-  } cases[] = {
-      {"", StartMode::kNormal},
-      {"\"C:/a b/x.puz\"", StartMode::kNormal},
-      {"@setup", StartMode::kSetup},
-      {"x @instalprogman /lang:fra", StartMode::kInstallProgMan},
-      {"@instalgift @setup", StartMode::kSetup},  // @setup is tested first
-      {"@instalpack pack1", StartMode::kInstallPack},
-      {"@instalfiles /tmp", StartMode::kInstallFiles},
-      {"@remove", StartMode::kRemove},
-      {"@wwwqv", StartMode::kWebPage},
-      {"@SETUP", StartMode::kNormal},  // switches are case-sensitive
-  };
-  for (const Case& c : cases) EXPECT_EQ(DetectMode(c.line), c.mode) << c.line;
-}
-
-TEST(CommandLine, SwitchValues) {
-  EXPECT_STREQ(SelfExtractorTag("x.puz /sfxv:2.1 /other"), "2.1");
-  EXPECT_STREQ(SelfExtractorTag("/sfxv:beta"), "beta");
-  EXPECT_STREQ(SelfExtractorTag("x.puz"), "");
-  EXPECT_STREQ(LanguageSwitch("@instalprogman /lang:fra"), "fra");
-  EXPECT_STREQ(LanguageSwitch("/lang:fr"), "");
-}
-
-TEST(CommandLine, FileName) {
-  struct Case {
-    const char* line;
     const char* file;
+    const char* language;
+    const char* sfx;
   } cases[] = {
-      {"", ""},
-      {"    ", ""},
-      {"\"/home/ann/my puzzles/cat.puz\"", "/home/ann/my puzzles/cat.puz"},
-      {"\"/x/a\"b\".puz\"", "/x/ab.puz"},  // quotes inside the name go as well
-      {" \t\x01/x/y.sav", "/x/y.sav"},
+      {{}, StartMode::kNormal, "", "", ""},
+      {{"/home/ann/my puzzles/cat.puz"}, StartMode::kNormal, "/home/ann/my puzzles/cat.puz", "",
+       ""},
+      {{"/x/a\"b\".puz"}, StartMode::kNormal, "/x/a\"b\".puz", "", ""},  // quotes are kept
+      {{"  /x/y.sav  "}, StartMode::kNormal, "  /x/y.sav  ", "", ""},      // and blanks
+      {{"/x/gift@remove.puz"}, StartMode::kNormal, "/x/gift@remove.puz", "", ""},
+      {{"@remove"}, StartMode::kRemove, "", "", ""},
+      {{"@setup"}, StartMode::kSetup, "", "", ""},
+      {{"x", "@instalprogman", "/lang:fra"}, StartMode::kInstallProgMan, "x", "fra", ""},
+      {{"@instalgift", "@setup"}, StartMode::kSetup, "", "", ""},  // @setup is tested first
+      {{"@instalpack", "pack1"}, StartMode::kInstallPack, "pack1", "", ""},
+      {{"@wwwqv"}, StartMode::kWebPage, "", "", ""},
+      {{"@SETUP"}, StartMode::kNormal, "@SETUP", "", ""},  // mode words are case-sensitive
+      {{"@setupx"}, StartMode::kNormal, "@setupx", "", ""},
+      {{"x.puz", "/sfxv:2.1", "/other"}, StartMode::kNormal, "x.puz", "", "2.1"},
+      {{"/sfxv:beta version"}, StartMode::kNormal, "", "", "beta version"},
+      {{"/lang:fr"}, StartMode::kNormal, "", "", ""},
+      {{"a.puz", "b.puz"}, StartMode::kNormal, "a.puz", "", ""},
+      {{"/x/caf\xC3\xA9.puz"}, StartMode::kNormal, "/x/caf\xE9.puz", "", ""},  // in 1252
+      {{"/x/\xE4\xB8\xAD.puz"}, StartMode::kNormal, "/x/\x81" "E4\x81" "B8\x81" "AD.puz", "", ""},
   };
-  for (const Case& c : cases) EXPECT_STREQ(FileFromCommandLine(c.line), c.file) << c.line;
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"quorvandil"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const CommandLine line = ParseArguments(static_cast<int>(argv.size()), argv.data());
+    const std::string name = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(line.mode, c.mode) << name;
+    EXPECT_STREQ(line.file, c.file) << name;
+    EXPECT_STREQ(line.language, c.language) << name;
+    EXPECT_STREQ(line.sfx_tag, c.sfx) << name;
+  }
+  EXPECT_STREQ(ModeSwitch(StartMode::kRemove), "@remove");
 }
 
 TEST(CommandLine, KindsOfFiles) {
@@ -100,9 +106,4 @@ TEST(CommandLine, LanguageChoice) {
   EXPECT_STREQ(LanguagePreferenceList("deu"), "deu,eng,cas,cat,,fra,ita");
   EXPECT_STREQ(LanguagePreferenceList("cat"), "cat,eng,cas,,deu,fra,ita");
   EXPECT_STREQ(LanguagePreferenceList("eng"), "eng,,cas,cat,deu,fra,ita");
-}
-
-TEST(CommandLine, JoinArgumentsQuotesBlanks) {
-  const char* argv[] = {"quorvandil", "/my puzzles/a.puz", "/sfxv:2.1"};
-  EXPECT_STREQ(JoinArguments(3, argv), "\"/my puzzles/a.puz\" /sfxv:2.1");
 }

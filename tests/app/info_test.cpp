@@ -98,6 +98,13 @@ TEST(PuzzleInfo, TextShowsTheHeaderForAPerson) {
   }
 }
 
+// A text file whose second word, read as the version it needs, is far past ours.
+std::string NotAPuzzle() {
+  const std::string path = testenv::NewDir("info_text") + "/notes.puz";
+  testenv::WriteText(path, "hello, this is a note and no puzzle at all");
+  return path;
+}
+
 TEST(PuzzleInfo, ErrorsPrintTheStatusAndFail) {
   struct Case {
     std::string path;
@@ -107,6 +114,7 @@ TEST(PuzzleInfo, ErrorsPrintTheStatusAndFail) {
       {Fixture("trunc-directory.puz"), 26},
       {Fixture("newer-420.puz"), 1000},
       {Fixture("no-such-file.puz"), 3},
+      {NotAPuzzle(), 26},  // not "needs a newer version", which its bytes 2 and 3 would say
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -67,10 +67,11 @@ class OptionsFlow : public ::testing::Test {
     Settings().SetBits("Main", "Options4", word);
     TheOptions().Load(Settings());
     g_gameOptions = TheOptions().word;
-    window = new GameMainWindow("");
+    // Given a file, the window opens it itself (a blank one would bring the shelf window).
+    window = new GameMainWindow(puzzle.c_str());
     window_ref = WindowRefOf<GameMainWindow>(window);
     ASSERT_TRUE(window->Open("Quorvandil"));
-    ASSERT_TRUE(window->OpenFile(puzzle.c_str()));
+    ASSERT_TRUE(window->Game().HasGame());
   }
   // Sends a command to the game as its menu or key does, clicking the given controls of the
   // options window that opens, then OK.

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "foundation/inifile.h"
 #include "foundation/path.h"
@@ -34,6 +36,13 @@ class Startup : public ::testing::Test {
   StartupReport report_;
 };
 
+// The command line of a run given these arguments.
+CommandLine Args(std::initializer_list<std::string> args) {
+  std::vector<const char*> argv = {"quorvandil"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return ParseArguments(static_cast<int>(argv.size()), argv.data());
+}
+
 bool Mentions(const StartupReport& r, const char* text) {
   for (const VString& u : r.unavailable)
     if (std::string(u.c_str()).find(text) != std::string::npos) return true;
@@ -43,7 +52,7 @@ bool Mentions(const StartupReport& r, const char* text) {
 }  // namespace
 
 TEST_F(Startup, FirstStartPutsTheSamplesOnTheShelfAndEndsInOrder) {
-  EXPECT_EQ(RunStartup("", report_), 0);
+  EXPECT_EQ(RunStartup(Args({}), report_), 0);
   EXPECT_TRUE(report_.first_run);
   EXPECT_FALSE(report_.abnormal_end);
   EXPECT_GE(report_.samples_copied, 1);
@@ -57,7 +66,7 @@ TEST_F(Startup, FirstStartPutsTheSamplesOnTheShelfAndEndsInOrder) {
 
   // The second start is no first run and copies nothing again.
   StartupReport second;
-  EXPECT_EQ(RunStartup("   ", second), 0);
+  EXPECT_EQ(RunStartup(Args({}), second), 0);
   EXPECT_FALSE(second.first_run);
   EXPECT_EQ(second.samples_copied, 0);
   EXPECT_TRUE(testenv::ErrorBoxes().empty());
@@ -65,7 +74,7 @@ TEST_F(Startup, FirstStartPutsTheSamplesOnTheShelfAndEndsInOrder) {
 
 TEST_F(Startup, AbnormalEndOfThePreviousRunIsSeen) {
   Settings().Set("AbEnd", "1");
-  EXPECT_EQ(RunStartup("", report_), 0);
+  EXPECT_EQ(RunStartup(Args({}), report_), 0);
   EXPECT_TRUE(report_.abnormal_end);
   EXPECT_EQ(g_abEndFlags, 0xFFFFu);
   EXPECT_STREQ(Settings().Get("AbEnd"), "0");
@@ -74,7 +83,7 @@ TEST_F(Startup, AbnormalEndOfThePreviousRunIsSeen) {
 TEST_F(Startup, LanguageAndSwitches) {
   Settings().Set("lang", "cat");
   Settings().Set("NoThreads", "1");
-  EXPECT_EQ(RunStartup("/sfxv:2.1 /other", report_), 0);
+  EXPECT_EQ(RunStartup(Args({"/sfxv:2.1", "/other"}), report_), 0);
   EXPECT_STREQ(report_.language, "cat");
   EXPECT_STREQ(report_.preference_list, "cat,eng,cas,,deu,fra,ita");
   EXPECT_STREQ(report_.sfx_tag, "2.1");
@@ -86,22 +95,31 @@ TEST_F(Startup, LanguageAndSwitches) {
   unsetenv("LC_MESSAGES");
   setenv("LANG", "es_ES.UTF-8", 1);
   StartupReport from_locale;
-  EXPECT_EQ(RunStartup("", from_locale), 0);
+  EXPECT_EQ(RunStartup(Args({}), from_locale), 0);
   EXPECT_STREQ(from_locale.language, "cas");
 
   // "/lang:" counts only together with "@instalprogman", whose mode ends the run.
   StartupReport install;
-  EXPECT_EQ(RunStartup("@instalprogman /lang:fra", install), 0);
+  EXPECT_EQ(RunStartup(Args({"@instalprogman", "/lang:fra"}), install), 0);
   EXPECT_STREQ(install.language, "fra");
   EXPECT_TRUE(Mentions(install, "@instalprogman"));
 }
 
 TEST_F(Startup, FileOnTheCommandLine) {
   fs::copy_file(std::string(QV_FIXTURES) + "/puzzle/full.puz", home_ + "/my cat.puz");
-  EXPECT_EQ(RunStartup(("\"" + home_ + "/my cat.puz\"").c_str(), report_), 0);
+  EXPECT_EQ(RunStartup(Args({home_ + "/my cat.puz"}), report_), 0);
   EXPECT_STREQ(report_.file, (home_ + "/my cat.puz").c_str());
   EXPECT_TRUE(testenv::ErrorBoxes().empty());
   EXPECT_TRUE(Mentions(report_, "read")) << "the puzzle's header was read";
+
+  // Names as the system gives them: any UTF-8, a mode word inside a name, quotes and blanks.
+  for (const char* name : {"/\xE4\xB8\xAD\xE6\x96\x87.puz", "/gift@remove.puz", "/\"a\" b .puz"}) {
+    fs::copy_file(std::string(QV_FIXTURES) + "/puzzle/full.puz", home_ + name);
+    StartupReport r;
+    EXPECT_EQ(RunStartup(Args({home_ + name}), r), 0) << name;
+    EXPECT_TRUE(Mentions(r, "read")) << name;
+    EXPECT_TRUE(testenv::ErrorBoxes().empty()) << testenv::ErrorBoxes().front();
+  }
 
   struct Case {
     const char* name;
@@ -109,12 +127,14 @@ TEST_F(Startup, FileOnTheCommandLine) {
   } cases[] = {
       {"/missing.puz", "missing.puz"},
       {"/notes.txt", "notes.txt"},
+      {"/folder.sav", "not a puzzle file"},  // a folder is no saved game, and it is there
   };
   testenv::WriteText(home_ + "/notes.txt", "hello");
+  fs::create_directory(home_ + "/folder.sav");
   for (const Case& c : cases) {
     testenv::ClearErrorBoxes();
     StartupReport r;
-    EXPECT_EQ(RunStartup((home_ + c.name).c_str(), r), 0) << c.name;
+    EXPECT_EQ(RunStartup(Args({home_ + c.name}), r), 0) << c.name;
     ASSERT_EQ(testenv::ErrorBoxes().size(), 1u) << c.name;
     EXPECT_NE(testenv::ErrorBoxes()[0].find(c.box), std::string::npos) << testenv::ErrorBoxes()[0];
   }

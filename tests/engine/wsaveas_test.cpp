@@ -108,7 +108,7 @@ TEST_F(SaveDialogTest, SavesWithNameRulesAndPasswordThenOpensOnlyWithIt) {
   EXPECT_STREQ(game.saved_path, saved.c_str());
   EXPECT_TRUE(Exists(saved));
   EXPECT_STREQ(game.game_name, "a/b");
-  EXPECT_EQ(game.password.Length(), 48);
+  EXPECT_EQ(game.password.Length(), 54);
   EXPECT_STREQ(Settings().Get("Main", "Player"), "X");
   EXPECT_EQ(next_password, 1u);
 

@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -222,6 +226,34 @@ TEST(File, TextsWithTheirLength) {
   ASSERT_TRUE(file.Close().Ok());
 }
 
+// A run killed in the middle of a save leaves its temporary beside the file; the next write into
+// that folder removes it, and nothing that is not this program's or that is still fresh.
+TEST(File, StaleTemporariesGoWithTheNextWrite) {
+  const std::string dir = testenv::NewDir("stale-temps");
+  struct Case {
+    const char* name;
+    bool old;
+    bool stays;
+  } cases[] = {
+      {".game by Ann.QvdlSave.k3x9q1.tmp", true, false},
+      {".Qvdl.ini.0a1b2c.tmp", true, false},
+      {".game by Ann.QvdlSave.k3x9q2.tmp", false, true},  // a write of another run, maybe live
+      {".game.QvdlSave.K3X9Q1.tmp", true, true},          // not our letters
+      {".game.QvdlSave.k3x9.tmp", true, true},
+      {"game.k3x9q1.tmp", true, true},  // not hidden
+      {".game.QvdlSave.swp", true, true},
+      {"notes.tmp", true, true},
+  };
+  const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const Case& c : cases) {
+    testenv::WriteText(dir + "/" + c.name, "x");
+    if (c.old) std::filesystem::last_write_time(dir + "/" + c.name, hour_ago);
+  }
+  ASSERT_TRUE(WriteFileAtomic((dir + "/game by Ann.QvdlSave").c_str(), "new", 3).Ok());
+  for (const Case& c : cases)
+    EXPECT_EQ(std::filesystem::exists(dir + "/" + c.name), c.stays) << c.name;
+}
+
 TEST(File, WholeFilesAndAtomicReplacement) {
   std::string dir = testenv::NewDir("whole");
   std::string path = dir + "/settings.dat";
@@ -318,8 +350,9 @@ TEST(File, ValidFileNames) {
 
 TEST(DirList, SortedCaseInsensitivelyAndFiltered) {
   std::string dir = testenv::NewDir("list");
-  for (const char* name :
-       {"beta.puz", "Alpha.PUZ", "\xC9t\xE9.puz", "zeta.puz", "gamma.sav", "a.puz.bak", "noext"}) {
+  // The accented name as the system stores it (UTF-8); the listing gives it in 1252.
+  for (const char* name : {"beta.puz", "Alpha.PUZ", "\xC3\x89t\xC3\xA9.puz", "zeta.puz", "gamma.sav",
+                           "a.puz.bak", "noext"}) {
     testenv::WriteText(dir + "/" + name, "");
   }
   testenv::NewDir("list/Folder.puz");

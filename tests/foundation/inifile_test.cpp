@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -157,7 +158,7 @@ TEST(IniFile, NumbersBitsAndLists) {
   EXPECT_TRUE(ini.GetList("Main", "absent").empty());
 }
 
-TEST(IniFile, WritesThatFailAreNotReported) {
+TEST(IniFile, WritesThatFailAreToldOnceAndKept) {
   std::string dir = filetest::ReadOnlyFolder("ini-readonly");
   std::string path = dir + "/Qvdl.ini";
   chmod(dir.c_str(), 0755);
@@ -167,13 +168,40 @@ TEST(IniFile, WritesThatFailAreNotReported) {
   int rc = filetest::RunWithoutRoot([&]() {
     IniFile ini(path.c_str(), false);
     if (!ini.Set("Main", "lang", "fra")) return 1;
-    if (ini.Get("Main", "lang") != "eng") return 2;
-    if (!testenv::ErrorBoxes().empty()) return 3;
+    if (ini.Get("Main", "lang") != "fra") return 2;  // kept for this run
+    if (testenv::ErrorBoxes().size() != 1) return 3;
+    if (!ini.Set("Main", "AbEnd", "0") || testenv::ErrorBoxes().size() != 1) return 4;
+    if (IniFile(path.c_str(), false).Get("Main", "lang") != "eng") return 5;  // file unchanged
     return 0;
   });
   chmod(dir.c_str(), 0755);
   if (rc == filetest::kCannotDropRoot) GTEST_SKIP() << "cannot run as an unprivileged user";
   EXPECT_EQ(rc, 0);
+}
+
+// The folder of the settings is missing for a while: the changes made meanwhile (the orderly
+// end's "AbEnd=0" among them) are told once and written with the first change that can be.
+TEST(IniFile, FailedChangesAreWrittenWithTheNextOne) {
+  const std::string dir = testenv::NewDir("ini-later") + "/not-yet";
+  const std::string path = dir + "/Qvdl.ini";
+  IniFile ini(path.c_str(), false);
+  testenv::ClearErrorBoxes();
+  ini.Set("Main", "lang", "fra");
+  ini.Set("Main", "AbEnd", "0");
+  ini.Set("Main", "lang", nullptr);
+  EXPECT_EQ(testenv::ErrorBoxes().size(), 1u);
+  EXPECT_EQ(ini.Get("Main", "AbEnd"), "0");
+  EXPECT_EQ(ini.Get("Main", "lang"), "");
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  ini.Set("load", "level", "2");
+  EXPECT_EQ(testenv::ReadText(path), "[Main]\nAbEnd=0\n[load]\nlevel=2\n");
+  EXPECT_EQ(testenv::ErrorBoxes().size(), 1u);
+  // A later failure is told again.
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  ASSERT_EQ(rmdir(dir.c_str()), 0);
+  ini.Set("Main", "AbEnd", "1");
+  EXPECT_EQ(testenv::ErrorBoxes().size(), 2u);
+  testenv::ClearErrorBoxes();
 }
 
 TEST(IniFile, SystemWideProfileComesFromTheLocale) {

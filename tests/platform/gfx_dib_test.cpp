@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -209,6 +210,43 @@ TEST(GfxDib, DamagedInput) {
   Bytes not_bmp = file;
   not_bmp[0] = 'X';
   EXPECT_EQ(Dib::DecodeFile(not_bmp, false, &out), GfxStatus::kBadHeader);
+}
+
+// An RLE picture declares no more area than its bytes can describe: the 83-byte file that
+// declared 2^28 pixels is refused before anything is allocated; sparse rows stay readable.
+TEST(GfxDib, RleAreaFollowsItsData) {
+  auto rle = [](int w, int h, std::initializer_list<int> codes, size_t repeat) {
+    Bytes v = Header(w, h, 8, 1, 1);
+    Put32(&v, 0x00FF00);
+    for (size_t k = 0; k < repeat; ++k)
+      for (int b : codes) v.push_back(static_cast<uint8_t>(b));
+    v.push_back(0), v.push_back(1);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    Bytes data;
+    GfxStatus want;
+  };
+  Bytes huge = rle(16384, 16384, {255, 0}, 10);
+  huge.insert(huge.end(), {0, 0, 0});  // what follows the end of the bitmap
+  Bytes file = {'B', 'M'};
+  Put32(&file, static_cast<uint32_t>(14 + huge.size())), Put32(&file, 0), Put32(&file, 14 + 44);
+  file.insert(file.end(), huge.begin(), huge.end());
+  ASSERT_EQ(file.size(), 83u);
+  const Case cases[] = {
+      {"blank rows ended by end of line", rle(2000, 1000, {0, 0}, 1000), GfxStatus::kOk},
+      {"small picture ended at once", rle(200, 200, {}, 0), GfxStatus::kOk},
+      {"end of bitmap for a megapixel", rle(1000, 1000, {}, 0), GfxStatus::kTruncated},
+      {"delta moves over 2^28 pixels", rle(16384, 16384, {0, 2, 255, 255}, 8),
+       GfxStatus::kTruncated},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Surface> out;
+    EXPECT_EQ(Dib::Decode(c.data, false, &out), c.want) << c.name;
+  }
+  std::unique_ptr<Surface> out;
+  EXPECT_EQ(Dib::DecodeFile(file, false, &out), GfxStatus::kTruncated);
 }
 
 TEST(GfxDib, PictureFile) {

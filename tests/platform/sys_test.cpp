@@ -70,6 +70,29 @@ TEST(SysCodePage, Conversions) {
   EXPECT_EQ(plat::Utf8To1252("\xC0\xAF"), "\xC0\xAF");  // overlong '/' is not a separator
 }
 
+// File names of any bytes cross into the program's 1252 texts and back without loss; what the
+// code page holds stays readable.
+TEST(SysCodePage, PathsKeepEveryByte) {
+  struct Case {
+    const char* native;
+    const char* path;
+  } cases[] = {
+      {"/home/ann/cat.puz", "/home/ann/cat.puz"},
+      {"/x/caf\xC3\xA9 \xE2\x82\xAC.puz", "/x/caf\xE9 \x80.puz"},
+      {"/x/\xE4\xB8\xAD.puz", "/x/\x81" "E4\x81" "B8\x81" "AD.puz"},
+      {"/x/caf\xE9.puz", "/x/caf\x81" "E9.puz"},  // a Latin-1 name stays that file's name
+      {"\xC2\x81", "\x81" "C2\x81" "81"},           // the escape's own character
+      {"\xF0\x9F\x98\x80", "\x81" "F0\x81" "9F\x81" "98\x81" "80"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::PathFromNative(c.native), c.path) << c.native;
+    EXPECT_EQ(plat::NativePath(c.path), c.native) << c.native;
+  }
+  // A text of the program without escapes goes out as Utf8From1252 makes it.
+  EXPECT_EQ(plat::NativePath("\x81x \xE9"), plat::Utf8From1252("\x81x \xE9"));
+}
+
 TEST(SysEnvironment, LanguageFromLocale) {
   struct Case {
     const char* locale;
@@ -176,8 +199,8 @@ TEST(SysFiles, FolderListingMarksFolders) {
   testenv::NewDir("listing/sub");
   testenv::WriteText(dir + "/file.txt", "x");
   ASSERT_EQ(symlink((dir + "/sub").c_str(), (dir + "/link").c_str()), 0);
-  // A UTF-8 name arrives in 1252; a name in Latin-1 bytes made by another program comes
-  // through unchanged, since its bytes are not UTF-8.
+  // A UTF-8 name arrives in 1252; a name in Latin-1 bytes made by another program keeps its
+  // bytes (escaped), so that the name listed opens that file.
   testenv::WriteText(dir + "/caf\xC3\xA9.puz", "y");
   testenv::WriteText(dir + "/ni\xF1o.puz", "z");
   std::vector<plat::FolderEntry> entries;
@@ -188,8 +211,15 @@ TEST(SysFiles, FolderListingMarksFolders) {
                                       {"link", true},
                                       {"file.txt", false},
                                       {"caf\xE9.puz", false},
-                                      {"ni\xF1o.puz", false}};
+                                      {"ni\x81" "F1o.puz", false}};
   EXPECT_EQ(got, want);
+  for (const char* name : {"/caf\xE9.puz", "/ni\x81" "F1o.puz"}) {
+    const plat::FileHandle f = plat::OpenFile((dir + name).c_str(), 0);
+    EXPECT_NE(f, plat::kNoFile) << name;
+    if (f != plat::kNoFile) {
+      EXPECT_TRUE(plat::CloseFile(f));
+    }
+  }
   EXPECT_FALSE(plat::ListFolder((dir + "/none").c_str(), &entries));
   EXPECT_EQ(plat::StatusCodeOf(plat::LastError(), (dir + "/none").c_str()), 3);
 }

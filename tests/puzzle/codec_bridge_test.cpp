@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "platform/gfx/png.h"
 #include <zlib.h>
 
 #include <cstring>
@@ -200,6 +202,28 @@ TEST(PictureBridge, RefusedAndOversizedPictures) {
   EXPECT_EQ(ReadBytes(BmpRle(20000, 20000), dir, "rle.bmp").Take(), kErrNoMemory);
   EXPECT_EQ(ReadBytes(BmpRle(200, 200), dir, "rle.bmp").Take(), kOk) << "a small one reads";
   testenv::ClearErrorBoxes();
+}
+
+// Pictures that declare more area than their bytes can describe are refused before their
+// pixels are allocated: two GIFs of 40 and 50 bytes found by fuzzing declared 200 and 260 million
+// pixels (seconds of clearing and 1 GB each), and forged headers of the other formats.
+TEST(PictureBridge, DeclaredSizeMustComeFromTheData) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"canvas", Load(std::string(QV_FIXTURES) + "/pictures/fuzz-gif-canvas-260m.gif")},
+      {"image", Load(std::string(QV_FIXTURES) + "/pictures/fuzz-gif-image-200m.gif")},
+      {"png", PngClaiming(16000, 16000)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.bytes.empty()) << c.name;
+    std::unique_ptr<BmpMem> out;
+    EXPECT_EQ(PictureBridge::Load(c.bytes, c.name, &out).Take(), kErrBadFile) << c.name;
+    EXPECT_FALSE(out) << c.name;
+  }
+  std::unique_ptr<gfx::Surface> picture;
+  EXPECT_EQ(gfx::Png::Decode(PngClaiming(16000, 16000), &picture), gfx::GfxStatus::kTruncated);
 }
 
 // Truncated and bit-flipped copies of every shared picture give an error or a picture, never a

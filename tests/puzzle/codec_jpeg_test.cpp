@@ -455,6 +455,39 @@ TEST(JpegCodec, DamagedStreamsGiveTheDecodingError) {
   }
 }
 
+// A small picture whose frame declares far more pixels than its data holds: the library would
+// make up grey rows for the rest (52 s in 256 colours for the worst file found); every colour
+// mode refuses it instead, while a real picture that compresses as well as any can still opens.
+TEST(JpegCodec, DeclaredSizeMustComeFromTheData) {
+  auto forged = [](int w, int h) {
+    Bytes b = LibraryJpeg(JCS_RGB, 3, 16, 16);
+    for (size_t i = 2; i + 8 < b.size(); i++) {
+      if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+        b[i + 5] = static_cast<uint8_t>(h >> 8), b[i + 6] = static_cast<uint8_t>(h);
+        b[i + 7] = static_cast<uint8_t>(w >> 8), b[i + 8] = static_cast<uint8_t>(w);
+        break;
+      }
+    }
+    return b;
+  };
+  const Bytes wide = forged(65304, 241), cache = forged(49728, 212);
+  EXPECT_LT(wide.size(), 1000u);
+  for (const Bytes* b : {&wide, &cache}) {
+    for (int colours : {kJpegFullColour, kJpeg256, kJpeg16}) {
+      std::unique_ptr<BmpMem> out;
+      Status st = DecodeJpegFromMemory(&out, *b, colours, 0, nullptr, nullptr, nullptr);
+      EXPECT_EQ(st.Take(), kErrJpegDecode) << colours;
+    }
+    std::vector<uint8_t> bmp;
+    EXPECT_EQ(DecodeJpegToBmpMemory(*b, bmp, kJpeg256, 0, nullptr, nullptr).Take(), kErrJpegDecode);
+    EXPECT_TRUE(bmp.empty());
+  }
+  const Bytes flat = LibraryJpeg(JCS_RGB, 3, 1600, 1200);
+  std::unique_ptr<BmpMem> out;
+  EXPECT_TRUE(DecodeJpegFromMemory(&out, flat, kJpeg256, 0, nullptr, nullptr, nullptr).Ok())
+      << flat.size() << " bytes";
+}
+
 TEST(JpegCodec, FlippedBytesNeverCrash) {
   Bytes good = SmallJpeg();
   const unsigned seed = 20261215;

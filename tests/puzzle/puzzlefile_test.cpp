@@ -246,6 +246,8 @@ TEST(PuzzleFile, BrokenFixturesGiveAClearStatus) {
       {"short-palette-header.puz", kErrBadFile, nullptr},
       {"bad-cache-offset.puz", kErrBadFile, nullptr},
       {"bad-lowcolour-offset.puz", kErrBadFile, nullptr},
+      {"cache-inside-picture.puz", kErrBadFile, nullptr},
+      {"thumbnail-inside-header.puz", kErrBadFile, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

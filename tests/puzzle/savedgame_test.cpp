@@ -1,6 +1,7 @@
 #include "puzzle/savedgame.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <string>
 #include <vector>
@@ -216,9 +217,33 @@ TEST(SavedGame, DamagedFieldsAndOldVersions) {
 TEST(SavedGame, PasswordsAndFileNames) {
   BYTES check;
   ASSERT_TRUE(MakePasswordCheck("Tulip9", check).Ok());
-  ASSERT_EQ(check.Length(), 48);
+  // "P2", the iteration count 600000 (low byte first), salt and derived key.
+  ASSERT_EQ(check.Length(), 54);
+  const std::vector<uint8_t> head(check.Data(), check.Data() + 6);
+  EXPECT_EQ(head, (std::vector<uint8_t>{'P', '2', 0xC0, 0x27, 0x09, 0x00}));
   EXPECT_TRUE(PasswordMatches(check, "tulip9"));
   EXPECT_FALSE(PasswordMatches(check, "tulip"));
+  // The older salted digest still opens its games: salt, then SHA-256 of salt and password.
+  {
+    uint8_t old[48];
+    for (int i = 0; i < 16; i++) old[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> input(old, old + 16);
+    for (char ch : std::string("TULIP9")) input.push_back(static_cast<uint8_t>(ch));
+    unsigned int n = 0;
+    EVP_Digest(input.data(), input.size(), old + 16, &n, EVP_sha256(), nullptr);
+    BYTES older;
+    older.Set(old, 48);
+    EXPECT_TRUE(PasswordMatches(older, "Tulip9"));
+    EXPECT_FALSE(PasswordMatches(older, "Tulip"));
+  }
+  // A stored count outside the limits is refused at once, never run.
+  for (uint32_t count : {0u, 1u, 0xFFFFFFFFu}) {
+    std::vector<uint8_t> forged(check.Data(), check.Data() + check.Length());
+    for (int i = 0; i < 4; i++) forged[2 + i] = static_cast<uint8_t>(count >> (8 * i));
+    BYTES f;
+    f.Set(forged.data(), static_cast<int>(forged.size()));
+    EXPECT_FALSE(PasswordMatches(f, "tulip9")) << count;
+  }
   BYTES again;
   ASSERT_TRUE(MakePasswordCheck("Tulip9", again).Ok());
   EXPECT_NE(check.ToHex(), again.ToHex()) << "every check value has its own salt";
@@ -228,6 +253,7 @@ TEST(SavedGame, PasswordsAndFileNames) {
 
   EXPECT_STREQ(SavedGameFileName("shelf", "a/b", "X"), "shelf/a_b by X.QvdlSave");
   EXPECT_STREQ(SavedGameFileName("", "v1.2: \"q\"?", "Y*"), "v1_2_ _q__ by Y_.QvdlSave");
+  EXPECT_STREQ(SavedGameFileName("shelf", "first", ""), "shelf/first.QvdlSave");
 }
 
 TEST(SavedGame, FindingTheSavedGameOfANameAndPlayer) {

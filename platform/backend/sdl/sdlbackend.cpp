@@ -323,7 +323,7 @@ bool SdlBackend::Translate(const SDL_Event& e, RawInput* out) {
       out->kind = RawInput::Kind::kDrop;
       out->x = mouse_x_;
       out->y = mouse_y_;
-      out->paths.push_back(plat::Utf8To1252(e.drop.file));
+      out->paths.push_back(plat::PathFromNative(e.drop.file));
       SDL_free(e.drop.file);
       return true;
     case SDL_CLIPBOARDUPDATE:
