@@ -33,6 +33,7 @@ class ModalCloseTest : public DialogTest {
     ASSERT_TRUE(
         WriteFileAtomic(puzzle.c_str(), bytes.data(), static_cast<long>(bytes.size())).Ok());
     holder = new GameHolder;
+    holder_ref = WindowRef(holder);
     ASSERT_TRUE(holder->Open("Game"));
   }
 
@@ -45,7 +46,7 @@ class ModalCloseTest : public DialogTest {
 
   // Handles messages until the main window has gone or nothing is left to handle.
   bool MainWindowCloses() {
-    for (int i = 0; i < 1000 && app->IsAlive(holder); i++) {
+    for (int i = 0; i < 1000 && app->IsAlive(holder_ref); i++) {
       wm::Msg m;
       if (app->Wm().PeekMessage(&m)) {
         if (m.kind == wm::MsgKind::kQuit) break;
@@ -54,7 +55,7 @@ class ModalCloseTest : public DialogTest {
         app->IdlePass();
       }
     }
-    const bool closed = !app->IsAlive(holder);
+    const bool closed = !app->IsAlive(holder_ref);
     // The quit the main window's end posted is not for the next case.
     for (wm::Msg m; app->Wm().PeekMessage(&m);) {
     }
@@ -63,6 +64,7 @@ class ModalCloseTest : public DialogTest {
 
   std::string dir, puzzle;
   GameHolder* holder = nullptr;
+  WindowRef holder_ref;  // asked after each close, which may have destroyed the holder
 };
 
 TEST_F(ModalCloseTest, CloseDuringLargerWindowQuestionWaitsForTheAnswer) {
@@ -80,8 +82,9 @@ TEST_F(ModalCloseTest, CloseDuringLargerWindowQuestionWaitsForTheAnswer) {
     int closes;  // close requests while the question is up
   } cases[] = {{"closed", 1}, {"closed twice", 2}};
   for (const Case& c : cases) {
-    if (!app->IsAlive(holder)) {
+    if (!app->IsAlive(holder_ref)) {
       holder = new GameHolder;
+      holder_ref = WindowRef(holder);
       ASSERT_TRUE(holder->Open("Game"));
     }
     int questions = 0;
@@ -91,7 +94,7 @@ TEST_F(ModalCloseTest, CloseDuringLargerWindowQuestionWaitsForTheAnswer) {
     });
     Status st = LoadSavedGame(holder, holder->game, saved.c_str());
     // The question returned to a live window and game.
-    ASSERT_TRUE(app->IsAlive(holder)) << c.name;
+    ASSERT_TRUE(app->IsAlive(holder_ref)) << c.name;
     EXPECT_EQ(questions, 1) << c.name;
     EXPECT_EQ(st.Take(), 1) << c.name;  // the question closed is "cancel"
     EXPECT_FALSE(holder->game.HasGame()) << c.name;
@@ -134,7 +137,7 @@ TEST_F(ModalCloseTest, CloseDuringReplaceQuestionWaitsForTheAnswer) {
   });
   // The question goes as "no", then the save dialog as cancelled: nothing is saved.
   Status st = SaveGameWithDialog(holder, holder->game, 0);
-  ASSERT_TRUE(app->IsAlive(holder));
+  ASSERT_TRUE(app->IsAlive(holder_ref));
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(st.Take(), 1);
   EXPECT_EQ(holder->game.saved_path.Length(), 0);
