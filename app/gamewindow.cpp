@@ -26,6 +26,7 @@
 #include "framework/help.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
+#include "framework/wbaseinfo.h"
 #include "framework/tip.h"
 #include "graphics/rectgeom.h"
 #include "graphics/screenformat.h"
@@ -154,6 +155,7 @@ void GameMainWindow::WireCommands() {
   PuzHooks& h = game_.puz.hooks;
   h.check_save = [this] { return MayReplaceGame(); };
   h.help = [](int topic) { help::Show(topic); };
+  WBaseInfo::SetHelpOpener([](Window*, int topic) { help::Show(topic); });
   // The game's clock stands still while the player reads the help.
   help::SetReadingHook([this](bool reading) {
     if (reading) {

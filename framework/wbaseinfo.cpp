@@ -21,7 +21,7 @@ constexpr int kButtonHeight = 24;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonGap = 8;
 constexpr int kBottomMargin = 10;
-constexpr int kHelpButton = 119;
+constexpr int kIdHelpButton = 119;
 
 std::function<void(WBaseInfo&)>& ShowHook() {
   static std::function<void(WBaseInfo&)> hook;
@@ -174,7 +174,7 @@ int WBaseInfo::Run() {
     Destroy(0);
     return 0;
   }
-  if (help_topic_ != 0 && HasHelp()) buttons_.push_back(Button{kHelpButton, VString(), false});
+  if (help_topic_ != 0 && HasHelp()) buttons_.push_back(Button{kIdHelpButton, VString(), false});
   // The bottom row: the buttons side by side, centred, each at least the usual width.
   const int top = y_ + kGroupGap;
   std::vector<int> widths;
@@ -266,7 +266,7 @@ bool WBaseInfo::OnCommand(int id) {
     Destroy(id);
     return true;
   }
-  if (id == kHelpButton) {
+  if (id == kIdHelpButton) {
     if (HelpOpener()) HelpOpener()(this, help_topic_);
     return true;
   }

@@ -233,8 +233,8 @@ void WPrint::Build() {
       tr::PlainLabel(kPrint).c_str());
   Add("Button", kCancel, ctl::kTabStop, MakeRect(kPanelX + 80, by, 74, kButtonH),
       tr::Label(kCancel).c_str());
-  Add("Button", kHelp, ctl::kTabStop, MakeRect(kPanelX + 160, by, 74, kButtonH),
-      tr::Label(kHelp).c_str());
+  Add("Button", kIdPrintHelp, ctl::kTabStop, MakeRect(kPanelX + 160, by, 74, kButtonH),
+      tr::Label(kIdPrintHelp).c_str());
   SetChecked(settings_.mode, true);
   SetChecked(kOutlines, settings_.outlines);
   SetChecked(kWholePicture, settings_.whole_picture);
@@ -424,11 +424,11 @@ bool WPrint::OnCommand(int id) {
       return true;
     case kCutPicture:
       return true;
-    case kHelp:
+    case kIdPrintHelp:
       if (game_.puz.hooks.help) {
-        game_.puz.hooks.help(kMsgPrintTitle);
+        game_.puz.hooks.help(kHelpPrint);
       } else {
-        game_.puz.NotAvailable(kHelp);
+        game_.puz.NotAvailable(kIdPrintHelp);
       }
       return true;
     case kPrint:

@@ -31,7 +31,8 @@ constexpr int kPageNumber = 8532;
 constexpr int kPageLabel = 8533;
 constexpr int kPrint = 1009;
 constexpr int kCancel = 2;
-constexpr int kHelp = 119;
+constexpr int kIdPrintHelp = 119;
+constexpr int kHelpPrint = 156;  // the help page of printing
 constexpr int kSaveCut = 13001;
 constexpr int kCutPicture = 13002;
 // Posted to the window itself while a preview render runs, to show it once it is done.
