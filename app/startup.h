@@ -29,7 +29,6 @@ struct StartupReport {
 // already be open.
 int RunStartup(const CommandLine& line, StartupReport& report);
 
-
 // Game options word and the start-up flags kept program-wide.
 extern unsigned long g_gameOptions;
 extern int g_forceDIRotate;

@@ -67,8 +67,8 @@ GameMainWindow* MainWindow() {
     setenv("QVDL_HOME", Folder().c_str(), 1);
     (void)Path::ResolveUserFolder(nullptr).Take();
     Settings().Open("Qvdl", false);
-    static App app(std::make_unique<wm::WindowSystem>(
-        std::make_unique<wm::HeadlessBackend>(1920, 1080)));
+    static App app(
+        std::make_unique<wm::WindowSystem>(std::make_unique<wm::HeadlessBackend>(1920, 1080)));
     auto* w = new GameMainWindow("");
     if (!w->Open("Quorvandil")) return static_cast<GameMainWindow*>(nullptr);
     app.Wm().UpdateAll();

@@ -107,7 +107,9 @@ namespace {
 WriteFaultHook g_write_fault = nullptr;
 }
 
-void SetWriteFaultHook(WriteFaultHook hook) { g_write_fault = hook; }
+void SetWriteFaultHook(WriteFaultHook hook) {
+  g_write_fault = hook;
+}
 
 bool WriteFaultAt(const char* path) {
   if (g_write_fault == nullptr || !g_write_fault(path)) return false;

@@ -252,4 +252,3 @@ VString FreeFileName(const char* path, const std::vector<VString>* taken) {
     if (!used(candidate)) return candidate;
   }
 }
-

@@ -245,8 +245,8 @@ bool IniFile::Set(const char* section, const char* key, const char* value) {
     return true;
   }
   // The change is kept and written with the next one; the player hears of it once.
-  unwritten_.push_back({section, key ? key : "", value ? value : "", key != nullptr,
-                        value != nullptr});
+  unwritten_.push_back(
+      {section, key ? key : "", value ? value : "", key != nullptr, value != nullptr});
   if (!failure_told_) {
     failure_told_ = true;
     st.Show();

@@ -23,10 +23,10 @@ struct CreditsMarkup {
   struct Block {
     enum Kind { kText, kIcon, kPicture };
     Kind kind = kText;
-    std::string text;       // Windows-1252
+    std::string text;  // Windows-1252
     gfx::Colour colour = gfx::Rgb(255, 255, 255);
-    int font = 0;           // 1-based into fonts; 0 or one not defined: the default font
-    long reference = 0;     // an icon's handle or a picture's number
+    int font = 0;        // 1-based into fonts; 0 or one not defined: the default font
+    long reference = 0;  // an icon's handle or a picture's number
   };
 
   static constexpr int kDefaultStepMs = 40;

@@ -138,8 +138,9 @@ bool HelpCompiler::Parse(const std::string& name, const std::string& source) {
       }
       for (const HelpSpan& s : b.spans) {
         if (s.link < 0 && s.text.find("[[") != std::string::npos)
-          Error(t.line, "topic " + std::to_string(t.number) + ": a link is \"[[number]]\" or "
-                        "\"[[number|words]]\"");
+          Error(t.line, "topic " + std::to_string(t.number) +
+                            ": a link is \"[[number]]\" or "
+                            "\"[[number|words]]\"");
       }
     }
   }

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "framework/app.h"
-#include "framework/help.h"
 #include "framework/control.h"
+#include "framework/help.h"
 #include "framework/infoctl.h"
 #include "framework/stdicons.h"
 #include "framework/texts.h"

@@ -24,8 +24,8 @@ constexpr int kMostStepsAtOnce = 64;
 
 // The order in which effects bring successive blocks in: the kinds alternate so that no two
 // blocks in a row come the same way.
-constexpr int kEffectOrder[WCredits::kEffectCount] = {10, 5, 17, 2, 9,  8, 13, 3, 18, 6,
-                                                     14, 1, 20, 12, 7, 16, 4, 19, 11, 15};
+constexpr int kEffectOrder[WCredits::kEffectCount] = {10, 5, 17, 2,  9, 8,  13, 3,  18, 6,
+                                                      14, 1, 20, 12, 7, 16, 4,  19, 11, 15};
 
 std::shared_ptr<const gfx::Font> OpenFont(const std::string& face, int points, bool bold) {
   gfx::FontRequest req;
@@ -160,7 +160,8 @@ bool WCredits::IsA(const char* name, bool exact) const {
 }
 
 void WCredits::Build(std::map<long, std::shared_ptr<const gfx::Surface>>& pictures) {
-  for (const CreditsMarkup::Font& f : markup_.fonts) fonts_.push_back(OpenFont(f.face, f.points, f.bold));
+  for (const CreditsMarkup::Font& f : markup_.fonts)
+    fonts_.push_back(OpenFont(f.face, f.points, f.bold));
   // The window's own font for blocks without one (or with a number no font has).
   const std::shared_ptr<const gfx::Font> plain = OpenFont("MS Sans Serif", 10, false);
   auto font_of = [&](int n) {
@@ -179,7 +180,9 @@ void WCredits::Build(std::map<long, std::shared_ptr<const gfx::Surface>>& pictur
   for (const CreditsMarkup::Block& b : markup_.blocks) {
     if (b.kind != CreditsMarkup::Block::kText) {
       const gfx::Surface* s = picture_of(b);
-      widest = std::max(widest, b.kind == CreditsMarkup::Block::kIcon ? kIconSize : s ? s->Width() : 0);
+      widest = std::max(widest, b.kind == CreditsMarkup::Block::kIcon ? kIconSize
+                                : s                                   ? s->Width()
+                                                                      : 0);
       continue;
     }
     measure.SetFont(font_of(b.font));
@@ -302,7 +305,8 @@ void WCredits::Paint(gfx::Dc& dc) {
       uint32_t* row = f.Row32(fy);
       for (int x = 0; x < img.Width() && x < f.Width(); x++) {
         int sx = x, sy = y, mix = 256;
-        if (effect != 0 && !EffectSource(effect, x, y, img.Width(), img.Height(), p, &sx, &sy, &mix))
+        if (effect != 0 &&
+            !EffectSource(effect, x, y, img.Width(), img.Height(), p, &sx, &sy, &mix))
           continue;
         const gfx::Pixel src = img.Row32(sy)[sx];
         if (mix >= 256) {

@@ -106,10 +106,9 @@ WHelp::WHelp(Window* owner, HelpBook book, std::string problem)
   bx += 8;
   // The search field takes what the window's width leaves beside the buttons.
   const int field_w = std::clamp(client_w - bx - 4 - kSearchButtonWidth - 6, 90, 170);
-  search_field_ = WindowRefOf<Control>(Control::Create(this, "Edit", kIdSearchText,
-                                                       ctl::kTabStop | ctl::kBorder,
-                                                       Rect{int16_t(bx), 7, int16_t(field_w), 20},
-                                                       "", bar_font_));
+  search_field_ = WindowRefOf<Control>(
+      Control::Create(this, "Edit", kIdSearchText, ctl::kTabStop | ctl::kBorder,
+                      Rect{int16_t(bx), 7, int16_t(field_w), 20}, "", bar_font_));
   bx += field_w + 6;
   button(kIdSearch, kSearchButtonWidth, ctl::kDefaultButton);
   UpdateButtons();
@@ -172,10 +171,13 @@ void WHelp::Forward() {
   UpdateButtons();
 }
 
-Control* WHelp::SearchField() const { return search_field_.Get(); }
+Control* WHelp::SearchField() const {
+  return search_field_.Get();
+}
 
 void WHelp::UpdateButtons() {
-  for (const auto& [ref, on] : {std::pair{back_button_, CanGoBack()}, {forward_button_, CanGoForward()}}) {
+  for (const auto& [ref, on] :
+       {std::pair{back_button_, CanGoBack()}, {forward_button_, CanGoForward()}}) {
     if (Control* c = ref.Get()) App::Get()->Wm().EnableWindow(c->Handle(), on);
   }
 }
@@ -194,8 +196,8 @@ void WHelp::Layout() {
     page_.title = tr::Format(kMsgSearchTitle, current_.search.c_str()).c_str();
     const std::vector<int> found = book_.Search(current_.search);
     if (found.empty()) {
-      page_.blocks.push_back(
-          text_block(HelpBlock::kParagraph, tr::Format(kMsgNothingFound, current_.search.c_str()).c_str()));
+      page_.blocks.push_back(text_block(
+          HelpBlock::kParagraph, tr::Format(kMsgNothingFound, current_.search.c_str()).c_str()));
     } else {
       page_.blocks.push_back(text_block(HelpBlock::kParagraph, tr::String(kMsgFound).c_str()));
       for (int t : found) {
@@ -264,7 +266,8 @@ void WHelp::Layout() {
     for (const std::vector<Piece>& word : words) {
       if (word.empty()) continue;
       int w = 0;
-      for (size_t i = 0; i < word.size(); i++) w += i + 1 < word.size() ? word[i].advance : word[i].width;
+      for (size_t i = 0; i < word.size(); i++)
+        w += i + 1 < word.size() ? word[i].advance : word[i].width;
       if (x > left && x + w > right) {
         x = left;
         y += line;
@@ -384,7 +387,7 @@ void WHelp::Paint(gfx::Dc& dc) {
     const gfx::Box b = r.box.Offset(0, -scroll_);
     if (b.b < page.t || b.t > page.b) continue;
     dc.SetFont(fonts_[r.font]);
-    dc.SetTextColour(r.link >= 0    ? (r.link == hover_link_ ? kHoverInk : kLinkInk)
+    dc.SetTextColour(r.link >= 0        ? (r.link == hover_link_ ? kHoverInk : kLinkInk)
                      : r.font == kTitle ? kTitleInk
                                         : kInk);
     dc.TextOut(b.l, b.t, r.text);
@@ -398,16 +401,18 @@ void WHelp::Paint(gfx::Dc& dc) {
       dc.FrameBox(line.Offset(0, -scroll_).Inflate(2, 1), gfx::Brush::Solid(kLinkInk));
       line = gfx::Box();
     }
-    line = line.Empty() ? b : gfx::Box{std::min(line.l, b.l), line.t, std::max(line.r, b.r), line.b};
+    line =
+        line.Empty() ? b : gfx::Box{std::min(line.l, b.l), line.t, std::max(line.r, b.r), line.b};
   }
-  if (!line.Empty()) dc.FrameBox(line.Offset(0, -scroll_).Inflate(2, 1), gfx::Brush::Solid(kLinkInk));
+  if (!line.Empty())
+    dc.FrameBox(line.Offset(0, -scroll_).Inflate(2, 1), gfx::Brush::Solid(kLinkInk));
   // The scroll strip: where the part in sight lies in the whole page.
   const gfx::Box strip{page.r - kStripWidth, page.t, page.r, page.b};
   if (content_height_ > page.Height()) {
     dc.FillBox(strip, kStrip);
     const int h = std::max(20, page.Height() * page.Height() / content_height_);
-    const int top = page.t + (page.Height() - h) * scroll_ /
-                                 std::max(1, content_height_ - page.Height());
+    const int top =
+        page.t + (page.Height() - h) * scroll_ / std::max(1, content_height_ - page.Height());
     dc.FillBox(gfx::Box{strip.l + 1, top, strip.r - 1, top + h}, kThumb);
   }
   dc.Restore();

@@ -92,7 +92,7 @@ class WHelp : public Window {
   int content_height_ = 0;
   int scroll_ = 0;
   int hover_link_ = -1;
-  int chosen_run_ = -1;  // the first run of the link chosen from the keyboard
+  int chosen_run_ = -1;   // the first run of the link chosen from the keyboard
   bool reading_ = false;  // the active window: the reading hook was told so
   std::shared_ptr<const gfx::Font> fonts_[4];
   std::shared_ptr<const gfx::Font> bar_font_;

@@ -154,8 +154,7 @@ intptr_t Window::HandleEvent(Event& ev) {
     case EV_HELP:
       // F1 on a control asks for the help of the window the control lies in. (A destroyed
       // window clears the parent of the windows it had, so parent_ is never stale.)
-      if (parent_ != nullptr && ws.IsChild(handle_))
-        return App::Get()->Send(ev, parent_);
+      if (parent_ != nullptr && ws.IsChild(handle_)) return App::Get()->Send(ev, parent_);
       break;
     case EV_COMMAND:
       if (static_cast<CommandEvent&>(ev).id == 13) {

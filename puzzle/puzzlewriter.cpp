@@ -7,8 +7,8 @@
 #include <string>
 
 #include "foundation/file.h"
-#include "puzzle/puzzlekey.h"
 #include "puzzle/filechange.h"
+#include "puzzle/puzzlekey.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "foundation/file.h"
-#include "puzzle/headertext.h"
 #include "puzzle/filechange.h"
+#include "puzzle/headertext.h"
 
 namespace {
 
@@ -451,9 +451,10 @@ Status MakePasswordCheck(const VString& password, BYTES& check) {
 bool PasswordMatches(const BYTES& check, const VString& typed) {
   if (check.Length() == 0) return true;
   const uint8_t* c = check.Data();
-  if (check.Length() == kStretchedLength && c[0] == kStretchedMark[0] && c[1] == kStretchedMark[1]) {
-    const uint32_t iterations = uint32_t(c[2]) | uint32_t(c[3]) << 8 | uint32_t(c[4]) << 16 |
-                                uint32_t(c[5]) << 24;
+  if (check.Length() == kStretchedLength && c[0] == kStretchedMark[0] &&
+      c[1] == kStretchedMark[1]) {
+    const uint32_t iterations =
+        uint32_t(c[2]) | uint32_t(c[3]) << 8 | uint32_t(c[4]) << 16 | uint32_t(c[5]) << 24;
     if (iterations < kStretchMin || iterations > kStretchMax) return false;
     uint8_t key[kDigestLength];
     if (!Stretch(c + 6, iterations, typed, key)) return false;

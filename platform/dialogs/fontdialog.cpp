@@ -113,8 +113,7 @@ bool ChooseFont(wm::WinId owner, FontChoice* choice, const FontTexts& texts) {
   return true;
 }
 
-PrinterDialog::PrinterDialog(wm::WinId owner, const PrinterTexts& texts,
-                             const std::string& current)
+PrinterDialog::PrinterDialog(wm::WinId owner, const PrinterTexts& texts, const std::string& current)
     : frame_(owner, texts.title, 300, 80) {
   wm::WinId w = frame_.Handle();
   ctl::Label::Create(w, 0, gfx::Box::Xywh(8, 14, 50, 14), texts.printer);

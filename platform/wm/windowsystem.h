@@ -331,7 +331,7 @@ class WindowSystem {
   WinId capture_ = kNoWindow;
   std::vector<WinId> modal_;
   WinId close_through_ = kNoWindow;  // the modal window a close request was handed to
-  std::vector<WinId> tab_order_;  // tabs of minimised pop-ups, right to left
+  std::vector<WinId> tab_order_;     // tabs of minimised pop-ups, right to left
   bool updating_tabs_ = false;
   WinId mouse_win_ = kNoWindow;
   bool app_active_ = true;

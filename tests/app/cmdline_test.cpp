@@ -27,10 +27,13 @@ TEST(CommandLine, ArgumentVector) {
     const char* sfx;
   } cases[] = {
       {{}, StartMode::kNormal, "", "", ""},
-      {{"/home/ann/my puzzles/cat.puz"}, StartMode::kNormal, "/home/ann/my puzzles/cat.puz", "",
+      {{"/home/ann/my puzzles/cat.puz"},
+       StartMode::kNormal,
+       "/home/ann/my puzzles/cat.puz",
+       "",
        ""},
       {{"/x/a\"b\".puz"}, StartMode::kNormal, "/x/a\"b\".puz", "", ""},  // quotes are kept
-      {{"  /x/y.sav  "}, StartMode::kNormal, "  /x/y.sav  ", "", ""},      // and blanks
+      {{"  /x/y.sav  "}, StartMode::kNormal, "  /x/y.sav  ", "", ""},    // and blanks
       {{"/x/gift@remove.puz"}, StartMode::kNormal, "/x/gift@remove.puz", "", ""},
       {{"@remove"}, StartMode::kRemove, "", "", ""},
       {{"@setup"}, StartMode::kSetup, "", "", ""},
@@ -45,7 +48,14 @@ TEST(CommandLine, ArgumentVector) {
       {{"/lang:fr"}, StartMode::kNormal, "", "", ""},
       {{"a.puz", "b.puz"}, StartMode::kNormal, "a.puz", "", ""},
       {{"/x/caf\xC3\xA9.puz"}, StartMode::kNormal, "/x/caf\xE9.puz", "", ""},  // in 1252
-      {{"/x/\xE4\xB8\xAD.puz"}, StartMode::kNormal, "/x/\x81" "E4\x81" "B8\x81" "AD.puz", "", ""},
+      {{"/x/\xE4\xB8\xAD.puz"},
+       StartMode::kNormal,
+       "/x/\x81"
+       "E4\x81"
+       "B8\x81"
+       "AD.puz",
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"quorvandil"};

@@ -34,8 +34,8 @@ TEST_F(Credits, NameTheProgramItsAuthorsLibrariesAndPicture) {
   const std::string text = CreditsText();
   for (const char* wanted :
        {"Quorvandil", "Version 4.1", "The Quorvandil developers", "GNU General Public License",
-        "SDL 2", "FreeType", "libjpeg-turbo", "Independent JPEG Group", "zlib", "libpng",
-        "GIFLIB", "LibTIFF", "OpenSSL", "Liberation fonts", "Charles Barbin", "credits.wav"}) {
+        "SDL 2", "FreeType", "libjpeg-turbo", "Independent JPEG Group", "zlib", "libpng", "GIFLIB",
+        "LibTIFF", "OpenSSL", "Liberation fonts", "Charles Barbin", "credits.wav"}) {
     EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
   }
   const CreditsMarkup m = CreditsMarkup::Parse(text);

@@ -137,8 +137,20 @@ TEST_F(CommandsTest, HelpOpensAtTheTopicOfWhatIsAsked) {
     std::function<void()> ask;
     int topic;
   } cases[] = {
-      {"F1 over empty board", [&] { hb->MouseMove(kW - 2, kH - 2); Settle(); Key(kF1); }, 1},
-      {"F1 over a piece", [&] { hb->MouseMove(piece.x, piece.y); Settle(); Key(kF1); }, 112},
+      {"F1 over empty board",
+       [&] {
+         hb->MouseMove(kW - 2, kH - 2);
+         Settle();
+         Key(kF1);
+       },
+       1},
+      {"F1 over a piece",
+       [&] {
+         hb->MouseMove(piece.x, piece.y);
+         Settle();
+         Key(kF1);
+       },
+       112},
       {"the Help command", [&] { app->SendCommand(&game.puz, 119); }, 1},
       {"How to play", [&] { app->SendCommand(&game.puz, 1301); }, 151},
   };

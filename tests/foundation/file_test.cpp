@@ -2,13 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <chrono>
-
-#include <filesystem>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "foundation/errorbox.h"
@@ -351,8 +349,8 @@ TEST(File, ValidFileNames) {
 TEST(DirList, SortedCaseInsensitivelyAndFiltered) {
   std::string dir = testenv::NewDir("list");
   // The accented name as the system stores it (UTF-8); the listing gives it in 1252.
-  for (const char* name : {"beta.puz", "Alpha.PUZ", "\xC3\x89t\xC3\xA9.puz", "zeta.puz", "gamma.sav",
-                           "a.puz.bak", "noext"}) {
+  for (const char* name : {"beta.puz", "Alpha.PUZ", "\xC3\x89t\xC3\xA9.puz", "zeta.puz",
+                           "gamma.sav", "a.puz.bak", "noext"}) {
     testenv::WriteText(dir + "/" + name, "");
   }
   testenv::NewDir("list/Folder.puz");

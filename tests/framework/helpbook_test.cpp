@@ -151,7 +151,7 @@ TEST(HelpBook, SearchFindsPagesWithEveryWordTitlesFirst) {
     std::vector<int> found;
   } cases[] = {
       {"piece", {5, 7}},       // a part of a word finds it; the contents is never a result
-      {"TURN", {7, 5}},         // without regard to case; 5 names 7 in a link
+      {"TURN", {7, 5}},        // without regard to case; 5 names 7 in a link
       {"quarter piece", {7}},  // every word must be on the page
       {"snap neighbour", {5}},
       {"drag quarter", {}},  // on different pages
@@ -177,8 +177,8 @@ TEST(HelpBook, LanguageFallbacks) {
       {"cat", {"eng", ""}, "qvdleng.hlp"},
       {"cat", {""}, "qvdl.hlp"},
       {"cas", {"cat", "eng"}, "qvdleng.hlp"},  // Spanish does not fall back to Catalan
-      {"eng", {"cas", ""}, "qvdl.hlp"},         // English goes to the file without a code
-      {"eng", {}, "qvdl.hlp"},                  // which is taken without a test
+      {"eng", {"cas", ""}, "qvdl.hlp"},        // English goes to the file without a code
+      {"eng", {}, "qvdl.hlp"},                 // which is taken without a test
       {"deu", {"deu", "eng"}, "qvdldeu.hlp"},
       {"deu", {"fra", "eng"}, "qvdleng.hlp"},
       {"ita", {"cas"}, "qvdl.hlp"},
@@ -217,8 +217,8 @@ std::vector<std::pair<int, std::string>> AskedTopics() {
         if (line.find("kHelp") == std::string::npos) continue;
         std::smatch m;
         if (std::regex_search(line, m, constant))
-          asked.push_back({std::stoi(m[1]), fs::relative(e.path(), QV_SOURCE_DIR).string() +
-                                                ":" + std::to_string(n)});
+          asked.push_back({std::stoi(m[1]), fs::relative(e.path(), QV_SOURCE_DIR).string() + ":" +
+                                                std::to_string(n)});
       }
     }
   }
@@ -236,7 +236,8 @@ TEST(EnglishHelp, HasAPageForEveryTopicTheProgramAsksFor) {
   // The scan sees the board's topics, a dialog's and the help window's own contents.
   std::set<int> numbers;
   for (const auto& [topic, where] : asked) numbers.insert(topic);
-  for (int expected : {1, 112, 116, 151, 152, 130}) EXPECT_TRUE(numbers.count(expected)) << expected;
+  for (int expected : {1, 112, 116, 151, 152, 130})
+    EXPECT_TRUE(numbers.count(expected)) << expected;
   std::string missing;
   for (const auto& [topic, where] : asked) {
     if (!book.Has(topic)) missing += "\n  topic " + std::to_string(topic) + " (" + where + ")";

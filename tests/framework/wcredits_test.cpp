@@ -50,7 +50,8 @@ TEST(CreditsMarkup, ReadsDirectivesAndBlocks) {
   const CreditsMarkup empty = CreditsMarkup::Parse("");
   EXPECT_EQ(empty.step_ms, CreditsMarkup::kDefaultStepMs);
   EXPECT_EQ(empty.background, gfx::Rgb(0, 0, 0));
-  for (const char* cut : {"\\", "\\fnt", "\\fnt1:", "\\bkclr:1,", "{", "{RGB=", "{@icon:", "\\timerres:x"}) {
+  for (const char* cut :
+       {"\\", "\\fnt", "\\fnt1:", "\\bkclr:1,", "{", "{RGB=", "{@icon:", "\\timerres:x"}) {
     SCOPED_TRACE(cut);
     const CreditsMarkup m2 = CreditsMarkup::Parse(cut);
     EXPECT_GE(m2.step_ms, 1);
@@ -238,8 +239,8 @@ TEST_F(CreditsWindowTest, ClosesOnEscapeAPressOrLosingTheFocus) {
        },
        0, true},
       {"another window", [&](WCredits*) { hb->AppActive(false); }, 0, true},
-      {"another window, kept open", [&](WCredits*) { hb->AppActive(false); },
-       WCredits::kKeepOpen, false},
+      {"another window, kept open", [&](WCredits*) { hb->AppActive(false); }, WCredits::kKeepOpen,
+       false},
       {"another key", [&](WCredits*) { hb->KeyDown('A'); }, 0, false},
   };
   for (const Case& c : cases) {

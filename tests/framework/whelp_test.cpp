@@ -252,7 +252,8 @@ TEST_F(HelpWindowTest, ALanguageSwitchBringsThatLanguagesHelpAtTheSamePage) {
   ASSERT_EQ(w->CurrentPage().title, "How to play");
   // A German help of two pages.
   HelpCompiler c;
-  ASSERT_TRUE(c.Parse("deu.txt", "language: deu\ntopic 0 Inhalt\n[[151]]\ntopic 151 So wird gespielt\n"));
+  ASSERT_TRUE(
+      c.Parse("deu.txt", "language: deu\ntopic 0 Inhalt\n[[151]]\ntopic 151 So wird gespielt\n"));
   const std::vector<uint8_t> bytes = c.FileBytes();
   const std::string dir = testenv::NewDir("help_deu");
   testenv::WriteText(dir + "/qvdldeu.hlp", std::string(bytes.begin(), bytes.end()));

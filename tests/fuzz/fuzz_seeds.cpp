@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
     Write("clipboard_picture", name.c_str(), bmp, 0);
   }
   {
-    Bytes rle = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 40 + 8, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0,
-                 0, 2, 0, 0, 0, 1, 0, 8, 0, 1, 0, 0, 0};
+    Bytes rle = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 14 + 40 + 8, 0, 0, 0, 40, 0, 0,
+                 0,   4,   0, 0, 0, 2, 0, 0, 0, 1, 0,           8, 0, 1, 0,  0, 0};
     rle.resize(14 + 40 - 4, 0);
     rle.insert(rle.end(), {2, 0, 0, 0});  // two colours used
     rle.insert(rle.end(), {0, 0, 255, 0, 0, 255, 0, 0});

@@ -21,8 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte chooses the mode, so that the fuzzer explores each on the same pictures.
   const uint8_t mode = data[0];
   std::span<const uint8_t> jpeg(data + 1, size - 1);
-  static const unsigned kFlags[] = {0, kJpegOnePass, kJpegHalftone, kJpegOrdered, kJpegPreview,
-                                    kJpegFastDct, kJpegAdaptScreen, kJpegScreenPalette};
+  static const unsigned kFlags[] = {0,
+                                    kJpegOnePass,
+                                    kJpegHalftone,
+                                    kJpegOrdered,
+                                    kJpegPreview,
+                                    kJpegFastDct,
+                                    kJpegAdaptScreen,
+                                    kJpegScreenPalette};
   static const int kColours[] = {kJpegFullColour, kJpeg256, kJpeg16};
   const int colours = kColours[mode % 3];
   const unsigned flags = kFlags[(mode / 3) % 8];

@@ -7,9 +7,9 @@
 
 #include "engine/gamesession.h"
 #include "foundation/errorbox.h"
+#include "fuzzfile.h"
 #include "graphics/bmpmem.h"
 #include "puzzle/puzzlethumbnail.h"
-#include "fuzzfile.h"
 
 namespace {
 void Quiet(const char*) {}

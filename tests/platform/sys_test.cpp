@@ -79,10 +79,24 @@ TEST(SysCodePage, PathsKeepEveryByte) {
   } cases[] = {
       {"/home/ann/cat.puz", "/home/ann/cat.puz"},
       {"/x/caf\xC3\xA9 \xE2\x82\xAC.puz", "/x/caf\xE9 \x80.puz"},
-      {"/x/\xE4\xB8\xAD.puz", "/x/\x81" "E4\x81" "B8\x81" "AD.puz"},
-      {"/x/caf\xE9.puz", "/x/caf\x81" "E9.puz"},  // a Latin-1 name stays that file's name
-      {"\xC2\x81", "\x81" "C2\x81" "81"},           // the escape's own character
-      {"\xF0\x9F\x98\x80", "\x81" "F0\x81" "9F\x81" "98\x81" "80"},
+      {"/x/\xE4\xB8\xAD.puz",
+       "/x/\x81"
+       "E4\x81"
+       "B8\x81"
+       "AD.puz"},
+      {"/x/caf\xE9.puz",
+       "/x/caf\x81"
+       "E9.puz"},  // a Latin-1 name stays that file's name
+      {"\xC2\x81",
+       "\x81"
+       "C2\x81"
+       "81"},  // the escape's own character
+      {"\xF0\x9F\x98\x80",
+       "\x81"
+       "F0\x81"
+       "9F\x81"
+       "98\x81"
+       "80"},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -211,9 +225,13 @@ TEST(SysFiles, FolderListingMarksFolders) {
                                       {"link", true},
                                       {"file.txt", false},
                                       {"caf\xE9.puz", false},
-                                      {"ni\x81" "F1o.puz", false}};
+                                      {"ni\x81"
+                                       "F1o.puz",
+                                       false}};
   EXPECT_EQ(got, want);
-  for (const char* name : {"/caf\xE9.puz", "/ni\x81" "F1o.puz"}) {
+  for (const char* name : {"/caf\xE9.puz",
+                           "/ni\x81"
+                           "F1o.puz"}) {
     const plat::FileHandle f = plat::OpenFile((dir + name).c_str(), 0);
     EXPECT_NE(f, plat::kNoFile) << name;
     if (f != plat::kNoFile) {

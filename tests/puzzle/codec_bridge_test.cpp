@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-
-#include "platform/gfx/png.h"
 #include <zlib.h>
 
 #include <cstring>
@@ -12,6 +10,7 @@
 
 #include "foundation/file.h"
 #include "graphics/bmpmem.h"
+#include "platform/gfx/png.h"
 #include "platform/gfx/stretch.h"
 #include "puzzle/codec_support.h"
 #include "puzzle/jpegcodec.h"

@@ -214,8 +214,8 @@ TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
       return JpegBox{300, 300};
     };
     std::unique_ptr<BmpMem> picture;
-    ASSERT_TRUE(PictureCache::Load(c.path.c_str(), screen, c.cache_option, false, &picture,
-                                   nullptr, nullptr, &need)
+    ASSERT_TRUE(PictureCache::Load(c.path.c_str(), screen, c.cache_option, false, &picture, nullptr,
+                                   nullptr, &need)
                     .Ok());
     EXPECT_EQ(picture->Width(), c.decoded_w);
     EXPECT_EQ(picture->Height(), c.decoded_h);
@@ -238,9 +238,9 @@ TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
   need.box_for = [](int, int) { return JpegBox{300, 300}; };
   std::unique_ptr<BmpMem> cached;
   bool from_cache = false;
-  ASSERT_TRUE(PictureCache::Load(large.c_str(), screen, true, false, &cached, nullptr,
-                                 &from_cache, &need)
-                  .Ok());
+  ASSERT_TRUE(
+      PictureCache::Load(large.c_str(), screen, true, false, &cached, nullptr, &from_cache, &need)
+          .Ok());
   EXPECT_TRUE(from_cache);
   EXPECT_EQ(cached->Width(), 2100);
   EXPECT_EQ(need.full_width, 2100);

@@ -132,8 +132,9 @@ bool MakeShelfSample(const std::string& source, const std::string& backgrounds,
 int main(int argc, char** argv) {
   bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
   if ((argc != 2 && argc != 3) || (check && argc != 3)) {
-    std::fprintf(stderr, "usage: makesample [--check] SOURCE_DIR\n"
-                         "       makesample SOURCE_DIR BACKGROUNDS\n");
+    std::fprintf(stderr,
+                 "usage: makesample [--check] SOURCE_DIR\n"
+                 "       makesample SOURCE_DIR BACKGROUNDS\n");
     return 2;
   }
   std::string source = argv[check ? 2 : 1];

@@ -238,9 +238,9 @@ int main(int argc, char** argv) {
     const char* name;
     Samples (*make)();
   };
-  const Item items[] = {{"pick", Pick}, {"drop", Drop}, {"link", Link},       {"clash", Clash},
-                        {"turn", Turn}, {"zoom", Zoom}, {"success", Success}, {"0", Startup},
-                        {"credits", Credits}};
+  const Item items[] = {{"pick", Pick},       {"drop", Drop}, {"link", Link},
+                        {"clash", Clash},     {"turn", Turn}, {"zoom", Zoom},
+                        {"success", Success}, {"0", Startup}, {"credits", Credits}};
   for (const Item& item : items) {
     std::string path = folder + "/" + item.name + ".wav";
     if (!WriteWave(path, item.make())) {
