@@ -11,7 +11,7 @@ shots="${QV_E2E_KEEP:-}"
 . "$(dirname "$0")/lib/xsession.bash"
 
 start_display 1280x800
-start_program
+start_program "$QVDL_HOME/ladybird.puz"
 xdotool windowfocus "$wid"
 wait_dialog
 xdotool key Return

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A new player's course through a game, on the real SDL2 back end under a virtual X server:
-# the empty board left by a cancelled load dialog offers its ways on; the sample opened at 1,000 pieces lies spread over the whole board (not piled at its sides)
+# a cancelled load dialog brings the shelf window, which ends the program in order when closed;
+# the sample opened at 1,000 pieces lies spread over the whole board (not piled at its sides)
 # with the pin and loupe buttons in sight; then a small game solved with the join help ends in
 # the celebration (frames taken while it runs show the sparkles come and go), the "success"
 # sound and the result in the action bar; the changed game asks before the program ends.
@@ -28,24 +29,21 @@ thirds() {
 }
 at() { convert "$work/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 
-# --- Cancelling the first load dialog leaves the empty board with its ways on: the button
-# "Open a puzzle..." opens the file dialog, where the name typed at once is the file opened.
-start_program
+# --- Cancelling the first load dialog is no dead end: the shelf window comes up over the empty
+# board, and closing it ends the program in order.
+start_program "$QVDL_HOME/ladybird.puz"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 wait_dialog
+shot load_dialog
 xdotool key Escape
-sleep 1
-shot empty
-[ "$(at empty 537 470)" = "srgb(212,208,200)" ] || fail "no button on the empty board: $(at empty 537 470)"
-xdotool mousemove 537 482 click 1
-wait_dialog
-shot file_dialog
-xdotool type --delay 30 "ladybird.puz"
-xdotool key Return
-sleep 1
-wait_dialog
+shelf_shown() { dialog_shown shelf && [ "$(differ load_dialog shelf)" -gt 10000 ]; }
+wait_until 20 "no shelf window after the load dialog was cancelled" shelf_shown
+close_program
 
 # --- The sample at 1,000 pieces: the load dialog's custom size, typed after the levels.
+start_program "$QVDL_HOME/ladybird.puz"
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+wait_dialog
 xdotool key Tab
 sleep 0.2
 xdotool type --delay 40 "1000"
@@ -70,7 +68,7 @@ close_program
 
 # --- A small game solved with the join help: the first level of the sample.
 sed -i 's/^level=.*/level=0/' "$QVDL_HOME/Qvdl.ini"
-start_program
+start_program "$QVDL_HOME/ladybird.puz"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 wait_dialog
 xdotool key Return

@@ -12,7 +12,7 @@ shots="${QV_E2E_KEEP:-}"
 command -v pdfinfo >/dev/null || { echo "SKIP: pdfinfo is not installed"; exit 77; }
 
 start_display 1280x800
-start_program
+start_program "$QVDL_HOME/ladybird.puz"
 xdotool windowfocus "$wid"
 wait_dialog
 xdotool key Return
