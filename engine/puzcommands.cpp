@@ -8,6 +8,7 @@
 #include "engine/scatter.h"
 #include "engine/wpuz.h"
 #include "framework/app.h"
+#include "framework/help.h"
 #include "framework/msgbox.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
@@ -257,7 +258,7 @@ bool Puz::Command(int id, intptr_t arg) {
     case 3020:
       if (free && game_ != nullptr && (game_->game_options & kGameCompetition)) Hook(id, arg);
       return true;
-    case 119:
+    case help::kCmdHelp:
       if (hooks.help) {
         hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
       } else {

@@ -319,7 +319,7 @@ intptr_t WDEdPuz::HandleEvent(Event& ev) {
         case kIdNoPreview:
         case kIdNoHelp:
           return ev.Handle();
-        case 119:
+        case help::kCmdHelp:
           help::Show(kHelpTopic);
           return ev.Handle();
         case kIdShelf:

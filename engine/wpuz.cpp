@@ -7,6 +7,7 @@
 #include "engine/gamesession.h"
 #include "engine/multispuzs.h"
 #include "framework/app.h"
+#include "framework/help.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
@@ -532,7 +533,7 @@ void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
     case 1203:
       game_.helps.ShowPartner(piece, at, false);
       return;
-    case 119:
+    case help::kCmdHelp:
       if (puz.hooks.help) puz.hooks.help(kHelpPiece);
       return;
   }

@@ -10,6 +10,7 @@
 #include "foundation/textfmt.h"
 #include "framework/app.h"
 #include "framework/control.h"
+#include "framework/help.h"
 #include "framework/msgbox.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
@@ -644,7 +645,7 @@ bool WDir::OnCommand(int id) {
     case kIdHideFinishedAtOpen:
       Settings().Set("load", "CheckDirFinisheds", id == kIdListFinishedAtOpen ? "1" : "0");
       return true;
-    case 119:
+    case help::kCmdHelp:
       return true;
   }
   return GameDialog::OnCommand(id);
