@@ -326,7 +326,8 @@ bool Puz::MovePiece(SPuz& piece, int x, int y, int mode) {
 
 void Puz::MoveToWindow(SPuz& piece, int index, bool leave_counts) {
   if (piece.window == index || !ValidWindow(index)) return;
-  const int moved = drag_group != nullptr ? drag_group->Count() : 1;
+  // The dragged group moves with its piece; any other piece moves alone.
+  const int moved = drag_group != nullptr && drag_group->Contains(&piece) ? drag_group->Count() : 1;
   if (!leave_counts && piece.window >= 0) {
     Box& source = *boxes[piece.window];
     source.piece_count = std::max(0, source.piece_count - moved);
