@@ -200,6 +200,8 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
       }
     }
   }
+  // Nothing to come back to (a first start): the first file is chosen, so Open and Enter work.
+  if (selected_ < 0 && VisibleCount() > 0 && !choose_) Select(0);
   UpdateButtons();
 }
 
