@@ -68,26 +68,15 @@ bool GameDialog::IsA(const char* name, bool exact) const {
 }
 
 int GameDialog::Run() {
-  App* app = App::Get();
-  wm::WindowSystem& ws = app->Wm();
   if (!Handle()) {
     Destroy(0);
     return 0;
   }
-  ws.ShowWindow(Handle(), wm::Show::kShow);
-  for (int id : order_) {
-    Control* c = ControlById(id);
-    if (c && ws.IsEnabled(c->Handle()) && c->Kind() != CK_STATIC) {
-      ws.SetFocus(c->Handle());
-      break;
-    }
-  }
-  if (ShowHook()) ShowHook()(*this);
-  Window* parent = Parent();
-  const wm::WinId parent_handle = parent ? parent->Handle() : wm::kNoWindow;
-  const int result = app->RunModal(this);  // the dialog is gone afterwards
-  if (parent_handle && ws.IsWindow(parent_handle)) ws.Update(parent_handle);
-  return result;
+  return Control::RunModalWithFocus(
+      this, order_, [this](int id) { return ControlById(id); },
+      [this] {
+        if (ShowHook()) ShowHook()(*this);
+      });
 }
 
 Control* GameDialog::Add(const char* cls, int id, unsigned style, Rect r, const char* text) {

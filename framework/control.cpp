@@ -625,6 +625,27 @@ void Control::Move(const Rect& r) {
   SetRect(r);
 }
 
+int Control::RunModalWithFocus(Window* window, const std::vector<int>& order,
+                               const std::function<Control*(int)>& find,
+                               const std::function<void()>& shown) {
+  App* app = App::Get();
+  wm::WindowSystem& ws = app->Wm();
+  ws.ShowWindow(window->Handle(), wm::Show::kShow);
+  for (int id : order) {
+    Control* c = find(id);
+    if (c && ws.IsEnabled(c->Handle()) && c->Kind() != CK_STATIC) {
+      ws.SetFocus(c->Handle());
+      break;
+    }
+  }
+  if (shown) shown();
+  Window* parent = window->Parent();
+  const wm::WinId parent_handle = parent ? parent->Handle() : wm::kNoWindow;
+  const int result = app->RunModal(window);  // the window is gone afterwards
+  if (parent_handle && ws.IsWindow(parent_handle)) ws.Update(parent_handle);
+  return result;
+}
+
 void Control::PaintFrames(Window* owner, gfx::Dc& dc) {
   App* app = App::Get();
   wm::WindowSystem& ws = app->Wm();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "foundation/vstring.h"
 #include "framework/infoctl.h"
@@ -103,6 +105,12 @@ class Control : public Window {
   static void PaintFrames(Window* owner, gfx::Dc& dc);
   // While a modal standard dialog runs, commands are ignored.
   static void SetPlatformDialogRunning(bool running);
+  // Shows the window, gives the keyboard to the first control of order (found by find) that is
+  // enabled and no static text, calls shown, runs the window modally and repaints its owner
+  // after. Answers the window's result; the window is gone afterwards.
+  static int RunModalWithFocus(Window* window, const std::vector<int>& order,
+                               const std::function<Control*(int)>& find,
+                               const std::function<void()>& shown);
 
  private:
   Control(Window* parent, unsigned flags, int kind, int id);

@@ -205,20 +205,11 @@ int WBaseInfo::Run() {
   const int wy = std::max(0, (ws.ScreenHeight() - size.y) / 2);
   ws.SetRect(Handle(), gfx::Box::Xywh(wx, wy, size.x, size.y));
 
-  ws.ShowWindow(Handle(), wm::Show::kShow);
-  for (int id : order_) {
-    Control* c = ControlById(id);
-    if (c && ws.IsEnabled(c->Handle()) && c->Kind() != CK_STATIC) {
-      ws.SetFocus(c->Handle());
-      break;
-    }
-  }
-  if (ShowHook()) ShowHook()(*this);
-  Window* parent = Parent();
-  const wm::WinId parent_handle = parent ? parent->Handle() : wm::kNoWindow;
-  const int result = app->RunModal(this);  // the window is gone afterwards
-  if (parent_handle && ws.IsWindow(parent_handle)) ws.Update(parent_handle);
-  return result;
+  return Control::RunModalWithFocus(
+      this, order_, [this](int id) { return ControlById(id); },
+      [this] {
+        if (ShowHook()) ShowHook()(*this);
+      });
 }
 
 Control* WBaseInfo::ControlById(int id) const {
