@@ -54,6 +54,7 @@ constexpr int kHelpHowToPlay = 151;
 constexpr int kCmdHowToPlay = 1301;
 constexpr int kCmdHomePage = 1174;
 constexpr int kCmdAbout = 114;
+constexpr int kCmdEdgesOnly = 1117;
 constexpr int kHintCtrl = 591;
 constexpr int kHintSpace = 598;
 // Handled by the main window.
@@ -63,7 +64,7 @@ constexpr int kCommandMainWindowTitle = 1001;
 
 intptr_t Puz::MenuArgument(int id) const {
   switch (id) {
-    case 1117:
+    case kCmdEdgesOnly:
       return !HasFlag(GS_EDGESONLY);
     case kCmdPreviewPanel:
       return board.preview_shown ? 1 : 0;  // non-zero hides the panel
@@ -211,7 +212,7 @@ bool Puz::Command(int id, intptr_t arg) {
         Hook(id, arg);
       }
       return true;
-    case 1117:
+    case kCmdEdgesOnly:
       if (has_puzzle) SetEdgesOnly(arg != 0);
       return true;
     case kCmdPreviewPanel:
@@ -422,7 +423,7 @@ bool Puz::Key(KeyEvent& k) {
       return true;
     case Down('E', kCtrl):
       if (game_ != nullptr && game_->items.no_help) return true;
-      HandleCommandKey(1117, HasFlag(GS_EDGESONLY) ? 0 : 1);
+      HandleCommandKey(kCmdEdgesOnly, HasFlag(GS_EDGESONLY) ? 0 : 1);
       return true;
     case Up(wm::kKeyF1 + 4):  // F5 acts when released
       if (game_ != nullptr && game_->items.no_help) return true;
@@ -528,9 +529,9 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   auto mark = [](XPopMenu::Item* item, int label, bool on) {
     if (on) item->text = VString::Concat("\x95 ", tr::PlainLabel(label));
   };
-  XPopMenu::Item* edges = hint(1117, VString::Concat(ctrl, "E").c_str());
+  XPopMenu::Item* edges = hint(kCmdEdgesOnly, VString::Concat(ctrl, "E").c_str());
   edges->enabled = has_puzzle && !no_help;
-  mark(edges, 1117, HasFlag(GS_EDGESONLY));
+  mark(edges, kCmdEdgesOnly, HasFlag(GS_EDGESONLY));
   XPopMenu::Item* panel = hint(kCmdPreviewPanel, nullptr);
   panel->enabled = !no_preview && has_puzzle;
   mark(panel, kCmdPreviewPanel, board.preview_shown);
