@@ -48,8 +48,7 @@ count_colour() {
 read -r bx by < <(find_bare_board board)
 [ -n "${bx:-}" ] || fail "no bare board found"
 xdotool mousemove "$bx" "$by"
-sleep 0.5
-shot before
+wait_still before
 
 # F1: the help window with its page paper (#FFFFFA) and the board page's title, in the help's
 # title ink (#143C78).
@@ -74,8 +73,9 @@ done
 
 # The about box: the last item of the board's menu. Its black background fills the middle of
 # the screen, and its content changes as the credits come in.
+shot no_menu
 xdotool key F10
-sleep 0.7
+wait_until 10 "F10 opened no menu" shot_differs menu no_menu 200
 xdotool key Up Return
 middle=300x160+490+320
 for _ in $(seq 50); do
@@ -84,10 +84,8 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [ "$(count_colour about1 '#000000' $middle)" -gt 30000 ] || fail "the about box did not open"
-sleep 0.8
-shot about2
-changed=$(compare -metric AE "$work/about1.png" "$work/about2.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1)
-[ "$changed" -gt 200 ] || fail "the about box does not move ($changed pixels changed)"
+poll_until 10 shot_differs about2 about1 200 ||
+  fail "the about box does not move ($(differ about1 about2) pixels changed)"
 xdotool key Escape
 for _ in $(seq 50); do
   shot about_gone

@@ -45,14 +45,11 @@ start_program "$QVDL_HOME/ladybird.puz"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 wait_dialog
 xdotool key Tab
-sleep 0.2
 xdotool type --delay 40 "1000"
-sleep 0.3
-shot dialog_1000
+wait_still dialog_1000
 xdotool key Return
 wait_sample_game
-sleep 1
-shot spread
+wait_still spread 20
 read -r left middle right < <(thirds spread)
 echo "pieces cover left $left %, middle $middle %, right $right % of the board"
 [ "$middle" -ge 30 ] || fail "the middle of the board is empty ($middle %): pieces piled at the sides"
@@ -99,9 +96,10 @@ for f in 2 3 4 5 6; do
   [ "${n%.*}" -gt 20 ] && changes=$((changes + 1))
 done
 [ "$changes" -ge 2 ] || fail "no sparkles seen during the celebration"
-sleep 3
-shot finished
-grep -q 'success.wav' "$work/sounds.log" || fail "\"success\" was not played: $(sort "$work/sounds.log" | uniq -c)"
+success_heard() { grep -q 'success.wav' "$work/sounds.log"; }
+poll_until 10 success_heard || fail "\"success\" was not played: $(sort "$work/sounds.log" | uniq -c)"
+# The celebration ends and the finished picture holds still.
+wait_still finished 20
 grep -q 'link.wav' "$work/sounds.log" || fail "no join was heard"
 
 # Progress made with the join help is progress: closing asks to save it. The question is

@@ -82,8 +82,7 @@ for _ in $(seq 100); do [ -s "$pdf" ] && break; sleep 0.2; done
 [ -s "$pdf" ] || fail "no PDF file was written"
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')
 [ "${pages:-0}" -ge 3 ] || fail "the PDF has ${pages:-no} pages, not 3 or more"
-sleep 1
-shot after_print
+wait_still after_print
 echo "printed $pages pages"
 close_program
 echo "PASS"
