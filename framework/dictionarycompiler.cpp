@@ -346,6 +346,12 @@ std::vector<uint8_t> DictionaryCompiler::Content(const std::vector<uint8_t>& fla
   PutU32(out, static_cast<uint32_t>(block.size()));
   out.insert(out.end(), block.begin(), block.end());
   out.insert(out.end(), long_texts.begin(), long_texts.end());
+  // The flag picture's reserved header bytes carry the checksum the translator verifies.
+  if (!old_layout && flag_bmp.size() >= 14) {
+    const uint32_t sum = DictionaryChecksum(out.data(), out.size());
+    for (int i = 0; i < 4; i++)
+      out[kDictionaryChecksumAt + size_t(i)] = static_cast<uint8_t>(sum >> (8 * i));
+  }
   return out;
 }
 

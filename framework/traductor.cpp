@@ -202,7 +202,8 @@ Status Traductor::ReadTables(const char* code, Tables& t) {
   uint8_t head[6];
   if (size < 6 || !read(head, 6)) return bad();
   const long index = U32(head);
-  const int version = head[4] == 'B' && head[5] == 'M' ? 100 : head[4] | head[5] << 8;
+  const bool old_layout = head[4] == 'B' && head[5] == 'M';
+  const int version = old_layout ? 100 : head[4] | head[5] << 8;
   if (expected_version_ != 0 && version != expected_version_) {
     VString found = NumberToText(version / 100.0, 0);
     VString expected = NumberToText(expected_version_ / 100.0, 0);
@@ -212,6 +213,23 @@ Status Traductor::ReadTables(const char* code, Tables& t) {
     if (message.IsBlank())
       message = Format("%s (%s, %s)", t.path.c_str(), found.c_str(), expected.c_str());
     return Status(kErrDictVersion, message);
+  }
+
+  // The head must agree with itself: the index follows the flag picture at once, so either
+  // there is no picture and the index is at 6, or a BMP file is there whose own size reaches
+  // the index exactly. A picture's reserved bytes hold the checksum of the whole content.
+  // Whatever is wrong in the head is the dictionary error, as a wrong version is.
+  if (!old_layout) {
+    auto damaged = [&] { return Status(kErrDictVersion, t.path); };
+    std::vector<uint8_t> all(static_cast<size_t>(size));
+    if (f.Seek(0).Take() || !read(all.data(), size)) return bad();
+    const bool picture = size >= 8 && all[6] == 'B' && all[7] == 'M';
+    if (!picture && index != 6) return damaged();
+    if (picture) {
+      if (index < 6 + 14 || index > size || long(U32(&all[8])) != index - 6) return damaged();
+      if (U32(&all[kDictionaryChecksumAt]) != DictionaryChecksum(all.data(), all.size()))
+        return damaged();
+    }
   }
 
   // The index: count and keys, count and offsets, size of the text block; every count is

@@ -66,9 +66,11 @@ FileDialog::FileDialog(wm::WinId owner, const FileRequest& request, const FileTe
   if (filters_.empty()) filters_.push_back({"*.*", "*.*"});
   std::error_code ec;
   // Names are the program's Windows-1252 text on the dialog's controls and at its edges, and the
-  // system's UTF-8 where the dialog meets the file system.
+  // system's bytes where the dialog meets the file system. They cross like every other file name
+  // (PathFromNative / NativePath), so a name the code page cannot hold keeps its escaped bytes and
+  // the path given back opens the very file.
   folder_ = request.folder.empty() ? fs::current_path(ec).string()
-                                   : plat::Utf8From1252(request.folder.c_str());
+                                   : plat::NativePath(request.folder.c_str());
 
   wm::WinId w = frame_.Handle();
   ctl::Label::Create(w, 0, gfx::Box::Xywh(8, 10, 60, 14), texts.look_in);
@@ -110,12 +112,12 @@ void FileDialog::Fill() {
   list_->Clear();
   // The folder by its own name, as the player knows it; the root by its path.
   std::string shown = fs::path(folder_).filename().string();
-  where_->SetText(plat::Utf8To1252(shown.empty() ? folder_.c_str() : shown.c_str()));
+  where_->SetText(plat::PathFromNative(shown.empty() ? folder_.c_str() : shown.c_str()));
   std::string patterns = filters_[std::max(0, types_->Selected())].second;
   std::vector<std::string> folders, files;
   std::error_code ec;
   for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string n = plat::Utf8To1252(it->path().filename().string().c_str());
+    std::string n = plat::PathFromNative(it->path().filename().string().c_str());
     if (n.empty() || n[0] == '.') continue;
     std::error_code ec2;
     if (it->is_directory(ec2))
@@ -140,7 +142,7 @@ void FileDialog::ListChosen(bool dbl) {
   std::string t = list_->ItemText(i);
   if (list_->ItemData(i) == kFolderData) {
     if (!dbl) return;
-    std::string sub = plat::Utf8From1252(t.substr(1, t.size() - 2).c_str());
+    std::string sub = plat::NativePath(t.substr(1, t.size() - 2).c_str());
     folder_ =
         sub == ".." ? fs::path(folder_).parent_path().string() : (fs::path(folder_) / sub).string();
     Fill();
@@ -158,7 +160,7 @@ void FileDialog::Accept() {
     Fill();
     return;
   }
-  const fs::path typed(plat::Utf8From1252(name.c_str()));
+  const fs::path typed(plat::NativePath(name.c_str()));
   fs::path p = typed.is_absolute() ? typed : fs::path(folder_) / typed;
   std::error_code ec;
   if (fs::is_directory(p, ec)) {
@@ -170,18 +172,18 @@ void FileDialog::Accept() {
   if (request_.save && !p.has_extension() && !request_.default_ext.empty()) {
     // Two steps: GCC 12 at -O3 misreads "." + text as an overlapping copy.
     p += ".";
-    p += plat::Utf8From1252(request_.default_ext.c_str());
+    p += plat::NativePath(request_.default_ext.c_str());
   }
   if (!request_.save && !fs::exists(p, ec)) {
     frame_.Ws().Beep();
     return;
   }
-  path_ = plat::Utf8To1252(p.string().c_str());
+  path_ = plat::PathFromNative(p.string().c_str());
   frame_.End(1);
 }
 
 std::string FileDialog::Folder() const {
-  return plat::Utf8To1252(folder_.c_str());
+  return plat::PathFromNative(folder_.c_str());
 }
 
 bool ChooseFile(wm::WinId owner, FileRequest* request, std::string* path, const FileTexts& texts) {

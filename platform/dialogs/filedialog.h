@@ -61,8 +61,8 @@ class FileDialog {
   FileRequest request_;
   DialogFrame frame_;
   std::vector<std::pair<std::string, std::string>> filters_;
-  std::string folder_;  // as the system names it (UTF-8)
-  std::string path_;    // the program's text (Windows-1252)
+  std::string folder_;  // as the system names it (its bytes, UTF-8 as a rule)
+  std::string path_;    // the program's text (Windows-1252, other bytes escaped)
   ctl::Label* where_ = nullptr;
   ctl::ListBox* list_ = nullptr;
   ctl::Edit* name_ = nullptr;

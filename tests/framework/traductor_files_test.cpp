@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,6 +18,7 @@
 #include "framework/texts.h"
 #include "framework/traductor.h"
 #include "platform/backend/headless/headlessbackend.h"
+#include "platform/gfx/dib.h"
 #include "support/testenv.h"
 
 namespace {
@@ -141,9 +143,11 @@ TEST_F(DictionaryFiles, DamagedFilesAreRefused) {
   struct Case {
     const char* name;
     void (*damage)(std::vector<uint8_t>& b, const Layout& at);
+    int code = kErrBadFile;  // a head that disagrees with itself is the dictionary error
   } cases[] = {
-      {"index past the end", [](auto& b, auto&) { PutU32(b, 0, uint32_t(b.size())); }},
-      {"index inside the header", [](auto& b, auto&) { PutU32(b, 0, 2); }},
+      {"index past the end", [](auto& b, auto&) { PutU32(b, 0, uint32_t(b.size())); },
+       kErrDictVersion},
+      {"index inside the header", [](auto& b, auto&) { PutU32(b, 0, 2); }, kErrDictVersion},
       {"huge key count", [](auto& b, auto& at) { PutU32(b, at.index, 0x40000000); }},
       {"unsorted keys",
        [](auto& b, auto& at) {
@@ -173,10 +177,79 @@ TEST_F(DictionaryFiles, DamagedFilesAreRefused) {
     DictionaryCompiler::Scramble(bytes);
     WriteBytes(Path("deu"), bytes);
     Status st = t->LoadLanguage("deu");
-    EXPECT_EQ(st.Code(), kErrBadFile);
+    EXPECT_EQ(st.Code(), c.code);
     EXPECT_STREQ(st.Detail(), Path("deu").c_str());
     st.Take();
     EXPECT_STREQ(t->Lookup(2, 1), "OK");  // still the English one
+  }
+  EXPECT_TRUE(testenv::ErrorBoxes().empty());
+}
+
+// The head of a shipped dictionary (index position, version, the flag picture and the key
+// count) is refused with the dictionary error whatever one, two or three of its bytes are
+// changed to; the untouched file loads.
+TEST_F(DictionaryFiles, AnyDamageToTheHeadIsTheDictionaryError) {
+  auto s = gfx::Surface::Create(4, 3, 32);
+  s->Fill(gfx::Rgb(0, 90, 200));
+  std::vector<uint8_t> flag;
+  ASSERT_EQ(gfx::Dib::EncodeFile(*s, 24, nullptr, &flag), gfx::GfxStatus::kOk);
+  const std::vector<uint8_t> good = Sample("Gut").Content(flag);
+  const Layout at(good);
+  const size_t head = at.keys;
+  auto t = English();
+  auto refused = [&](std::vector<uint8_t> bytes) {
+    DictionaryCompiler::Scramble(bytes);
+    WriteBytes(Path("deu"), bytes);
+    Status st = t->LoadLanguage("deu");
+    const int code = st.Take();
+    return code == kErrDictVersion && std::strcmp(t->Lookup(2, 1), "OK") == 0;
+  };
+  ASSERT_FALSE(refused(good));
+  EXPECT_STREQ(t->Lookup(2, 1), "Gut");
+  ASSERT_TRUE(t->LoadLanguage("eng").Ok());
+
+  for (size_t p = 0; p < head; p++)
+    for (int x = 1; x < 256; x++) {
+      std::vector<uint8_t> b = good;
+      b[p] ^= uint8_t(x);
+      ASSERT_TRUE(refused(b)) << "byte " << p << " ^ " << x;
+    }
+
+  // Changes that keep some fields in agreement, so only the checksum finds them.
+  auto put = [](std::vector<uint8_t>& b, size_t p, uint32_t v) { PutU32(b, p, v); };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  } cases[] = {
+      {"index and picture size moved together",
+       [&](auto& b) {
+         put(b, 0, U32(b, 0) + 4);
+         put(b, 8, U32(b, 8) + 4);
+       }},
+      {"index and picture size shortened together",
+       [&](auto& b) {
+         put(b, 0, U32(b, 0) - 3);
+         put(b, 8, U32(b, 8) - 3);
+       }},
+      {"version and the checksum", [&](auto& b) { b[4] ^= 1, b[13] ^= 0x40; }},
+      {"picture width and height", [&](auto& b) { b[6 + 18] ^= 2, b[6 + 22] ^= 2; }},
+      {"two pixel bytes", [&](auto& b) { b[head - 9] ^= 0x10, b[head - 6] ^= 0x10; }},
+      {"resolution fields", [&](auto& b) { b[6 + 38] ^= 0x55, b[6 + 42] ^= 0x55, b[6 + 43] ^= 1; }},
+      {"key count and a key", [&](auto& b) { b[at.index] ^= 1, b[at.keys] ^= 1; }},
+      {"three checksum bytes", [&](auto& b) { b[12] ^= 0xFF, b[13] ^= 0x01, b[15] ^= 0x80; }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> b = good;
+    c.damage(b);
+    EXPECT_TRUE(refused(b)) << c.name;
+  }
+  const unsigned seed = 20261219;
+  std::mt19937 rng(seed);
+  for (int round = 0; round < 2000; round++) {
+    std::vector<uint8_t> b = good;
+    const int n = 2 + int(rng() % 2);
+    for (int k = 0; k < n; k++) b[rng() % head] ^= uint8_t(1 + rng() % 255);
+    ASSERT_TRUE(refused(b)) << "seed " << seed << " round " << round;
   }
   EXPECT_TRUE(testenv::ErrorBoxes().empty());
 }

@@ -9,6 +9,8 @@
 #include "platform/dialogs/colourdialog.h"
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/fontdialog.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/files.h"
 #include "support/testenv.h"
 
 namespace {
@@ -126,6 +128,41 @@ TEST_F(DialogTest, FileDialogSpeaksTheProgramsTextWhateverTheSystemNamesFilesIn)
   d.Frame().Command(1);
   EXPECT_TRUE(d.Frame().Ended());
   EXPECT_EQ(d.Path(), dir1252 + "/caf\xE9/\xE9t\xE9.puz");
+}
+
+TEST_F(DialogTest, FileDialogCarriesNamesTheCodePageCannotHoldSoTheyOpen) {
+  // A folder and a file with characters outside Windows-1252: the dialog lists them with the
+  // escaped bytes every file name gets in the program, and the path it returns opens the file.
+  const std::string jp = "\xE6\x97\xA5\xE6\x9C\xAC";  // two CJK characters in UTF-8
+  std::string dir = testenv::NewDir(("files-" + jp).c_str());
+  const std::string file = "\xC3\x89lan \xC3\xB1 \xC3\xBC " + jp + ".puz";
+  std::filesystem::create_directory(dir + "/" + jp);
+  std::ofstream(dir + "/" + jp + "/" + file) << "puzzle";
+  const std::string shownDir = plat::PathFromNative(jp.c_str());
+  const std::string shownFile = plat::PathFromNative(file.c_str());
+  ASSERT_NE(shownFile.find(plat::kPathEscape), std::string::npos);
+  EXPECT_EQ(shownFile.substr(0, 9), "\xC9lan \xF1 \xFC ");  // what the code page holds stays itself
+  dlg::FileRequest req;
+  req.folder = plat::PathFromNative(dir.c_str());
+  req.filter = "Puzzles|*.puz|";
+  dlg::FileDialog d(dialog, req, dlg::FileTexts());
+  EXPECT_EQ(d.List()->Find("[" + shownDir + "]", true), 1);
+  // Into the folder by its name as listed, then the file as listed.
+  d.Name()->SetText(shownDir);
+  d.Frame().Command(1);
+  EXPECT_EQ(d.Folder(), req.folder + "/" + shownDir);
+  int i = d.List()->Find(shownFile, true);
+  ASSERT_GE(i, 0);
+  d.Name()->SetText(d.List()->ItemText(i));
+  d.Frame().Command(1);
+  ASSERT_TRUE(d.Frame().Ended());
+  EXPECT_EQ(d.Path(), req.folder + "/" + shownDir + "/" + shownFile);
+  plat::FileHandle f = plat::OpenFile(d.Path().c_str(), 0);
+  ASSERT_NE(f, plat::kNoFile);
+  char buf[16] = {};
+  EXPECT_EQ(plat::ReadFile(f, buf, sizeof buf), 6);
+  EXPECT_STREQ(buf, "puzzle");
+  plat::CloseFile(f);
 }
 
 TEST_F(DialogTest, FileDialogRefusesAMissingFileAndEntersFoldersByName) {
