@@ -20,6 +20,7 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/surface.h"
 #include "platform/gfx/syscolours.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/handoff.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
@@ -35,6 +36,8 @@ constexpr int kScrollH = 14;
 constexpr int kButtonH = 24;
 constexpr int kThumbH = 110;
 constexpr int kDragDistance = 5;
+// A scan that takes longer than this shows the wait cursor until it ends.
+constexpr uint32_t kScanBusyMs = 500;
 // Commands the window sends on to the main window.
 constexpr int kCmdRankings = 1171;
 constexpr int kCmdAdvancedOptions = 1112;
@@ -105,6 +108,7 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
       screen_width_(screen_width),
       select_(select) {
   shelves_shown_ = choose_ || Settings().Get("Main", "Shelves") != VString("0");
+  drop_cache_ = App::Get()->Wm().KeyHeld(wm::kKeyShift);
   band_h_ = GridForScreen(screen_width, true).rows == 3 ? 28 : 24;
   const int client_w = ClientWidth(screen_width);
   const ShelfGrid g = GridForScreen(screen_width, true);
@@ -252,9 +256,18 @@ void WDir::ScanShelf() {
   selected_ = -1;
   first_column_ = 0;
   const VString folder = ShelfFolder(shelves_[current_shelf_]);
-  cache_.Open(folder, false);
+  cache_.Open(folder, false, drop_cache_);
+  drop_cache_ = false;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  const uint32_t start = plat::NowMs();
+  bool busy = false;
   for (int pass = 0; pass < 2; pass++) {
     for (DirList list(folder, "*", DirList::kFiles); list.Next();) {
+      const bool late = plat::NowMs() - start >= kScanBusyMs;
+      if (late && !busy) {
+        busy = true;
+        ws.SetBusy(true);
+      }
       const bool save = IsSaveFileName(list.Name());
       if (pass == 0 ? !IsPuzzleFileName(list.Name()) : !save) continue;
       auto f = std::make_unique<ShelfFile>();
@@ -278,6 +291,7 @@ void WDir::ScanShelf() {
       files_.push_back(std::move(f));
     }
   }
+  if (busy) ws.SetBusy(false);
   Status st = cache_.Flush();
   if (st.Failed()) st.Show();
   if (Control* c = ControlById(kIdPlayerFilter)) {

@@ -129,6 +129,8 @@ class WDir : public GameDialog {
   ShelfGrid grid_;
   VString select_;
   DirCache cache_;
+  // Shift held as the window opened: the first scan reads every header from its file again.
+  bool drop_cache_ = false;
   std::vector<std::unique_ptr<ShelfFile>> files_;
   std::vector<int> visible_;
   std::vector<VString> shelves_;

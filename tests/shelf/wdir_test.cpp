@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "foundation/file.h"
 #include "framework/msgbox.h"
 #include "platform/gfx/png.h"
+#include "platform/sys/clock.h"
 #include "shelf/shelves.h"
 #include "shelf_fixture.h"
 #include "support/golden.h"
@@ -40,6 +42,28 @@ class WDirTest : public DialogTest {
     return result;
   }
   std::string root;
+};
+
+// A clock that moves on 200 ms at every reading and notes the cursor shown at each, so that a
+// scan of a few files takes long enough for the wait cursor.
+class SteppingClock : public plat::Clock {
+ public:
+  explicit SteppingClock(wm::HeadlessBackend* hb) : hb_(hb) {}
+  uint32_t Now() override {
+    cursors.push_back(hb_->Cursor());
+    return now_ += 200;
+  }
+  void Sleep(uint32_t ms) override { now_ += ms; }
+  bool WaitFor(std::condition_variable&, std::unique_lock<std::mutex>&, uint32_t ms,
+               const std::function<bool()>& done) override {
+    now_ += ms;
+    return done();
+  }
+  std::vector<int> cursors;
+
+ private:
+  wm::HeadlessBackend* hb_;
+  uint32_t now_ = 1000;
 };
 
 std::string Name(const ShelfFile& f) {
@@ -265,6 +289,56 @@ TEST_F(WDirTest, ShelfListHiddenGivesTheGridAColumn) {
     ClickControl(w, kIdShelfExit);
   });
   ASSERT_TRUE(shot);
+}
+
+TEST_F(WDirTest, ALongScanShowsTheWaitCursorUntilItEnds) {
+  auto clock = std::make_shared<SteppingClock>(hb);
+  const std::shared_ptr<plat::Clock> old = plat::CurrentClock();
+  plat::SetCurrentClock(clock);
+  ShelfResult result;
+  auto* w = new WDir(nullptr, false, "", 1024);
+  plat::SetCurrentClock(old);
+  // Not at once: the first files of the scan were read under the arrow.
+  ASSERT_GE(clock->cursors.size(), 4u);
+  EXPECT_NE(clock->cursors[1], wm::kCursorWait);
+  EXPECT_NE(std::find(clock->cursors.begin(), clock->cursors.end(), wm::kCursorWait),
+            clock->cursors.end());
+  EXPECT_NE(hb->Cursor(), wm::kCursorWait);
+  OnDialog([&](GameDialog& d) {
+    if (d.IsA("WDir")) ClickControl(d, kIdShelfExit);
+  });
+  w->SetOutputs(&result, nullptr);
+  w->Run();
+}
+
+TEST_F(WDirTest, ShiftHeldAtOpeningReadsEveryHeaderAgain) {
+  const auto scan = [&](bool shift) {
+    hb->KeyDown(wm::kKeyShift);
+    if (!shift) hb->KeyUp(wm::kKeyShift);
+    for (wm::Msg m; app->Wm().PeekMessage(&m);) {
+    }
+    bool dropped = true;
+    int hits = -1;
+    Run([&](WDir& w) {
+      dropped = w.Cache().DroppedAtOpen();
+      hits = w.Cache().Hits();
+      ClickControl(w, kIdShelfExit);
+    });
+    hb->KeyUp(wm::kKeyShift);
+    return std::make_pair(dropped, hits);
+  };
+  scan(false);  // writes the folder's cache
+  const auto [kept, hits] = scan(false);
+  EXPECT_FALSE(kept);
+  EXPECT_GT(hits, 0);
+  const auto [dropped, shift_hits] = scan(true);
+  EXPECT_TRUE(dropped);
+  // Only the saved games' lookups of the puzzle read a moment before are answered.
+  EXPECT_LT(shift_hits, hits);
+  // The cache written after the dropped one serves the next opening again.
+  const auto [again, again_hits] = scan(false);
+  EXPECT_FALSE(again);
+  EXPECT_GT(again_hits, 0);
 }
 
 }  // namespace
