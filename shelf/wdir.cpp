@@ -38,6 +38,11 @@ constexpr int kThumbH = 110;
 constexpr int kDragDistance = 5;
 // A scan that takes longer than this shows the wait cursor until it ends.
 constexpr uint32_t kScanBusyMs = 500;
+// The flight of moved cells to their new shelf: its timer, step and length.
+constexpr int kFlightTimer = 1;
+constexpr uint32_t kFlightStepMs = 16;
+constexpr uint32_t kFlightMs = 320;
+constexpr gfx::Colour kFlightColour = gfx::Rgb(255, 255, 255);
 // Commands the window sends on to the main window.
 constexpr int kCmdRankings = 1171;
 constexpr int kCmdAdvancedOptions = 1112;
@@ -210,6 +215,7 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
 }
 
 WDir::~WDir() {
+  EndFlight();
   Status st = cache_.Close();
   if (st.Failed()) st.Show();
 }
@@ -523,6 +529,20 @@ bool WDir::MoveSelectedTo(int shelf) {
   }
   MovePlan plan;
   Status st = PlanMove(f.puzzle_path, target, plan);
+  // The cells of the files that go, where they are shown now (on the screen).
+  std::vector<Rect> from;
+  if (st.Ok() && Handle()) {
+    wm::WindowSystem& ws = App::Get()->Wm();
+    for (int i = 0; i < VisibleCount(); i++) {
+      const char* path = Visible(i).path;
+      bool moved = EqualsNoCase(path, plan.puzzle_from);
+      for (const auto& s : plan.saves) moved = moved || EqualsNoCase(path, s.first);
+      const Rect cell = CellRect(i);
+      if (!moved || !grid_rect_.Contains(cell.x, cell.y)) continue;
+      const gfx::Pt at = ws.ClientToScreen(Handle(), {cell.x, cell.y});
+      from.push_back(MakeRect(at.x, at.y, cell.w, cell.h));
+    }
+  }
   if (st.Ok()) st = CarryOutMove(plan);
   if (st.Failed()) {
     st.Show();
@@ -532,7 +552,65 @@ bool WDir::MoveSelectedTo(int shelf) {
   ScanShelf();
   FillList(true);
   Select(std::min(position, VisibleCount() - 1));
+  if (effects && !from.empty()) {
+    const Rect band = BandRect(shelf);
+    const gfx::Pt at = App::Get()->Wm().ClientToScreen(Handle(), {band.x, band.y});
+    StartFlight(std::move(from), MakeRect(at.x, at.y, band.w, band.h));
+  }
   return true;
+}
+
+void WDir::StartFlight(std::vector<Rect> from, const Rect& to) {
+  EndFlight();
+  // The grid shows the shelf without the moved files before they set off.
+  App::Get()->Wm().UpdateAll();
+  flight_from_ = std::move(from);
+  flight_to_ = to;
+  flight_start_ = plat::NowMs();
+  App::Get()->Wm().SetTimer(Handle(), kFlightTimer, kFlightStepMs);
+  StepFlight();
+}
+
+void WDir::StepFlight() {
+  if (!Flying()) return;
+  const uint32_t elapsed = plat::NowMs() - flight_start_;
+  if (elapsed >= kFlightMs) {
+    EndFlight();
+    return;
+  }
+  std::vector<Rect> frames;
+  const auto lerp = [&](int a, int b) {
+    return a + static_cast<int>(static_cast<int64_t>(b - a) * elapsed / kFlightMs);
+  };
+  for (const Rect& r : flight_from_) {
+    frames.push_back(MakeRect(lerp(r.x, flight_to_.x), lerp(r.y, flight_to_.y),
+                              lerp(r.w, flight_to_.w), lerp(r.h, flight_to_.h)));
+  }
+  DrawFlight(flight_drawn_, true);
+  DrawFlight(frames, false);
+  flight_drawn_ = std::move(frames);
+  App::Get()->Wm().Flush();
+}
+
+void WDir::DrawFlight(const std::vector<Rect>& frames, bool erase) {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  for (const Rect& r : frames) {
+    const gfx::Box box = ToBox(r);
+    // Black on the overlay leaves the screen as it is.
+    ws.DrawOverlay(box, [&](gfx::Dc& dc) {
+      dc.FrameBox(box, gfx::Brush::Solid(erase ? 0 : kFlightColour), 2);
+    });
+  }
+}
+
+void WDir::EndFlight() {
+  if (!Flying()) return;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  if (Handle()) ws.KillTimer(Handle(), kFlightTimer);
+  DrawFlight(flight_drawn_, true);
+  flight_drawn_.clear();
+  flight_from_.clear();
+  ws.Flush();
 }
 
 void WDir::NewShelf(const char* name) {
@@ -930,6 +1008,10 @@ intptr_t WDir::HandleEvent(Event& ev) {
     case EV_KEY:
       if (OnKey(static_cast<KeyEvent&>(ev))) return ev.Handle();
       break;
+    case EV_TIMER:
+      if (static_cast<TimerEvent&>(ev).id != kFlightTimer) break;
+      StepFlight();
+      return ev.Handle();
     case EV_DROPFILES: {
       auto& d = static_cast<DropFilesEvent&>(ev);
       if (!choose_ && d.paths.Count() > 0) Finish(ShelfResult::kMakeFrom, *d.paths[0]);
@@ -948,9 +1030,10 @@ intptr_t WDir::HandleEvent(Event& ev) {
   return GameDialog::HandleEvent(ev);
 }
 
-ShelfResult RunShelfWindow(Window* owner, const char* select) {
+ShelfResult RunShelfWindow(Window* owner, const char* select, bool effects) {
   ShelfResult result;
   auto* w = new WDir(owner, false, select, App::Get()->Wm().ScreenWidth());
+  w->effects = effects;
   // The window is gone when Run returns: its result is written as it closes.
   w->SetOutputs(&result, nullptr);
   w->Run();

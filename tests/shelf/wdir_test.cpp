@@ -341,4 +341,70 @@ TEST_F(WDirTest, ShiftHeldAtOpeningReadsEveryHeaderAgain) {
   EXPECT_GT(again_hits, 0);
 }
 
+TEST_F(WDirTest, MovedCellsFlyToTheShelfOnTheWindowsTimer) {
+  Settings().Set("DontAsk", "MovePuz", "1");
+  // Cat moves with both its games: three cells fly, and they end on the band of "Animals".
+  std::vector<std::vector<Rect>> frames;
+  gfx::Pt band;
+  bool overlay_clear = false;  // the flight ended and the overlay was checked
+  Run([&](WDir& w) {
+    w.SetFilters(true, true, true, nullptr);
+    ASSERT_EQ(Name(w.Visible(0)), "Cat.puz");
+    w.Select(0);
+    const Rect b = w.BandRect(1);
+    const gfx::Pt at = app->Wm().ClientToScreen(w.Handle(), {b.x, b.y});
+    band = at;
+    ASSERT_TRUE(w.MoveSelectedTo(1));
+    ASSERT_TRUE(w.Flying());
+    const uint32_t start = hb->Ticks();
+    app->SetIdleRoutine(
+        [this, fr = &frames, clear = &overlay_clear, shelf = &w, ref = WindowRef(&w), start] {
+          if (!app->IsAlive(ref) || *clear) return;
+          if (shelf->Flying()) {
+            if (fr->empty() || fr->back() != shelf->FlightFrames())
+              fr->push_back(shelf->FlightFrames());
+            // The flight runs on the window's timers; the wall clock plays no part.
+            ASSERT_LT(hb->Ticks() - start, 2000u);
+            return;
+          }
+          const gfx::Box screen{0, 0, 1024, 768};
+          const auto before = app->Wm().Grab(screen);
+          app->Wm().ClearOverlay();
+          const auto after = app->Wm().Grab(screen);
+          bool same = true;
+          for (int y = 0; y < after->Height(); y++) {
+            for (int x = 0; x < after->Width(); x++)
+              same = same && before->Get(x, y) == after->Get(x, y);
+          }
+          EXPECT_TRUE(same) << "the flight left frames on the overlay";
+          *clear = true;
+          ClickControl(*shelf, kIdShelfExit);
+        });
+  });
+  EXPECT_TRUE(FileExists((root + "/Animals/Cat.puz").c_str()));
+  ASSERT_GE(frames.size(), 3u);
+  for (const auto& f : frames) EXPECT_EQ(f.size(), 3u);
+  // Every step brings the first cell nearer the band.
+  const auto distance = [&](const Rect& r) {
+    return std::abs(r.x - band.x) + std::abs(r.y - band.y);
+  };
+  for (size_t i = 1; i < frames.size(); i++) {
+    EXPECT_LT(distance(frames[i][0]), distance(frames[i - 1][0])) << i;
+  }
+  EXPECT_TRUE(overlay_clear) << "the flight never ended";
+}
+
+TEST_F(WDirTest, NoFlightWithEffectsOff) {
+  Settings().Set("DontAsk", "MovePuz", "1");
+  Run([&](WDir& w) {
+    w.effects = false;
+    w.SetFilters(true, true, true, nullptr);
+    w.Select(0);
+    ASSERT_TRUE(w.MoveSelectedTo(1));
+    EXPECT_FALSE(w.Flying());
+    ClickControl(w, kIdShelfExit);
+  });
+  EXPECT_TRUE(FileExists((root + "/Animals/Cat.puz").c_str()));
+}
+
 }  // namespace
