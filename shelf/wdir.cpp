@@ -40,6 +40,8 @@ constexpr int kDragDistance = 5;
 constexpr uint32_t kScanBusyMs = 500;
 // The flight of moved cells to their new shelf: its timer, step and length.
 constexpr int kFlightTimer = 1;
+// Starts the opening effect once the window is on the screen (out of its first paint).
+constexpr int kOpeningTimer = 2;
 constexpr uint32_t kFlightStepMs = 16;
 constexpr uint32_t kFlightMs = 320;
 constexpr gfx::Colour kFlightColour = gfx::Rgb(255, 255, 255);
@@ -1008,7 +1010,25 @@ intptr_t WDir::HandleEvent(Event& ev) {
     case EV_KEY:
       if (OnKey(static_cast<KeyEvent&>(ev))) return ev.Handle();
       break;
+    case EV_PAINT:
+      // The window grows out of its owner: frames fly from the owner's rectangle to its own.
+      if (!shown_ && effects && Parent() != nullptr && Parent()->Handle()) {
+        App::Get()->Wm().SetTimer(Handle(), kOpeningTimer, 1);
+      }
+      shown_ = true;
+      break;
     case EV_TIMER:
+      if (static_cast<TimerEvent&>(ev).id == kOpeningTimer) {
+        wm::WindowSystem& ws = App::Get()->Wm();
+        ws.KillTimer(Handle(), kOpeningTimer);
+        const gfx::Box from = ws.WindowRectOnScreen(Parent()->Handle());
+        const gfx::Box to = ws.WindowRectOnScreen(Handle());
+        if (!Flying()) {
+          StartFlight({MakeRect(from.l, from.t, from.r - from.l, from.b - from.t)},
+                      MakeRect(to.l, to.t, to.r - to.l, to.b - to.t));
+        }
+        return ev.Handle();
+      }
       if (static_cast<TimerEvent&>(ev).id != kFlightTimer) break;
       StepFlight();
       return ev.Handle();

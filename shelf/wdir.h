@@ -148,6 +148,7 @@ class WDir : public GameDialog {
   Rect flight_to_;
   uint32_t flight_start_ = 0;
   std::vector<Rect> flight_drawn_;
+  bool shown_ = false;  // the window was painted once (its opening effect started)
   std::vector<std::unique_ptr<ShelfFile>> files_;
   std::vector<int> visible_;
   std::vector<VString> shelves_;

@@ -407,4 +407,40 @@ TEST_F(WDirTest, NoFlightWithEffectsOff) {
   EXPECT_TRUE(FileExists((root + "/Animals/Cat.puz").c_str()));
 }
 
+TEST_F(WDirTest, OpensGrowingOutOfItsOwner) {
+  auto* owner = new Window(nullptr, 0);
+  wm::CreateParams p;
+  p.rect = gfx::Box::Xywh(0, 0, 1024, 768);
+  ASSERT_TRUE(owner->Create(p));
+  std::vector<Rect> frames;
+  bool ended = false;
+  OnDialog([&](GameDialog& d) {
+    if (!d.IsA("WDir")) return;
+    app->SetIdleRoutine([this, fr = &frames, done = &ended, shelf = static_cast<WDir*>(&d),
+                         ref = WindowRef(&d), start = hb->Ticks()] {
+      if (!app->IsAlive(ref) || *done) return;
+      if (shelf->Flying()) {
+        if (fr->empty() || fr->back() != shelf->FlightFrames()[0])
+          fr->push_back(shelf->FlightFrames()[0]);
+        return;
+      }
+      // Not started yet; a window that never grows is closed after a while of its timers.
+      if (fr->empty() && hb->Ticks() - start < 2000) return;
+      *done = true;
+      ClickControl(*shelf, kIdShelfExit);
+    });
+  });
+  ShelfResult result;
+  auto* w = new WDir(owner, false, "", 1024);
+  w->SetOutputs(&result, nullptr);
+  w->Run();
+  owner->Destroy(0);
+  ASSERT_TRUE(ended);
+  ASSERT_GE(frames.size(), 3u);
+  // From the owner's size down towards the window's own.
+  EXPECT_GT(frames.front().w, frames.back().w);
+  EXPECT_GE(frames.front().w, 900);
+  EXPECT_LT(frames.back().w, 900);
+}
+
 }  // namespace
