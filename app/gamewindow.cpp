@@ -367,7 +367,7 @@ void GameMainWindow::OpenShelf(const char* select) {
   App* app = App::Get();
   const WindowRef self(this);
   for (int round = 0; round < 1000; round++) {
-    const ShelfResult r = RunShelfWindow(this, selected);
+    const ShelfResult r = RunShelfWindow(this, selected, !(g_gameOptions & kOptNoCloseEffect));
     if (!app->IsAlive(self)) return;
     switch (r.action) {
       case ShelfResult::kOpen:

@@ -149,9 +149,13 @@ void DirCache::Drop() {
   index_.clear();
 }
 
-void DirCache::Open(const char* folder, bool keep) {
+void DirCache::Open(const char* folder, bool keep, bool drop) {
   if (IsOpen() && FoldedFolder(folder) == FoldedFolder(folder_)) {
-    if (!keep) {
+    if (drop) {
+      Drop();
+      dirty_ = true;
+      dropped_ = true;
+    } else if (!keep) {
       for (Entry& e : entries_) e.status = '0';
     }
     hits_ = 0;
@@ -185,6 +189,12 @@ void DirCache::Open(const char* folder, bool keep) {
   if (!version_ok || !ParseText(bytes.data() + 4, bytes.size() - 4)) {
     Drop();
     DeleteFile(file).Take();
+    dropped_ = true;
+    return;
+  }
+  if (drop) {
+    Drop();
+    dirty_ = true;
     dropped_ = true;
     return;
   }

@@ -73,7 +73,9 @@ class DirCache {
   // false (a scan) marks every loaded entry unused, so that the flush drops those of files that
   // were not seen; keep true (a single writer) leaves them as they are. A damaged or foreign
   // file is dropped whole (and deleted): every header is then read from its file again.
-  void Open(const char* folder, bool keep);
+  // drop throws the loaded entries away in the same way (the player held Shift), leaving the
+  // file to be rewritten by the next flush.
+  void Open(const char* folder, bool keep, bool drop = false);
   // Writes the file when entries changed since it was loaded (dropping the unused ones first).
   // Access denied writes nothing and is no failure; any other failure deletes the old file,
   // which no longer matches, and is returned for the caller to show.

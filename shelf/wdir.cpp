@@ -20,6 +20,7 @@
 #include "platform/gfx/dc.h"
 #include "platform/gfx/surface.h"
 #include "platform/gfx/syscolours.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/handoff.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
@@ -35,6 +36,15 @@ constexpr int kScrollH = 14;
 constexpr int kButtonH = 24;
 constexpr int kThumbH = 110;
 constexpr int kDragDistance = 5;
+// A scan that takes longer than this shows the wait cursor until it ends.
+constexpr uint32_t kScanBusyMs = 500;
+// The flight of moved cells to their new shelf: its timer, step and length.
+constexpr int kFlightTimer = 1;
+// Starts the opening effect once the window is on the screen (out of its first paint).
+constexpr int kOpeningTimer = 2;
+constexpr uint32_t kFlightStepMs = 16;
+constexpr uint32_t kFlightMs = 320;
+constexpr gfx::Colour kFlightColour = gfx::Rgb(255, 255, 255);
 // Commands the window sends on to the main window.
 constexpr int kCmdRankings = 1171;
 constexpr int kCmdAdvancedOptions = 1112;
@@ -105,6 +115,7 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
       screen_width_(screen_width),
       select_(select) {
   shelves_shown_ = choose_ || Settings().Get("Main", "Shelves") != VString("0");
+  drop_cache_ = App::Get()->Wm().KeyHeld(wm::kKeyShift);
   band_h_ = GridForScreen(screen_width, true).rows == 3 ? 28 : 24;
   const int client_w = ClientWidth(screen_width);
   const ShelfGrid g = GridForScreen(screen_width, true);
@@ -206,6 +217,7 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
 }
 
 WDir::~WDir() {
+  EndFlight();
   Status st = cache_.Close();
   if (st.Failed()) st.Show();
 }
@@ -252,9 +264,18 @@ void WDir::ScanShelf() {
   selected_ = -1;
   first_column_ = 0;
   const VString folder = ShelfFolder(shelves_[current_shelf_]);
-  cache_.Open(folder, false);
+  cache_.Open(folder, false, drop_cache_);
+  drop_cache_ = false;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  const uint32_t start = plat::NowMs();
+  bool busy = false;
   for (int pass = 0; pass < 2; pass++) {
     for (DirList list(folder, "*", DirList::kFiles); list.Next();) {
+      const bool late = plat::NowMs() - start >= kScanBusyMs;
+      if (late && !busy) {
+        busy = true;
+        ws.SetBusy(true);
+      }
       const bool save = IsSaveFileName(list.Name());
       if (pass == 0 ? !IsPuzzleFileName(list.Name()) : !save) continue;
       auto f = std::make_unique<ShelfFile>();
@@ -278,6 +299,7 @@ void WDir::ScanShelf() {
       files_.push_back(std::move(f));
     }
   }
+  if (busy) ws.SetBusy(false);
   Status st = cache_.Flush();
   if (st.Failed()) st.Show();
   if (Control* c = ControlById(kIdPlayerFilter)) {
@@ -509,6 +531,20 @@ bool WDir::MoveSelectedTo(int shelf) {
   }
   MovePlan plan;
   Status st = PlanMove(f.puzzle_path, target, plan);
+  // The cells of the files that go, where they are shown now (on the screen).
+  std::vector<Rect> from;
+  if (st.Ok() && Handle()) {
+    wm::WindowSystem& ws = App::Get()->Wm();
+    for (int i = 0; i < VisibleCount(); i++) {
+      const char* path = Visible(i).path;
+      bool moved = EqualsNoCase(path, plan.puzzle_from);
+      for (const auto& s : plan.saves) moved = moved || EqualsNoCase(path, s.first);
+      const Rect cell = CellRect(i);
+      if (!moved || !grid_rect_.Contains(cell.x, cell.y)) continue;
+      const gfx::Pt at = ws.ClientToScreen(Handle(), {cell.x, cell.y});
+      from.push_back(MakeRect(at.x, at.y, cell.w, cell.h));
+    }
+  }
   if (st.Ok()) st = CarryOutMove(plan);
   if (st.Failed()) {
     st.Show();
@@ -518,7 +554,65 @@ bool WDir::MoveSelectedTo(int shelf) {
   ScanShelf();
   FillList(true);
   Select(std::min(position, VisibleCount() - 1));
+  if (effects && !from.empty()) {
+    const Rect band = BandRect(shelf);
+    const gfx::Pt at = App::Get()->Wm().ClientToScreen(Handle(), {band.x, band.y});
+    StartFlight(std::move(from), MakeRect(at.x, at.y, band.w, band.h));
+  }
   return true;
+}
+
+void WDir::StartFlight(std::vector<Rect> from, const Rect& to) {
+  EndFlight();
+  // The grid shows the shelf without the moved files before they set off.
+  App::Get()->Wm().UpdateAll();
+  flight_from_ = std::move(from);
+  flight_to_ = to;
+  flight_start_ = plat::NowMs();
+  App::Get()->Wm().SetTimer(Handle(), kFlightTimer, kFlightStepMs);
+  StepFlight();
+}
+
+void WDir::StepFlight() {
+  if (!Flying()) return;
+  const uint32_t elapsed = plat::NowMs() - flight_start_;
+  if (elapsed >= kFlightMs) {
+    EndFlight();
+    return;
+  }
+  std::vector<Rect> frames;
+  const auto lerp = [&](int a, int b) {
+    return a + static_cast<int>(static_cast<int64_t>(b - a) * elapsed / kFlightMs);
+  };
+  for (const Rect& r : flight_from_) {
+    frames.push_back(MakeRect(lerp(r.x, flight_to_.x), lerp(r.y, flight_to_.y),
+                              lerp(r.w, flight_to_.w), lerp(r.h, flight_to_.h)));
+  }
+  DrawFlight(flight_drawn_, true);
+  DrawFlight(frames, false);
+  flight_drawn_ = std::move(frames);
+  App::Get()->Wm().Flush();
+}
+
+void WDir::DrawFlight(const std::vector<Rect>& frames, bool erase) {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  for (const Rect& r : frames) {
+    const gfx::Box box = ToBox(r);
+    // Black on the overlay leaves the screen as it is.
+    ws.DrawOverlay(box, [&](gfx::Dc& dc) {
+      dc.FrameBox(box, gfx::Brush::Solid(erase ? 0 : kFlightColour), 2);
+    });
+  }
+}
+
+void WDir::EndFlight() {
+  if (!Flying()) return;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  if (Handle()) ws.KillTimer(Handle(), kFlightTimer);
+  DrawFlight(flight_drawn_, true);
+  flight_drawn_.clear();
+  flight_from_.clear();
+  ws.Flush();
 }
 
 void WDir::NewShelf(const char* name) {
@@ -916,6 +1010,28 @@ intptr_t WDir::HandleEvent(Event& ev) {
     case EV_KEY:
       if (OnKey(static_cast<KeyEvent&>(ev))) return ev.Handle();
       break;
+    case EV_PAINT:
+      // The window grows out of its owner: frames fly from the owner's rectangle to its own.
+      if (!shown_ && effects && Parent() != nullptr && Parent()->Handle()) {
+        App::Get()->Wm().SetTimer(Handle(), kOpeningTimer, 1);
+      }
+      shown_ = true;
+      break;
+    case EV_TIMER:
+      if (static_cast<TimerEvent&>(ev).id == kOpeningTimer) {
+        wm::WindowSystem& ws = App::Get()->Wm();
+        ws.KillTimer(Handle(), kOpeningTimer);
+        const gfx::Box from = ws.WindowRectOnScreen(Parent()->Handle());
+        const gfx::Box to = ws.WindowRectOnScreen(Handle());
+        if (!Flying()) {
+          StartFlight({MakeRect(from.l, from.t, from.r - from.l, from.b - from.t)},
+                      MakeRect(to.l, to.t, to.r - to.l, to.b - to.t));
+        }
+        return ev.Handle();
+      }
+      if (static_cast<TimerEvent&>(ev).id != kFlightTimer) break;
+      StepFlight();
+      return ev.Handle();
     case EV_DROPFILES: {
       auto& d = static_cast<DropFilesEvent&>(ev);
       if (!choose_ && d.paths.Count() > 0) Finish(ShelfResult::kMakeFrom, *d.paths[0]);
@@ -934,9 +1050,10 @@ intptr_t WDir::HandleEvent(Event& ev) {
   return GameDialog::HandleEvent(ev);
 }
 
-ShelfResult RunShelfWindow(Window* owner, const char* select) {
+ShelfResult RunShelfWindow(Window* owner, const char* select, bool effects) {
   ShelfResult result;
   auto* w = new WDir(owner, false, select, App::Get()->Wm().ScreenWidth());
+  w->effects = effects;
   // The window is gone when Run returns: its result is written as it closes.
   w->SetOutputs(&result, nullptr);
   w->Run();

@@ -99,6 +99,13 @@ class WDir : public GameDialog {
   void OpenSelectedFolder();
   DirCache& Cache() { return cache_; }
 
+  // The screen effects of the window (the flight of moved cells); the opener clears it when
+  // the player switched effects off.
+  bool effects = true;
+  // The frames of a flight under way, in screen coordinates (empty when none flies).
+  const std::vector<Rect>& FlightFrames() const { return flight_drawn_; }
+  bool Flying() const { return !flight_from_.empty(); }
+
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
 
@@ -122,6 +129,12 @@ class WDir : public GameDialog {
   void RememberSelection();
   bool ShelfHasPuzzles() const;
   void Repaint();
+  // The moved cells fly from their places (screen rectangles) to the target shelf's band,
+  // driven by a timer of the window; each step erases the last frames and draws the next.
+  void StartFlight(std::vector<Rect> from, const Rect& to);
+  void StepFlight();
+  void DrawFlight(const std::vector<Rect>& frames, bool erase);
+  void EndFlight();
 
   bool choose_ = false;
   bool shelves_shown_ = true;
@@ -129,6 +142,13 @@ class WDir : public GameDialog {
   ShelfGrid grid_;
   VString select_;
   DirCache cache_;
+  // Shift held as the window opened: the first scan reads every header from its file again.
+  bool drop_cache_ = false;
+  std::vector<Rect> flight_from_;
+  Rect flight_to_;
+  uint32_t flight_start_ = 0;
+  std::vector<Rect> flight_drawn_;
+  bool shown_ = false;  // the window was painted once (its opening effect started)
   std::vector<std::unique_ptr<ShelfFile>> files_;
   std::vector<int> visible_;
   std::vector<VString> shelves_;
@@ -153,7 +173,7 @@ class WDir : public GameDialog {
 };
 
 // Opens the shelf window modally with select selected ("*": the file remembered under
-// WDir/Last) and returns what the player chose.
-ShelfResult RunShelfWindow(Window* owner, const char* select);
+// WDir/Last) and returns what the player chose; effects false keeps its screen effects off.
+ShelfResult RunShelfWindow(Window* owner, const char* select, bool effects = true);
 // The shelf window in choose mode: true with the chosen shelf's name in *name.
 bool ChooseShelf(Window* owner, VString* name);

@@ -17,15 +17,22 @@ client_origin() {
   set -- $geo
   echo "$(($3 - 2)) $(($4 + $2 + 2))"
 }
-click_at() { xdotool mousemove "$1" "$2" click 1; }
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+# A fresh screenshot NAME with the thumbnails drawn: thousands of colours.
+thumbnails_shown() { shot "$1" && [ "$(colours "$1")" -gt 1000 ]; }
+# Waits until the screen changed from the screenshot REF by more than a few caret blinks and
+# then holds still; the screenshot is NAME.
+wait_change() {
+  wait_until 10 "$3" shot_differs "$1" "$2" 200
+  wait_still "$1"
+}
 
 start_display 1280x800
 start_program
 xdotool windowfocus "$wid"
 wait_dialog
-sleep 1
-shot first
-[ "$(colours first)" -gt 1000 ] || fail "no thumbnails on the first shelf: $(colours first) colours"
+poll_until 20 thumbnails_shown first || fail "no thumbnails on the first shelf: $(colours first) colours"
+wait_still first
 read -r ox oy < <(client_origin first)
 [ -n "${ox:-}" ] || fail "no caption found"
 for shelf in Nature Flowers; do
@@ -35,43 +42,35 @@ done
 # The new shelf: three shelves are listed (bands 28 high with 3 grid rows, 2 apart), the
 # button is under them.
 click_at $((ox + 80)) $((oy + 8 + 3 * 30 + 6 + 12))
-sleep 1
-shot newshelf_dialog
+wait_change newshelf_dialog first "the new-shelf dialog did not come up"
 xdotool type --delay 40 "Mine"
 xdotool key Return
-for _ in $(seq 50); do [ -f "$QVDL_HOME/Mine/qvshelf.dat" ] && break; sleep 0.1; done
-[ -f "$QVDL_HOME/Mine/qvshelf.dat" ] || fail "the new shelf was not made"
-sleep 0.5
-shot newshelf
+wait_until 5 "the new shelf was not made" [ -f "$QVDL_HOME/Mine/qvshelf.dat" ]
+wait_change newshelf newshelf_dialog "the new shelf's dialog did not go"
 
 # The sample's thumbnail (the first cell of the grid, right of the list) dragged onto "Mine",
 # the third band of Quorvandil, Flowers, Mine, Nature; the question is answered with Enter.
 cx=$((ox + 184 + 74))
 cy=$((oy + 8 + 60))
-xdotool mousemove "$cx" "$cy"
-sleep 0.3
+xdotool mousemove --sync "$cx" "$cy"
 xdotool mousedown 1
+# Each step waits until the pointer is there, so that the window sees a drag.
 for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove $((cx - step * (cx - ox - 80) / 10)) $((cy + step * (oy + 8 + 2 * 30 + 14 - cy) / 10))
-  sleep 0.05
+  xdotool mousemove --sync $((cx - step * (cx - ox - 80) / 10)) $((cy + step * (oy + 8 + 2 * 30 + 14 - cy) / 10))
 done
 xdotool mouseup 1
-sleep 1
-shot question
+wait_change question newshelf "no question came up after the drag"
 xdotool key Return
-for _ in $(seq 50); do [ -f "$QVDL_HOME/Mine/ladybird.puz" ] && break; sleep 0.1; done
-[ -f "$QVDL_HOME/Mine/ladybird.puz" ] || fail "the puzzle was not moved onto the new shelf"
+wait_until 5 "the puzzle was not moved onto the new shelf" [ -f "$QVDL_HOME/Mine/ladybird.puz" ]
 [ -f "$QVDL_HOME/ladybird.puz" ] && fail "the puzzle is still on the main shelf"
-sleep 0.5
-shot moved
+# The moved cell's flight ends and the grid holds still.
+wait_change moved question "the question did not go"
 
 # Onto the new shelf, then a double click on its puzzle opens the load dialog; Enter plays.
 click_at $((ox + 80)) $((oy + 8 + 2 * 30 + 14))
-sleep 1
-shot mine
-xdotool mousemove "$cx" "$cy" click --repeat 2 --delay 80 1
-sleep 1
-shot load
+wait_change mine moved "the shelf Mine did not show"
+xdotool mousemove --sync "$cx" "$cy" click --repeat 2 --delay 80 1
+wait_change load mine "the load dialog did not come up"
 title=$(xdotool search --name 'Ladybird' 2>/dev/null | head -1)
 xdotool key Return
 wait_sample_game
@@ -82,8 +81,6 @@ close_program
 start_program
 xdotool windowfocus "$wid"
 wait_dialog
-sleep 1
-shot again
+poll_until 20 thumbnails_shown again || fail "no thumbnail on the shelf at the second start"
 grep -q "^Last=$QVDL_HOME/Mine/ladybird.puz" "$QVDL_HOME/Qvdl.ini" || fail "WDir/Last is not the moved puzzle"
-[ "$(colours again)" -gt 1000 ] || fail "no thumbnail on the shelf at the second start"
 echo ok

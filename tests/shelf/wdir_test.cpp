@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "foundation/file.h"
 #include "framework/msgbox.h"
 #include "platform/gfx/png.h"
+#include "platform/sys/clock.h"
 #include "shelf/shelves.h"
 #include "shelf_fixture.h"
 #include "support/golden.h"
@@ -40,6 +42,28 @@ class WDirTest : public DialogTest {
     return result;
   }
   std::string root;
+};
+
+// A clock that moves on 200 ms at every reading and notes the cursor shown at each, so that a
+// scan of a few files takes long enough for the wait cursor.
+class SteppingClock : public plat::Clock {
+ public:
+  explicit SteppingClock(wm::HeadlessBackend* hb) : hb_(hb) {}
+  uint32_t Now() override {
+    cursors.push_back(hb_->Cursor());
+    return now_ += 200;
+  }
+  void Sleep(uint32_t ms) override { now_ += ms; }
+  bool WaitFor(std::condition_variable&, std::unique_lock<std::mutex>&, uint32_t ms,
+               const std::function<bool()>& done) override {
+    now_ += ms;
+    return done();
+  }
+  std::vector<int> cursors;
+
+ private:
+  wm::HeadlessBackend* hb_;
+  uint32_t now_ = 1000;
 };
 
 std::string Name(const ShelfFile& f) {
@@ -265,6 +289,158 @@ TEST_F(WDirTest, ShelfListHiddenGivesTheGridAColumn) {
     ClickControl(w, kIdShelfExit);
   });
   ASSERT_TRUE(shot);
+}
+
+TEST_F(WDirTest, ALongScanShowsTheWaitCursorUntilItEnds) {
+  auto clock = std::make_shared<SteppingClock>(hb);
+  const std::shared_ptr<plat::Clock> old = plat::CurrentClock();
+  plat::SetCurrentClock(clock);
+  ShelfResult result;
+  auto* w = new WDir(nullptr, false, "", 1024);
+  plat::SetCurrentClock(old);
+  // Not at once: the first files of the scan were read under the arrow.
+  ASSERT_GE(clock->cursors.size(), 4u);
+  EXPECT_NE(clock->cursors[1], wm::kCursorWait);
+  EXPECT_NE(std::find(clock->cursors.begin(), clock->cursors.end(), wm::kCursorWait),
+            clock->cursors.end());
+  EXPECT_NE(hb->Cursor(), wm::kCursorWait);
+  OnDialog([&](GameDialog& d) {
+    if (d.IsA("WDir")) ClickControl(d, kIdShelfExit);
+  });
+  w->SetOutputs(&result, nullptr);
+  w->Run();
+}
+
+TEST_F(WDirTest, ShiftHeldAtOpeningReadsEveryHeaderAgain) {
+  const auto scan = [&](bool shift) {
+    hb->KeyDown(wm::kKeyShift);
+    if (!shift) hb->KeyUp(wm::kKeyShift);
+    for (wm::Msg m; app->Wm().PeekMessage(&m);) {
+    }
+    bool dropped = true;
+    int hits = -1;
+    Run([&](WDir& w) {
+      dropped = w.Cache().DroppedAtOpen();
+      hits = w.Cache().Hits();
+      ClickControl(w, kIdShelfExit);
+    });
+    hb->KeyUp(wm::kKeyShift);
+    return std::make_pair(dropped, hits);
+  };
+  scan(false);  // writes the folder's cache
+  const auto [kept, hits] = scan(false);
+  EXPECT_FALSE(kept);
+  EXPECT_GT(hits, 0);
+  const auto [dropped, shift_hits] = scan(true);
+  EXPECT_TRUE(dropped);
+  // Only the saved games' lookups of the puzzle read a moment before are answered.
+  EXPECT_LT(shift_hits, hits);
+  // The cache written after the dropped one serves the next opening again.
+  const auto [again, again_hits] = scan(false);
+  EXPECT_FALSE(again);
+  EXPECT_GT(again_hits, 0);
+}
+
+TEST_F(WDirTest, MovedCellsFlyToTheShelfOnTheWindowsTimer) {
+  Settings().Set("DontAsk", "MovePuz", "1");
+  // Cat moves with both its games: three cells fly, and they end on the band of "Animals".
+  std::vector<std::vector<Rect>> frames;
+  gfx::Pt band;
+  bool overlay_clear = false;  // the flight ended and the overlay was checked
+  Run([&](WDir& w) {
+    w.SetFilters(true, true, true, nullptr);
+    ASSERT_EQ(Name(w.Visible(0)), "Cat.puz");
+    w.Select(0);
+    const Rect b = w.BandRect(1);
+    const gfx::Pt at = app->Wm().ClientToScreen(w.Handle(), {b.x, b.y});
+    band = at;
+    ASSERT_TRUE(w.MoveSelectedTo(1));
+    ASSERT_TRUE(w.Flying());
+    const uint32_t start = hb->Ticks();
+    app->SetIdleRoutine(
+        [this, fr = &frames, clear = &overlay_clear, shelf = &w, ref = WindowRef(&w), start] {
+          if (!app->IsAlive(ref) || *clear) return;
+          if (shelf->Flying()) {
+            if (fr->empty() || fr->back() != shelf->FlightFrames())
+              fr->push_back(shelf->FlightFrames());
+            // The flight runs on the window's timers; the wall clock plays no part.
+            ASSERT_LT(hb->Ticks() - start, 2000u);
+            return;
+          }
+          const gfx::Box screen{0, 0, 1024, 768};
+          const auto before = app->Wm().Grab(screen);
+          app->Wm().ClearOverlay();
+          const auto after = app->Wm().Grab(screen);
+          bool same = true;
+          for (int y = 0; y < after->Height(); y++) {
+            for (int x = 0; x < after->Width(); x++)
+              same = same && before->Get(x, y) == after->Get(x, y);
+          }
+          EXPECT_TRUE(same) << "the flight left frames on the overlay";
+          *clear = true;
+          ClickControl(*shelf, kIdShelfExit);
+        });
+  });
+  EXPECT_TRUE(FileExists((root + "/Animals/Cat.puz").c_str()));
+  ASSERT_GE(frames.size(), 3u);
+  for (const auto& f : frames) EXPECT_EQ(f.size(), 3u);
+  // Every step brings the first cell nearer the band.
+  const auto distance = [&](const Rect& r) {
+    return std::abs(r.x - band.x) + std::abs(r.y - band.y);
+  };
+  for (size_t i = 1; i < frames.size(); i++) {
+    EXPECT_LT(distance(frames[i][0]), distance(frames[i - 1][0])) << i;
+  }
+  EXPECT_TRUE(overlay_clear) << "the flight never ended";
+}
+
+TEST_F(WDirTest, NoFlightWithEffectsOff) {
+  Settings().Set("DontAsk", "MovePuz", "1");
+  Run([&](WDir& w) {
+    w.effects = false;
+    w.SetFilters(true, true, true, nullptr);
+    w.Select(0);
+    ASSERT_TRUE(w.MoveSelectedTo(1));
+    EXPECT_FALSE(w.Flying());
+    ClickControl(w, kIdShelfExit);
+  });
+  EXPECT_TRUE(FileExists((root + "/Animals/Cat.puz").c_str()));
+}
+
+TEST_F(WDirTest, OpensGrowingOutOfItsOwner) {
+  auto* owner = new Window(nullptr, 0);
+  wm::CreateParams p;
+  p.rect = gfx::Box::Xywh(0, 0, 1024, 768);
+  ASSERT_TRUE(owner->Create(p));
+  std::vector<Rect> frames;
+  bool ended = false;
+  OnDialog([&](GameDialog& d) {
+    if (!d.IsA("WDir")) return;
+    app->SetIdleRoutine([this, fr = &frames, done = &ended, shelf = static_cast<WDir*>(&d),
+                         ref = WindowRef(&d), start = hb->Ticks()] {
+      if (!app->IsAlive(ref) || *done) return;
+      if (shelf->Flying()) {
+        if (fr->empty() || fr->back() != shelf->FlightFrames()[0])
+          fr->push_back(shelf->FlightFrames()[0]);
+        return;
+      }
+      // Not started yet; a window that never grows is closed after a while of its timers.
+      if (fr->empty() && hb->Ticks() - start < 2000) return;
+      *done = true;
+      ClickControl(*shelf, kIdShelfExit);
+    });
+  });
+  ShelfResult result;
+  auto* w = new WDir(owner, false, "", 1024);
+  w->SetOutputs(&result, nullptr);
+  w->Run();
+  owner->Destroy(0);
+  ASSERT_TRUE(ended);
+  ASSERT_GE(frames.size(), 3u);
+  // From the owner's size down towards the window's own.
+  EXPECT_GT(frames.front().w, frames.back().w);
+  EXPECT_GE(frames.front().w, 900);
+  EXPECT_LT(frames.back().w, 900);
 }
 
 }  // namespace
