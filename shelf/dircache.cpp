@@ -116,7 +116,9 @@ bool ParseStamp(const std::string& text, FileStamp& stamp) {
   return true;
 }
 
+// An unknown stamp (an entry of an older program) stays empty, as it was read.
 std::string StampText(const FileStamp& s) {
+  if (!s.Valid()) return std::string();
   return std::to_string(s.size) + ":" + std::to_string(s.mtime);
 }
 

@@ -291,3 +291,16 @@ TEST_F(DirCacheTest, WritersKeepTheirEntryAndFlushFailuresReplaceNothing) {
 }
 
 }  // namespace
+
+TEST(DirCacheText, AnAcceptedTextReadsBackWithTheSameEntries) {
+  // Found by the fuzz target: a saved game's entry with an old empty stamp and an unknown style.
+  const uint8_t text[] = {0x30, 0xfe, 0x30, 0x3d, 0x62, 0x32, 0x79, 0x38, 0xff, 0x32, 0x7b, 0x7a,
+                          0x39, 0x32, 0xff, 0x3f, 0xff, 0x31, 0xff, 0x31, 0xff, 0x31, 0xff, 0x31,
+                          0xff, 0x31, 0xff, 0xff, 0x39, 0x63, 0x31, 0x39, 0xff, 0x00};
+  DirCache cache;
+  ASSERT_TRUE(cache.ParseText(text, sizeof text));
+  const std::string back = cache.EntryText();
+  DirCache again;
+  EXPECT_TRUE(again.ParseText(reinterpret_cast<const uint8_t*>(back.data()), back.size()));
+  EXPECT_EQ(again.EntryCount(), cache.EntryCount());
+}
