@@ -24,30 +24,7 @@ const std::string& Folder() {
 
 // The elephants puzzle, written once per run; empty when it cannot be made.
 const std::string& ElephantsPuzzle() {
-  static const std::string path = [] {
-    const std::string source =
-        std::string(QV_SOURCE_DIR) + "/../shared/pictures/Elephants_5640x3172.jpg";
-    std::vector<uint8_t> jpeg;
-    std::unique_ptr<BmpMem> picture;
-    if (ReadWholeFile(source.c_str(), jpeg).Take() != kOk ||
-        DecodeJpegFromMemory(&picture, jpeg, kJpegFullColour, 0, nullptr, nullptr, nullptr)
-                .Take() != kOk) {
-      std::fprintf(stderr, "no %s\n", source.c_str());
-      return std::string();
-    }
-    (void)MakeFolder(Folder().c_str()).Take();
-    const std::string out = Folder() + "/elephants.puz";
-    PuzzleDescription d;
-    d.path = out.c_str();
-    d.items.title = "Elephants";
-    d.items.first[0] = 10;
-    d.items.second[0] = 18;
-    if (WritePuzzle(d, *picture, nullptr, nullptr, 1.0).Take() != kOk) {
-      std::fprintf(stderr, "cannot write %s\n", out.c_str());
-      return std::string();
-    }
-    return out;
-  }();
+  static const std::string path = WriteElephantsPuzzle(Folder());
   return path;
 }
 

@@ -1,6 +1,12 @@
 #include "bench/support/benchgame.h"
 
 #include <cstdio>
+#include <vector>
+
+#include "foundation/file.h"
+#include "graphics/bmpmem.h"
+#include "puzzle/jpegcodec.h"
+#include "puzzle/puzzlewriter.h"
 
 const std::string kBenchSample = std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz";
 
@@ -20,4 +26,29 @@ std::unique_ptr<GameSession> NewBenchGame(int pieces, const std::string& puzzle)
     return nullptr;
   }
   return game;
+}
+
+std::string WriteElephantsPuzzle(const std::string& folder) {
+  const std::string source =
+      std::string(QV_SOURCE_DIR) + "/../shared/pictures/Elephants_5640x3172.jpg";
+  std::vector<uint8_t> jpeg;
+  std::unique_ptr<BmpMem> picture;
+  if (ReadWholeFile(source.c_str(), jpeg).Take() != kOk ||
+      DecodeJpegFromMemory(&picture, jpeg, kJpegFullColour, 0, nullptr, nullptr, nullptr).Take() !=
+          kOk) {
+    std::fprintf(stderr, "no %s\n", source.c_str());
+    return std::string();
+  }
+  (void)MakeFolder(folder.c_str()).Take();
+  const std::string out = folder + "/elephants.puz";
+  PuzzleDescription d;
+  d.path = out.c_str();
+  d.items.title = "Elephants";
+  d.items.first[0] = 10;
+  d.items.second[0] = 18;
+  if (WritePuzzle(d, *picture, nullptr, nullptr, 1.0).Take() != kOk) {
+    std::fprintf(stderr, "cannot write %s\n", out.c_str());
+    return std::string();
+  }
+  return out;
 }

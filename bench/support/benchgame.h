@@ -12,3 +12,7 @@ extern const std::string kBenchSample;
 // pieces pieces, classic cut without turning; null (with the reason on stderr) when it cannot
 // be opened.
 std::unique_ptr<GameSession> NewBenchGame(int pieces, const std::string& puzzle = kBenchSample);
+
+// The Elephants photograph (../shared/pictures) written as a puzzle into folder, made if need
+// be; the path, or empty (with the reason on stderr) when it cannot be made.
+std::string WriteElephantsPuzzle(const std::string& folder);
