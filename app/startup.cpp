@@ -145,12 +145,14 @@ void ChooseFirstPuzzle(const CommandLine& line, StartupReport& report) {
       st.Show();
       return;
     }
-    const char* next = !on_shelf                    ? "copying it onto the shelf"
-                       : header.DefinedLevels() > 1 ? "the shelf window"
-                                                    : "the load dialog";
-    VString what = Format("puzzle \"%s\" (%i levels) read; %s is not built yet",
-                          header.title.c_str(), header.DefinedLevels(), next);
-    Unavailable(report, what);
+    // A puzzle from outside the puzzle root is offered to be copied onto the current shelf
+    // once the main window is up; one on another shelf opens where it lies.
+    if (on_shelf) {
+      const char* next = header.DefinedLevels() > 1 ? "the shelf window" : "the load dialog";
+      VString what = Format("puzzle \"%s\" (%i levels) read; %s is not built yet",
+                            header.title.c_str(), header.DefinedLevels(), next);
+      Unavailable(report, what);
+    }
     report.open = file;
     return;
   }
