@@ -157,6 +157,9 @@ void GameMainWindow::Opened() {
 }
 
 void GameMainWindow::OfferShelfCopy(const char* file) {
+  // The board is empty while the question is open, but the shelf window must not come up
+  // by itself over the question or the load dialog that may follow it.
+  shelf_posted_ = true;
   const char* slash = std::strrchr(file, '/');
   const VString text =
       tr::Format(kMsgOfferShelfCopy, slash ? slash + 1 : file, CurrentShelf().c_str());
@@ -181,7 +184,8 @@ void GameMainWindow::OfferShelfCopy(const char* file) {
     ShowUnlessCancelled(std::move(st));
     if (!app->IsAlive(self)) return;
   }
-  OpenFile(file);
+  // A cancelled load dialog leaves the board empty: the shelf window comes back then.
+  if (!OpenFile(file) && app->IsAlive(self)) shelf_posted_ = false;
 }
 
 void GameMainWindow::WireCommands() {
