@@ -163,8 +163,7 @@ void GameMainWindow::OfferShelfCopy(const char* file) {
   const char* slash = std::strrchr(file, '/');
   const VString text =
       tr::Format(kMsgOfferShelfCopy, slash ? slash + 1 : file, CurrentShelf().c_str());
-  const int answer =
-      MessageBox(this, text.c_str(), kProductName, kMbYesNoCancel | kMbIconQuestion);
+  const int answer = MessageBox(this, text.c_str(), kProductName, kMbYesNoCancel | kMbIconQuestion);
   App* app = App::Get();
   const WindowRef self(this);
   if (!app->IsAlive(self)) return;

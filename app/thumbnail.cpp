@@ -11,6 +11,7 @@
 #include "foundation/file.h"
 #include "platform/gfx/png.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/files.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/puzzlethumbnail.h"
 #include "puzzle/savedgame.h"
@@ -40,14 +41,25 @@ Status PuzzleOfSavedGame(const char* saved_path, VString* puzzle) {
   return Status();
 }
 
+// Only a regular file is read: a pipe or a device given a puzzle's name would keep the desktop's
+// thumbnailer waiting, or reading, forever.
+Status RegularFile(const char* path) {
+  if (plat::IsFile(path)) return Status();
+  return Status(plat::IsFolder(path) ? kErrNotRecognised : kErrFileNotFound, path);
+}
+
 Status MakeThumbnail(const char* input, const char* output, int size) {
+  Status st = RegularFile(input);
+  if (st.Failed()) return st;
   VString puzzle(input);
   if (KindByExtension(input) == FileKind::kSavedGame) {
-    Status st = PuzzleOfSavedGame(input, &puzzle);
+    st = PuzzleOfSavedGame(input, &puzzle);
+    if (st.Failed()) return st;
+    st = RegularFile(puzzle);
     if (st.Failed()) return st;
   }
   std::vector<uint8_t> file;
-  Status st = ReadWholeFile(puzzle, file);
+  st = ReadWholeFile(puzzle, file);
   if (st.Failed()) return st;
   PuzzleHeader header;
   st = ParsePuzzleHeader(file.data(), file.size(), puzzle, header, true);

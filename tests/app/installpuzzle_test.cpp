@@ -67,9 +67,7 @@ TEST_F(InstallPuzzleTest, OutsideMeansOutsideTheRootAndEveryShelf) {
     std::string path;
     bool outside;
   } cases[] = {
-      {home + "/Cat.puz", false},
-      {home + "/Nature/Cat.puz", false},
-      {outside + "/Cat.puz", true},
+      {home + "/Cat.puz", false}, {home + "/Nature/Cat.puz", false}, {outside + "/Cat.puz", true},
       {home + "x/Cat.puz", true},  // a folder whose name merely begins like the root's
       {"/Cat.puz", true},
   };

@@ -1,6 +1,7 @@
 #include "app/thumbnail.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -82,8 +83,11 @@ TEST(Thumbnail, BrokenFilesGiveAnErrorAndNoFile) {
   FILE* empty = std::fopen((dir + "/empty.puz").c_str(), "wb");
   ASSERT_NE(empty, nullptr);
   std::fclose(empty);
-  std::vector<std::string> inputs = {dir + "/orphan.QvdlSave", dir + "/empty.puz",
-                                     dir + "/missing.puz", dir, fixtures + "/newer-420.puz"};
+  // A pipe is never read: reading it would wait for a writer that never comes.
+  ASSERT_EQ(mkfifo((dir + "/pipe.puz").c_str(), 0600), 0);
+  std::vector<std::string> inputs = {
+      dir + "/orphan.QvdlSave", dir + "/empty.puz", dir + "/missing.puz",       dir,
+      dir + "/pipe.puz",        "/dev/zero",        fixtures + "/newer-420.puz"};
   for (DirList l(fixtures.c_str(), "*.puz", DirList::kFiles); l.Next();) {
     const std::string name = l.Name().c_str();
     if (name.rfind("trunc-", 0) == 0 || name.rfind("bad-", 0) == 0 ||
