@@ -72,7 +72,7 @@ Status MakeThumbnail(const char* input, const char* output, int size) {
     return Status(code, puzzle);
   }
   if (picture == nullptr || picture->Surface() == nullptr) return Status(kErrBadFile, puzzle);
-  const gfx::GfxStatus written = gfx::Png::Write(*picture->Surface(), output);
+  const gfx::GfxStatus written = gfx::Png::Write(*picture->Surface(), output, true);
   if (written != gfx::GfxStatus::kOk) return Status(kErrShortWrite, output);
   return Status();
 }
