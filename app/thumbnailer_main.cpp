@@ -1,6 +1,6 @@
 // quorvandil-thumbnailer FILE OUTPUT SIZE: the file managers' thumbnailer, the same as
 // `quorvandil --thumbnail` in a program that links only what a thumbnail needs, so that it
-// starts in a fraction of the game's time (a folder of puzzles runs it once per file).
+// starts in less than half the time the game takes (a folder of puzzles runs it once per file).
 #include <cstdio>
 
 #include "app/thumbnail.h"
