@@ -36,6 +36,17 @@ QVDL_HOME="$home" "$prefix/bin/quorvandil" >"$tmp/start.log" 2>&1 || fail "start
 grep -q '^AbEnd=0' "$home/Qvdl.ini" || fail "no orderly end"
 "$prefix/bin/quorvandil-thumbnailer" "$home/ladybird.puz" "$tmp/t.png" 64 || fail "thumbnailer"
 [ -s "$tmp/t.png" ] || fail "no thumbnail"
+"$prefix/bin/quorvandil" --thumbnail "$home/ladybird.puz" "$tmp/t2.png" 2>/dev/null
+[ $? = 2 ] || fail "--thumbnail without SIZE: not a usage error"
+[ -e "$tmp/t2.png" ] && fail "--thumbnail without SIZE wrote a file"
+
+# A puzzle from elsewhere goes onto the shelf beside the sample of the same name.
+mkdir "$tmp/Downloads"
+cp "$home/ladybird.puz" "$tmp/Downloads/"
+out=$(QVDL_HOME="$home" "$prefix/bin/quorvandil" --install-puzzle "$tmp/Downloads/ladybird.puz") ||
+  fail "--install-puzzle: exit code $?"
+[ "$out" = "$tmp/Downloads/ladybird.puz: $home/ladybird(2).puz" ] || fail "--install-puzzle said: $out"
+cmp -s "$tmp/Downloads/ladybird.puz" "$home/ladybird(2).puz" || fail "the copy differs"
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/org.quorvandil.Quorvandil.desktop" ||
