@@ -101,7 +101,7 @@ void ShowCredits(Window* owner, bool silent) {
   }
   // The sample's own picture; without it the credit stands alone.
   std::map<long, std::shared_ptr<const gfx::Surface>> pictures;
-  VString sample = Path::ProgramFolder();
+  VString sample = Path::DataFolder();
   sample.AppendSeparatorOnce('/');
   sample.Append(kSamplePuzzle);
   PuzzleHeader header;

@@ -8,6 +8,7 @@
 #include "app/cmdline.h"
 #include "app/credits.h"
 #include "app/homepage.h"
+#include "app/installpuzzle.h"
 #include "app/startup.h"
 #include "engine/playaids.h"
 #include "engine/sounds.h"
@@ -44,6 +45,7 @@
 #include "puzzle/makepuzzle.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
+#include "shelf/shelves.h"
 #include "shelf/wdir.h"
 
 namespace {
@@ -64,6 +66,7 @@ constexpr int kCmdSounds = 2550;
 constexpr int kCmdAbout = 114;
 constexpr int kCmdHomePage = 1174;
 constexpr int kMsgHomePageFailed = 12620;
+constexpr int kMsgOfferShelfCopy = 13600;
 constexpr int kCmdBackground = 6018;
 // New games start without the preview panel on the board.
 constexpr uint32_t kOptNewHidePreview = 0x200;
@@ -146,9 +149,42 @@ void GameMainWindow::Opened() {
   }
   if (IsPictureName(file_)) {
     MakeFromPicture(file_);
+  } else if (KindByExtension(file_) == FileKind::kPuzzle && IsOutsidePuzzleRoot(file_)) {
+    OfferShelfCopy(file_);
   } else {
     OpenFile(file_);
   }
+}
+
+void GameMainWindow::OfferShelfCopy(const char* file) {
+  // The board is empty while the question is open, but the shelf window must not come up
+  // by itself over the question or the load dialog that may follow it.
+  shelf_posted_ = true;
+  const char* slash = std::strrchr(file, '/');
+  const VString text =
+      tr::Format(kMsgOfferShelfCopy, slash ? slash + 1 : file, CurrentShelf().c_str());
+  const int answer = MessageBox(this, text.c_str(), kProductName, kMbYesNoCancel | kMbIconQuestion);
+  App* app = App::Get();
+  const WindowRef self(this);
+  if (!app->IsAlive(self)) return;
+  if (answer == kIdCancel) {
+    // Nothing is opened: the shelf window comes up, as after a cancelled load dialog.
+    OpenShelf("*");
+    return;
+  }
+  if (answer == kIdYes) {
+    VString copy;
+    Status st = InstallPuzzle(file, &copy);
+    if (st.Ok()) {
+      OpenShelf(copy);
+      return;
+    }
+    // The copy failed and left the shelf as it was: the puzzle is played where it lies.
+    ShowUnlessCancelled(std::move(st));
+    if (!app->IsAlive(self)) return;
+  }
+  // A cancelled load dialog leaves the board empty: the shelf window comes back then.
+  if (!OpenFile(file) && app->IsAlive(self)) shelf_posted_ = false;
 }
 
 void GameMainWindow::WireCommands() {

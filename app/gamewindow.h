@@ -48,6 +48,10 @@ class GameMainWindow : public MainWindow {
   // Closes the game on the board (after the save question) and opens the shelf window with
   // select selected ("*": the file opened last), then does what the player chose there.
   void OpenShelf(const char* select);
+  // A puzzle opened from outside the puzzle root: the player is asked whether a copy goes onto
+  // the current shelf (with its saved games and rankings; the shelf window then shows it), the
+  // puzzle is played where it lies, or nothing is opened.
+  void OfferShelfCopy(const char* file);
 
  protected:
   void Opened() override;

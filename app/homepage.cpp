@@ -15,7 +15,7 @@ VString HomePageAddress() {
   VString address = Settings().Get("Main", kHomePageKey);
   address.Trim();
   if (!address.IsBlank()) return address;
-  VString readme = Path::ProgramFolder();
+  VString readme = Path::DataFolder();
   readme.AppendSeparatorOnce('/');
   readme.Append(kReadme);
   return readme;

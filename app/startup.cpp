@@ -8,6 +8,8 @@
 #include "app/cmdline.h"
 #include "app/gamewindow.h"
 #include "app/info.h"
+#include "app/installpuzzle.h"
+#include "app/thumbnail.h"
 #include "engine/sounds.h"
 #include "foundation/errorbox.h"
 #include "foundation/file.h"
@@ -38,6 +40,8 @@ namespace {
 const char kUsage[] =
     "Usage: quorvandil [FILE]\n"
     "       quorvandil --info [--json] FILE\n"
+    "       quorvandil --install-puzzle FILE...\n"
+    "       quorvandil --thumbnail FILE OUTPUT SIZE\n"
     "       quorvandil --version | --help\n"
     "\n"
     "Quorvandil is a jigsaw-puzzle game. FILE is a puzzle (.QvdlPuzzle, .puz), a saved game\n"
@@ -46,6 +50,12 @@ const char kUsage[] =
     "\n"
     "  --info FILE         describe a puzzle file's header or a saved game, for a person\n"
     "  --info --json FILE  the same as one JSON object, for scripts\n"
+    "  --install-puzzle FILE...\n"
+    "                      put a copy of each puzzle, with its saved games and rankings,\n"
+    "                      onto the current shelf, without asking\n"
+    "  --thumbnail FILE OUTPUT SIZE\n"
+    "                      write the picture of a puzzle or of a saved game's puzzle as a\n"
+    "                      PNG file of at most SIZE x SIZE pixels (for file managers)\n"
     "  --version           print the version\n"
     "  --help              print this text\n"
     "\n"
@@ -79,7 +89,7 @@ int CopySampleFolder(const char* from, const char* shelf) {
 }
 
 int CopySamples(const char* shelf) {
-  VString samples = Path::ProgramFolder();
+  VString samples = Path::DataFolder();
   samples.Join("samples", '/');
   int copied = CopySampleFolder(samples, shelf);
   for (DirList shelves(samples, "*", DirList::kFolders); shelves.Next();) {
@@ -135,12 +145,14 @@ void ChooseFirstPuzzle(const CommandLine& line, StartupReport& report) {
       st.Show();
       return;
     }
-    const char* next = !on_shelf                    ? "copying it onto the shelf"
-                       : header.DefinedLevels() > 1 ? "the shelf window"
-                                                    : "the load dialog";
-    VString what = Format("puzzle \"%s\" (%i levels) read; %s is not built yet",
-                          header.title.c_str(), header.DefinedLevels(), next);
-    Unavailable(report, what);
+    // A puzzle from outside the puzzle root is offered to be copied onto the current shelf
+    // once the main window is up; one on another shelf opens where it lies.
+    if (on_shelf) {
+      const char* next = header.DefinedLevels() > 1 ? "the shelf window" : "the load dialog";
+      VString what = Format("puzzle \"%s\" (%i levels) read; %s is not built yet",
+                            header.title.c_str(), header.DefinedLevels(), next);
+      Unavailable(report, what);
+    }
     report.open = file;
     return;
   }
@@ -251,6 +263,28 @@ int QuorvandilMain(int argc, char** argv) {
       return 2;
     }
     return RunPuzzleInfo(plat::PathFromNative(argv[file_arg]).c_str(), json, stdout);
+  }
+  if (argc >= 2 && !std::strcmp(argv[1], "--thumbnail")) {
+    if (argc != 5) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    return RunThumbnail(argv[2], argv[3], argv[4], stderr);
+  }
+  if (argc >= 2 && !std::strcmp(argv[1], "--install-puzzle")) {
+    if (argc < 3) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    Status st = Path::ResolveUserFolder(nullptr);
+    if (st.Failed()) {
+      std::fprintf(stderr, "quorvandil: %s\n", plat::NativePath(st.Text().c_str()).c_str());
+      st.Take();
+      return 1;
+    }
+    Settings().Open(kSettingsBaseName, false);
+    Settings().SetSection("Main");
+    return RunInstallPuzzles(argc - 2, argv + 2, stdout, stderr);
   }
   if (argc >= 2 && argv[1][0] == '-' && argv[1][1] == '-') {
     std::fprintf(stderr, "quorvandil: unknown option %s\n\n%s", argv[1], kUsage);

@@ -60,7 +60,7 @@ void Background::SetTextureFolder(const char* folder) {
 
 VString Background::TextureFolder() {
   if (!g_texture_folder.IsEmpty()) return g_texture_folder;
-  VString folder = Path::ProgramFolder();
+  VString folder = Path::DataFolder();
   folder.Join("textures", '/');
   return folder;
 }

@@ -22,7 +22,7 @@ bool ValidId(int id) {
 }
 
 VString DefaultOwnFolder() {
-  VString folder = Path::ProgramFolder();
+  VString folder = Path::DataFolder();
   folder.Join("sounds", '/');
   return folder;
 }

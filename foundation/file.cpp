@@ -1,5 +1,6 @@
 #include "foundation/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -238,12 +239,18 @@ long KeyedFile::RawRead(void* data, long n) {
 
 void ScrambleBytes(uint8_t* data, long n, long pos, const uint8_t* key, int key_length,
                    long start) {
-  if (key_length <= 0) return;
-  for (long i = 0; i < n; i++) {
-    long p = pos + i;
-    if (p < start) continue;
-    long k = p < 1024 ? (p / 16) % key_length : (p / 1024) % key_length;
-    data[i] ^= static_cast<uint8_t>(0x80 ^ key[k]);
+  if (key_length <= 0 || n <= 0) return;
+  // The key byte changes every 16 bytes below position 1024 and every 1024 bytes above: each
+  // run of one key byte is done in one plain loop (multi-megabyte pictures pass through here).
+  long i = pos < start ? std::min(n, start - pos) : 0;
+  while (i < n) {
+    const long p = pos + i;
+    const long block = p < 1024 ? 16 : 1024;
+    const long run = std::min(n - i, block - p % block);
+    const uint8_t x = static_cast<uint8_t>(0x80 ^ key[(p / block) % key_length]);
+    uint8_t* d = data + i;
+    for (long j = 0; j < run; j++) d[j] ^= x;
+    i += run;
   }
 }
 

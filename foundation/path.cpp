@@ -99,6 +99,17 @@ VString Path::ProgramFolder() {
   return Path(ProgramFile()).Build(kFolderOfFile);
 }
 
+VString Path::DataFolder() {
+  VString program_folder = ProgramFolder();
+  RemoveTrailingSeparators(program_folder);
+  const Path folder(program_folder);
+  // The program folder parsed as a file: its last component is the "name".
+  if (!folder.NameWithExtension().Equals("bin")) return program_folder;
+  VString shared = folder.Build(kFolderOfFile);
+  shared.Join("share/quorvandil", '/');
+  return plat::IsFolder(shared) ? shared : program_folder;
+}
+
 Status Path::ResolveUserFolder(bool* created) {
   if (created) *created = false;
   VString folder;

@@ -50,6 +50,11 @@ class Path {
   static const VString& ProgramFile();
   static void SetProgramFile(const char* path);
   static VString ProgramFolder();
+  // The folder of the program's read-only data (dictionaries, help, sounds, textures, pictures,
+  // samples). An installed program lives in PREFIX/bin with its data in
+  // PREFIX/share/quorvandil; a build tree or a portable copy keeps the data beside the
+  // executable, so the program folder is the data folder there.
+  static VString DataFolder();
 
   // Finds the folder that holds the user's settings and puzzles and keeps it for UserFolder():
   // the folder named by QVDL_HOME when that is set; else the program folder when it already

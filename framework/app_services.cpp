@@ -392,7 +392,7 @@ std::shared_ptr<gfx::Surface> App::ButtonPicture(int id) {
 
 void App::LoadResources(const std::string& folder_in) {
   std::string folder = folder_in;
-  if (folder.empty()) folder = std::string(Path::ProgramFolder().c_str()) + "/res";
+  if (folder.empty()) folder = std::string(Path::DataFolder().c_str()) + "/res";
   // The button bitmaps are drawn into controls, so they need no window system; one too small
   // for its cells is as good as missing.
   button_pictures_.clear();

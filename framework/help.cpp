@@ -60,7 +60,7 @@ HelpBook LoadBook(std::string* problem) {
     if (Traductor* t = TheTraductor()) language = t->CurrentLanguage().c_str();
   }
   if (language.empty()) language = "eng";
-  const std::string folder = s.folder.empty() ? Path::ProgramFolder().c_str() : s.folder;
+  const std::string folder = s.folder.empty() ? Path::DataFolder().c_str() : s.folder;
   const std::string file = HelpBook::FileFor(folder, language);
   HelpBook book;
   problem->clear();

@@ -55,7 +55,7 @@ LanguageEvent::LanguageEvent(const char* language) : Event(EV_LANGUAGE) {
   for (int i = 0; i < 3 && language && language[i]; i++) code[i] = language[i];
 }
 
-Traductor::Traductor() : folder_(Path::ProgramFolder()) {}
+Traductor::Traductor() : folder_(Path::DataFolder()) {}
 
 Traductor::~Traductor() = default;
 

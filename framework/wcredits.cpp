@@ -143,7 +143,7 @@ WCredits::WCredits(Window* owner, std::string_view markup, unsigned flags,
   if (!markup_.sound.empty() && !(flags_ & kSilent)) {
     std::string path = markup_.sound;
     if (path.find('/') == std::string::npos) {
-      VString folder = Path::ProgramFolder();
+      VString folder = Path::DataFolder();
       folder.AppendSeparatorOnce('/');
       path = std::string(folder.c_str()) + "sounds/" + path;
     }

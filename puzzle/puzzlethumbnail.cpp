@@ -11,13 +11,19 @@
 
 Status DecodePuzzleThumbnail(const uint8_t* data, size_t size, const PuzzleHeader& h, int box_width,
                              std::unique_ptr<BmpMem>* thumbnail) {
+  const int max_w = std::max(1, box_width - 10);
+  return DecodeFittedPicture(data, size, h, max_w, std::max(1, max_w * 3 / 4), thumbnail);
+}
+
+Status DecodeFittedPicture(const uint8_t* data, size_t size, const PuzzleHeader& h, int max_width,
+                           int max_height, std::unique_ptr<BmpMem>* thumbnail) {
   const PuzzleSections& s = h.sections;
   if (static_cast<uint64_t>(s.picture) + s.picture_length > size) {
     return Status(kErrBadFile, "");
   }
   std::vector<uint8_t> section = PlainBytes(data, s.picture, s.picture_length, h);
-  const int max_w = std::max(1, box_width - 10);
-  const int max_h = std::max(1, max_w * 3 / 4);
+  const int max_w = std::max(1, max_width);
+  const int max_h = std::max(1, max_height);
 
   std::unique_ptr<BmpMem> picture;
   Status st;

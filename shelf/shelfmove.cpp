@@ -104,7 +104,11 @@ Status PlanMove(const char* puzzle_path, const char* target_folder, MovePlan& pl
   return Status();
 }
 
-Status CarryOutMove(const MovePlan& plan) {
+namespace {
+
+// Copies every file of the plan and checks each copy; on a failure every copy made is deleted
+// again and error 22 names the file.
+Status CopyPlanned(const MovePlan& plan) {
   std::vector<VString> made;
   auto undo = [&made](const char* failed, Status st) {
     for (const VString& copy : made) DeleteFile(copy).Take();
@@ -128,6 +132,14 @@ Status CarryOutMove(const MovePlan& plan) {
     if (st.Failed() || !EqualsNoCase(check.puzzle_path, plan.puzzle_to))
       return undo(to, std::move(st));
   }
+  return Status();
+}
+
+}  // namespace
+
+Status CarryOutMove(const MovePlan& plan) {
+  Status copied = CopyPlanned(plan);
+  if (copied.Failed()) return copied;
   // Every copy is there and sound: now the originals may go.
   ShelfHooks& hooks = TheShelfHooks();
   if (hooks.move_rankings) {
@@ -143,6 +155,19 @@ Status CarryOutMove(const MovePlan& plan) {
   Status st = DeleteFile(plan.puzzle_from);
   if (st.Failed()) st.Show();
   NotifyFileChanged(plan.puzzle_from, true);
+  NotifyFileChanged(plan.puzzle_to);
+  return Status();
+}
+
+Status CarryOutCopy(const MovePlan& plan) {
+  Status copied = CopyPlanned(plan);
+  if (copied.Failed()) return copied;
+  ShelfHooks& hooks = TheShelfHooks();
+  if (hooks.copy_rankings) {
+    Status st = hooks.copy_rankings(plan.puzzle_from, plan.puzzle_to);
+    if (st.Failed()) st.Show();
+  }
+  for (const auto& [from, to] : plan.saves) NotifyFileChanged(to);
   NotifyFileChanged(plan.puzzle_to);
   return Status();
 }

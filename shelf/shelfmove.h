@@ -12,6 +12,8 @@
 struct ShelfHooks {
   // The rankings of a puzzle follow it to its new path (another shelf, maybe another name).
   std::function<Status(const char* old_puzzle, const char* new_puzzle)> move_rankings;
+  // A copy of a puzzle put onto a shelf gets a copy of its rankings.
+  std::function<Status(const char* puzzle, const char* copy)> copy_rankings;
   // The rankings of a deleted puzzle go with it.
   std::function<Status(const char* puzzle)> remove_rankings;
 };
@@ -35,6 +37,11 @@ struct MovePlan {
 // the rankings over. Any failure deletes every copy made, leaves both shelves as they were and
 // returns error 22 naming the file.
 [[nodiscard]] Status CarryOutMove(const MovePlan& plan);
+
+// Copies every file of the plan as CarryOutMove does, with the same checks and the same undoing
+// of a failure, but leaves the sources where they are; the rankings are copied. This is how a
+// puzzle from outside the shelves is put onto one.
+[[nodiscard]] Status CarryOutCopy(const MovePlan& plan);
 
 // Copies a saved game, replacing the puzzle path it stores; everything else is copied byte for
 // byte as the file lays it out (with or without a version marker).

@@ -12,7 +12,7 @@
 
 namespace gfx {
 
-GfxStatus Png::Encode(const Surface& s, std::vector<uint8_t>* out) {
+GfxStatus Png::Encode(const Surface& s, std::vector<uint8_t>* out, bool fast) {
   if (s.Width() <= 0 || s.Height() <= 0) return GfxStatus::kBadHeader;
   std::vector<uint8_t> rgb;
   try {
@@ -35,10 +35,15 @@ GfxStatus Png::Encode(const Surface& s, std::vector<uint8_t>* out) {
   img.width = static_cast<png_uint_32>(s.Width());
   img.height = static_cast<png_uint_32>(s.Height());
   img.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, rgb.data(), 0, nullptr))
-    return GfxStatus::kIoError;
-  out->resize(size);
+  if (fast) img.flags |= PNG_IMAGE_FLAG_FAST;
+  // One compression into a buffer of the largest size it can take; asking for the size first
+  // would compress the picture twice.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
+  try {
+    out->resize(size);
+  } catch (const std::bad_alloc&) {
+    return GfxStatus::kNoMemory;
+  }
   if (!png_image_write_to_memory(&img, out->data(), &size, 0, rgb.data(), 0, nullptr))
     return GfxStatus::kIoError;
   out->resize(size);
@@ -104,9 +109,9 @@ GfxStatus Png::Decode(std::span<const uint8_t> data, std::unique_ptr<Surface>* o
   return GfxStatus::kOk;
 }
 
-GfxStatus Png::Write(const Surface& s, const std::string& path) {
+GfxStatus Png::Write(const Surface& s, const std::string& path, bool fast) {
   std::vector<uint8_t> bytes;
-  GfxStatus st = Encode(s, &bytes);
+  GfxStatus st = Encode(s, &bytes, fast);
   if (st != GfxStatus::kOk) return st;
   const std::string tmp = path + ".tmp";
   {

@@ -31,20 +31,25 @@ TEST(ScrambleBytes, KeyByteChosenByPosition) {
     uint8_t want = c.key_index < 0 ? 0x5A : static_cast<uint8_t>(0x5A ^ 0x80 ^ key[c.key_index]);
     EXPECT_EQ(b, want) << "position " << c.pos << " start " << c.start;
   }
-  // A span that crosses the start and position 1024 scrambles each byte by its own position,
-  // and scrambling twice gives the bytes back.
-  std::vector<uint8_t> data(2000), orig;
-  for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<uint8_t>(i * 7);
-  orig = data;
-  ScrambleBytes(data.data(), 2000, 100, key.data(), 16, 120);
-  for (long i = 0; i < 2000; i++) {
-    long p = 100 + i;
-    uint8_t want = orig[i];
-    if (p >= 120) want ^= 0x80 ^ key[p < 1024 ? (p / 16) % 16 : (p / 1024) % 16];
-    ASSERT_EQ(data[i], want) << "position " << p;
+  // Spans that cross the start, position 1024, many blocks of 1024 and the key's wrap scramble
+  // each byte by its own position, and scrambling twice gives the bytes back.
+  const struct Span {
+    long pos, start, n;
+  } spans[] = {{100, 120, 2000}, {1000, 1500, 20000}, {3000, 0, 5}, {0, 40000, 30000}};
+  for (const Span& sp : spans) {
+    std::vector<uint8_t> data(static_cast<size_t>(sp.n)), orig;
+    for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<uint8_t>(i * 7);
+    orig = data;
+    ScrambleBytes(data.data(), sp.n, sp.pos, key.data(), 16, sp.start);
+    for (long i = 0; i < sp.n; i++) {
+      long p = sp.pos + i;
+      uint8_t want = orig[static_cast<size_t>(i)];
+      if (p >= sp.start) want ^= 0x80 ^ key[p < 1024 ? (p / 16) % 16 : (p / 1024) % 16];
+      ASSERT_EQ(data[static_cast<size_t>(i)], want) << "position " << p << " from " << sp.pos;
+    }
+    ScrambleBytes(data.data(), sp.n, sp.pos, key.data(), 16, sp.start);
+    EXPECT_EQ(data, orig);
   }
-  ScrambleBytes(data.data(), 2000, 100, key.data(), 16, 120);
-  EXPECT_EQ(data, orig);
 }
 
 TEST(KeyedFile, WritesScrambledReadsPlainAndLeavesTheCallerAlone) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/file.h"
 #include "foundation/filetest_support.h"
 #include "support/testenv.h"
 
@@ -125,6 +126,31 @@ TEST(Path, UserFolderChoice) {
   Path::SetProgramFile(saved_program);
   setenv("QVDL_HOME", testenv::HomeDir().c_str(), 1);
   ASSERT_TRUE(Path::ResolveUserFolder(nullptr).Ok());
+}
+
+// An installed program finds its data in PREFIX/share/quorvandil beside PREFIX/bin; anywhere
+// else (a build tree, a portable copy, a bin folder without the shared data) the data lies
+// beside the executable.
+TEST(Path, DataFolderBesideOrUnderShare) {
+  const VString saved_program = Path::ProgramFile();
+  const std::string root = testenv::NewDir("layout");
+  for (const char* dir : {"/usr/bin", "/usr/share/quorvandil", "/lonely/bin", "/build/bin",
+                          "/build/share", "/portable"})
+    ASSERT_TRUE(MakeFolders((root + dir).c_str()).Ok());
+  struct Case {
+    const char* program;
+    const char* data;
+  } cases[] = {
+      {"/usr/bin/quorvandil", "/usr/share/quorvandil"},
+      {"/lonely/bin/quorvandil", "/lonely/bin"},
+      {"/build/bin/quorvandil", "/build/bin"},  // share/ without quorvandil/ in it
+      {"/portable/quorvandil", "/portable"},
+  };
+  for (const Case& c : cases) {
+    Path::SetProgramFile((root + c.program).c_str());
+    EXPECT_EQ(std::string(Path::DataFolder()), root + c.data) << c.program;
+  }
+  Path::SetProgramFile(saved_program);
 }
 
 TEST(Path, ProgramFileIsTheRunningExecutable) {

@@ -105,6 +105,40 @@ TEST_F(MoveTest, AFailingCopyLeavesBothShelvesAsTheyWere) {
   }
 }
 
+// A copy onto a shelf takes the puzzle's games and rankings along and leaves every source, even
+// when the target already has a puzzle of that name; a failing copy leaves the target as it was.
+TEST_F(MoveTest, CopyKeepsTheSourcesAndCarriesGamesAndRankings) {
+  shelftest::WriteTestPuzzle(to + "/Cat.puz", "Another cat");
+  const auto before_from = Snapshot(from);
+  static std::vector<std::string> copied;
+  copied.clear();
+  TheShelfHooks().copy_rankings = [](const char* puzzle, const char* copy) {
+    copied = {puzzle, copy};
+    return Status();
+  };
+  MovePlan plan;
+  ASSERT_TRUE(PlanMove((from + "/Cat.puz").c_str(), to.c_str(), plan).Ok());
+  ASSERT_TRUE(CarryOutCopy(plan).Ok());
+  TheShelfHooks() = ShelfHooks();
+  EXPECT_EQ(Snapshot(from), before_from);
+  EXPECT_EQ(std::string(plan.puzzle_to.c_str()), to + "/Cat(2).puz");
+  EXPECT_EQ(copied, (std::vector<std::string>{from + "/Cat.puz", to + "/Cat(2).puz"}));
+  SavedGame game;
+  ASSERT_TRUE(ReadSavedGame((to + "/Cat by Ana.QvdlSave").c_str(), game).Ok());
+  EXPECT_EQ(std::string(game.puzzle_path.c_str()), to + "/Cat(2).puz");
+  EXPECT_EQ(game.join_points, 4u);
+  EXPECT_FALSE(FileExists((to + "/other.QvdlSave").c_str()));
+
+  const auto before_to = Snapshot(to);
+  ASSERT_TRUE(PlanMove((from + "/Cat.puz").c_str(), to.c_str(), plan).Ok());
+  SetWriteFaultHook([](const char* path) { return std::strstr(path, "Ana(2)") != nullptr; });
+  Status st = CarryOutCopy(plan);
+  SetWriteFaultHook(nullptr);
+  EXPECT_EQ(st.Take(), kErrShortWrite);
+  EXPECT_EQ(Snapshot(to), before_to);
+  EXPECT_EQ(Snapshot(from), before_from);
+}
+
 TEST_F(MoveTest, OldGamesWithoutAVersionMarkerAreCopiedByTheirLayout) {
   // A file without the marker: the name comes first. (Cutting the marker out of a newer file
   // gives such a file; its later fields are read as format 100 reads them.)
