@@ -156,7 +156,10 @@ void BoardPaint::DrawPiece(const SPuz& piece, gfx::Dc& dc) {
   }
   dc.SetTextColour(text);
   dc.SetBackColour(back);
-  if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER)) DrawPin(piece, dc);
+  // A pin still on its way to its holder is drawn by its flight, not here.
+  if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER) && &piece != puz_.pin_landing) {
+    DrawPin(piece, dc);
+  }
 }
 
 void BoardPaint::DrawPin(const SPuz& piece, gfx::Dc& dc) {

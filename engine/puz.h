@@ -166,6 +166,8 @@ class Puz : public EventHandler {
 
   PuzHooks hooks;
   std::unique_ptr<MultiSPuzs> selection;  // the rubber-band selection, one at a time
+  // The holder whose pin is still flying to it: the board draws no pin on it until it lands.
+  const SPuz* pin_landing = nullptr;
 
   // Puzzle description the board uses (set by the opener).
   int picture_width = 0;

@@ -105,8 +105,7 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       paint_.frame_colour = game_.frame_colour;
       paint_.PaintBoard(index_, *p.dc, p.invalid);
       if (puz.selection != nullptr && puz.selection->Window() == index_) {
-        const Rect a = puz.selection->Area();
-        p.dc->FrameBox(gfx::Box::Xywh(a.x, a.y, a.w + 1, a.h + 1), gfx::Brush::Solid(0xFFFFFF));
+        DrawBandFrame(*p.dc, puz.selection->Area(), click_release_mode);
       }
       return ev.Handle();
     }
@@ -156,6 +155,10 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       hook(path.c_str());
       return ev.Handle();
     }
+    case EV_TIMER:
+      if (static_cast<TimerEvent&>(ev).id != PuzHooks::kPinFlightTimer) break;
+      if (puz.hooks.pin_step) puz.hooks.pin_step();
+      return ev.Handle();
     case EV_ACTIVATEAPP:
       // Leaving the program while holding a piece drops it where it is.
       if (!static_cast<FlagEvent&>(ev).flag && puz.picked != nullptr) {
@@ -167,6 +170,41 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       break;
   }
   return Window::HandleEvent(ev);
+}
+
+void WSPuz::DrawBandFrame(gfx::Dc& dc, const Rect& a, int mode) {
+  const gfx::Box box = gfx::Box::Xywh(a.x, a.y, a.w + 1, a.h + 1);
+  switch (BandStyleFor(mode)) {
+    case BandStyle::kDotted: {
+      // A band that waits for the next click is dotted, like a frame not yet put down.
+      const gfx::Pen pen = dc.GetPen();
+      const gfx::BackMode back = dc.GetBackMode();
+      dc.SetPen(gfx::Pen::Dotted(kBandColour));
+      dc.SetBackMode(gfx::BackMode::kTransparent);
+      const gfx::Pt corners[] = {{box.l, box.t},
+                                 {box.r - 1, box.t},
+                                 {box.r - 1, box.b - 1},
+                                 {box.l, box.b - 1},
+                                 {box.l, box.t}};
+      dc.Polyline(corners);
+      dc.SetBackMode(back);
+      dc.SetPen(pen);
+      break;
+    }
+    case BandStyle::kThick:
+      dc.FrameBox(box, gfx::Brush::Solid(kBandColour), 2);
+      break;
+    case BandStyle::kThin:
+      dc.FrameBox(box, gfx::Brush::Solid(kBandColour));
+      break;
+  }
+}
+
+WSPuz::BandStyle WSPuz::BandStyleFor(int mode) {
+  // Held while it is spanned (press and release) draws thick; a click-to-click band dotted.
+  if (mode == 1) return BandStyle::kDotted;
+  if (mode == 2) return BandStyle::kThick;
+  return BandStyle::kThin;
 }
 
 void WSPuz::OnMouse(MouseEvent& m) {
@@ -207,7 +245,9 @@ void WSPuz::OnMove(MouseEvent& m) {
   }
   MultiSPuzs* sel = puz.selection.get();
   if (sel != nullptr && sel->Dragging() && sel->Window() == index_) {
-    sel->DragTo(MakePoint(m.x, m.y), game_.moves, m.time);
+    wm::WindowSystem& ws = App::Get()->Wm();
+    sel->DragTo(MakePoint(m.x, m.y), game_.moves, m.time,
+                MakeRect(0, 0, ws.ScreenWidth(), ws.ScreenHeight()));
     return;
   }
   if (!band_pending_ || m.action != MA_LDRAG) return;
@@ -291,10 +331,14 @@ void WSPuz::OnPress(MouseEvent& m) {
     }
     if (piece->Has(PF_PINNED) && (left || ctrl)) {
       // Taking hold of a pinned group takes its pin out: the group stays where it is and the
-      // pin goes with the mouse until it is put down on a piece or back in its rest area.
+      // pin flies to the mouse and goes with it until it is put down on a piece or back in its
+      // rest area.
+      const SPuz* holder = moves.PinHolderOf(*piece);
+      const Rect was = Puz::PinRect(*holder);
+      const Point from = puz.Window(index_).ToScreen(was.x, was.y);
       moves.SetPinned(*piece, false, false);
       puz.SetLevel(*piece, 0, nullptr, true);
-      if (puz.hooks.carry_pin) puz.hooks.carry_pin(index_, MakePoint(m.sx, m.sy));
+      if (puz.hooks.carry_pin) puz.hooks.carry_pin(index_, MakePoint(m.sx, m.sy), from);
       return;
     }
     const bool collapsed = index_ >= 0 && puz.boxes[index_]->IsCollapsed();
@@ -366,15 +410,34 @@ void WSPuz::OnPress(MouseEvent& m) {
 void WSPuz::PinClick(SPuz& piece, bool left) {
   Moves& moves = game_.moves;
   Puz& puz = game_.puz;
+  const auto& fly = puz.hooks.fly_pin;
   if (!left) {
-    if (piece.Has(PF_PINNED)) moves.SetPinned(piece, false, false);
+    // Unpinning: the pin flies from the holder back to its rest area.
+    if (!piece.Has(PF_PINNED)) return;
+    const SPuz* holder = moves.PinHolderOf(piece);
+    const Rect was = Puz::PinRect(*holder);
+    const int window = holder->window;
+    moves.SetPinned(piece, false, false);
+    if (fly) fly(window, &was, nullptr);
     return;
   }
   // Pinning, or moving the pin of the group to this piece.
   if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER)) return;
+  const bool moving = piece.Has(PF_PINNED);
+  const SPuz* old_holder = moving ? moves.PinHolderOf(piece) : nullptr;
+  const Rect was = old_holder != nullptr ? Puz::PinRect(*old_holder) : Rect{};
+  const int from_window = old_holder != nullptr ? old_holder->window : piece.window;
+  // The pin is on its way: the board draws none on the holder until it lands.
+  puz.pin_landing = &piece;
   moves.SetPinned(piece, true, false);
   puz.SetLevel(piece, 0, nullptr, true);
   puz.gs_flags |= GS_CHANGED;
+  if (fly) {
+    fly(from_window, moving ? &was : nullptr, &piece);
+  } else {
+    puz.pin_landing = nullptr;
+    puz.InvalidatePiece(piece);
+  }
 }
 
 void WSPuz::TurnClick(SPuz& piece, bool left_turn, int x, int y) {
@@ -391,7 +454,8 @@ void WSPuz::OnRelease(MouseEvent& m) {
   wm::WindowSystem& ws = App::Get()->Wm();
   MultiSPuzs* sel = puz.selection.get();
   if (sel != nullptr && sel->Dragging() && sel->Window() == index_) {
-    sel->Drop(game_.moves);
+    // A selection whose pieces went into another window has nothing left to show here.
+    if (sel->Drop(game_.moves)) puz.EndSelection();
     ws.ReleaseCapture();
     return;
   }
@@ -528,7 +592,7 @@ void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
       PinClick(piece, true);
       return;
     case 1127:
-      moves.SetPinned(piece, false, false);
+      PinClick(piece, false);
       return;
     case 1203:
       game_.helps.ShowPartner(piece, at, false);

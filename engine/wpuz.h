@@ -43,6 +43,12 @@ class WSPuz : public Window {
   // A release this close to its press (width x height of the spanned area) is a click.
   static constexpr int kClickArea = 32;
   static constexpr int kHelpPiece = 112;
+  // The rubber band's frame follows the click-or-release mode: thin in the automatic mode,
+  // dotted when a click picks and the next click drops, thick when the release drops.
+  enum class BandStyle { kThin, kDotted, kThick };
+  static BandStyle BandStyleFor(int mode);
+  static constexpr gfx::Colour kBandColour = 0xFFFFFF;
+  static void DrawBandFrame(gfx::Dc& dc, const Rect& area, int mode);
   // Enter or the keypad separator held: presses turn pieces (and may start a rubber band).
   static bool turn_key_held;
   // A mouse button was pressed while Alt was down: releasing Alt opens no menu then.
