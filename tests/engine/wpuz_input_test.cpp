@@ -44,6 +44,40 @@ TEST_F(BoardInput, WithTheEnterOptionTheBandNeedsEnterHeld) {
   EXPECT_TRUE(drag()) << "without the option a plain drag does";
 }
 
+// The band's frame tells the click-or-release mode: thin in the automatic mode, dotted when a
+// click picks and the next click drops, two pixels thick when the release drops.
+TEST_F(BoardInput, BandFrameFollowsTheClickMode) {
+  Open();
+  ClearLeft();
+  struct Case {
+    int mode;
+    int top_row, second_row;  // white pixels of 40 on the frame's top line and the one below
+  };
+  const Case cases[] = {{0, 40, 0}, {1, 20, 0}, {2, 40, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    WSPuz::click_release_mode = c.mode;
+    hb->MouseMove(20, 20);
+    hb->ButtonDown(20, 20);
+    hb->MouseMove(120, 90);
+    hb->MouseMove(220, 160);
+    Settle();
+    ASSERT_NE(game.puz.selection, nullptr);
+    const auto white = [&](int y) {
+      auto row = app->Wm().Grab(gfx::Box::Xywh(60, y, 40, 1));
+      int n = 0;
+      for (int x = 0; x < 40; x++) n += (row->Get(x, 0) & 0xFFFFFF) == WSPuz::kBandColour;
+      return n;
+    };
+    EXPECT_EQ(white(20), c.top_row);
+    EXPECT_EQ(white(21), c.second_row);
+    hb->ButtonUp(220, 160);
+    Settle();
+    Key(wm::kKeyEscape);
+    hb->Advance(600);
+  }
+}
+
 TEST_F(BoardInput, RubberBandSelectsExactlyThePiecesInside) {
   Open();
   ClearLeft();
