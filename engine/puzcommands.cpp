@@ -220,14 +220,14 @@ bool Puz::Command(int id, intptr_t arg) {
     case 1130:
       if (game_ == nullptr || !game_->items.no_preview) Hook(id, arg);
       return true;
-    case 1200:
-    case 1201:
-    case 1202:
+    case MultiSPuzs::kCmdArrange:
+    case MultiSPuzs::kCmdPin:
+    case MultiSPuzs::kCmdUnpin:
       if (selection == nullptr || selection->Dragging()) return true;
-      if (id == 1200) {
+      if (id == MultiSPuzs::kCmdArrange) {
         selection->Arrange();
       } else if (game_ != nullptr) {
-        selection->Pin(game_->moves, id == 1201);
+        selection->Pin(game_->moves, id == MultiSPuzs::kCmdPin);
       }
       return true;
     case 1300:

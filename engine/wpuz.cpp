@@ -139,7 +139,7 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       return puz.HandleEvent(ev);
     }
     case EV_COMMAND:
-      if (static_cast<CommandEvent&>(ev).id == 1136) {
+      if (static_cast<CommandEvent&>(ev).id == kCmdRefreshCursor) {
         // The cursor is put where it is, so that its shape and the hover are worked out again.
         wm::WindowSystem& ws = App::Get()->Wm();
         ws.SetCursorPos(ws.CursorPos());
@@ -346,7 +346,9 @@ void WSPuz::OnPress(MouseEvent& m) {
                          (ctrl && !(turn_buttons && right)) || (left && turn_key_held);
     if (turning && !collapsed) {
       if (puz.no_rotable || piece->Has(PF_PINNED)) return;
-      const bool left_turn = left || middle || (wheel && m.notches > 0);
+      // The physical left button turns left, also on a desktop that swaps the buttons.
+      const bool swapped = ws.ButtonsSwapped();
+      const bool left_turn = (swapped ? right : left) || middle || (wheel && m.notches > 0);
       TurnClick(*piece, left_turn, m.x, m.y);
       return;
     }
@@ -395,7 +397,7 @@ void WSPuz::OnPress(MouseEvent& m) {
     return;
   }
   if (m.action == MA_LDBL) {
-    App::Get()->SendCommand(&puz, 1104);
+    App::Get()->SendCommand(&puz, kCmdPreviewWindow);
     return;
   }
   if (left && index_ == kMainBoard) {
@@ -526,9 +528,9 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   if (sel != nullptr && sel->Window() == index_ && sel->Contains(x, y) && !sel->Dragging()) {
     MenuOwner owner([&puz](int id) { App::Get()->SendCommand(&puz, id); });
     XPopMenu menu(&owner);
-    menu.AddItem(1200).hint = VString::Concat(tr::String(kHintCtrl), "R");
-    if (sel->PinnedCount() < sel->Count()) menu.AddItem(1201);
-    if (sel->PinnedCount() > 0) menu.AddItem(1202);
+    menu.AddItem(MultiSPuzs::kCmdArrange).hint = VString::Concat(tr::String(kHintCtrl), "R");
+    if (sel->PinnedCount() < sel->Count()) menu.AddItem(MultiSPuzs::kCmdPin);
+    if (sel->PinnedCount() > 0) menu.AddItem(MultiSPuzs::kCmdUnpin);
     menu.AddItem(0);
     menu.AddItem(119);
     ShowMenu(menu, x, y);
@@ -550,30 +552,39 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   const int number = piece->number;
   MenuOwner owner([this, number, at](int id) { PieceCommand(id, game_.puz.Piece(number), at); });
   XPopMenu menu(&owner);
+  FillPieceMenu(menu, *piece, at);
+  ShowMenu(menu, x, y);
+}
+
+void WSPuz::FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at) {
+  Puz& puz = game_.puz;
   const bool turn_buttons = Option(kOptTurnWithButtons);
   const VString ctrl = turn_buttons ? VString() : tr::String(kHintCtrl);
-  if (!puz.no_rotable && !piece->Has(PF_PINNED)) {
-    menu.AddItem(2001).hint = VString::Concat(ctrl, tr::String(kHintRightClick));
-    menu.AddItem(2000).hint = VString::Concat(ctrl, tr::String(kHintLeftClick));
+  if (!puz.no_rotable && !piece.Has(PF_PINNED)) {
+    // Turning follows the hand's buttons: on a swapped desktop the right turn is the click.
+    const bool swapped = App::Get()->Wm().ButtonsSwapped();
+    const int right_turn = swapped ? kHintLeftClick : kHintRightClick;
+    const int left_turn = swapped ? kHintRightClick : kHintLeftClick;
+    menu.AddItem(Moves::kTurnRight).hint = VString::Concat(ctrl, tr::String(right_turn));
+    menu.AddItem(Moves::kTurnLeft).hint = VString::Concat(ctrl, tr::String(left_turn));
   }
   PieceList group = puz.NewList();
-  puz.GroupOf(*piece, &group);
+  puz.GroupOf(piece, &group);
   if (puz.CoversOthers(group, nullptr)) {
-    menu.AddItem(2002).hint = tr::String(turn_buttons ? kHintLift : kHintLiftMiddle);
+    menu.AddItem(kCmdLiftHidden).hint = tr::String(turn_buttons ? kHintLift : kHintLiftMiddle);
   }
   const VString alt = tr::String(kHintAlt);
-  if (!piece->Has(PF_PINNED)) {
-    menu.AddItem(1126).hint = VString::Concat(alt, tr::String(kHintLeftClick));
+  if (!piece.Has(PF_PINNED)) {
+    menu.AddItem(kCmdPinGroup).hint = VString::Concat(alt, tr::String(kHintLeftClick));
   } else {
-    menu.AddItem(1127).hint = VString::Concat(alt, tr::String(kHintRightClick));
+    menu.AddItem(kCmdUnpinGroup).hint = VString::Concat(alt, tr::String(kHintRightClick));
   }
   if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) &&
-      game_.helps.ShowPartner(*piece, at, true)) {
-    menu.AddItem(1203).hint = tr::String(kHintPartner);
+      game_.helps.ShowPartner(piece, at, true)) {
+    menu.AddItem(kCmdShowPartner).hint = tr::String(kHintPartner);
   }
   menu.AddItem(0);
-  menu.AddItem(119);
-  ShowMenu(menu, x, y);
+  menu.AddItem(help::kCmdHelp);
 }
 
 void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
@@ -585,16 +596,16 @@ void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
       if (puz.no_rotable || piece.Has(PF_PINNED)) return;
       TurnClick(piece, id == Moves::kTurnLeft, at.x, at.y);
       return;
-    case 2002:
+    case kCmdLiftHidden:
       moves.LiftHidden(&piece);
       return;
-    case 1126:
+    case kCmdPinGroup:
       PinClick(piece, true);
       return;
-    case 1127:
+    case kCmdUnpinGroup:
       PinClick(piece, false);
       return;
-    case 1203:
+    case kCmdShowPartner:
       game_.helps.ShowPartner(piece, at, false);
       return;
     case help::kCmdHelp:
@@ -622,7 +633,7 @@ intptr_t WPuz::HandleEvent(Event& ev) {
     }
     game_.puz.HandleEvent(ev);
     if (ev.Handled()) return ev.result;
-  } else if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id != 1136) {
+  } else if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id != kCmdRefreshCursor) {
     game_.puz.HandleEvent(ev);
     if (ev.Handled()) return ev.result;
   }

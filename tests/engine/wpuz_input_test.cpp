@@ -3,7 +3,12 @@
 // on the piece under the mouse.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/multispuzs.h"
+#include "framework/popmenu.h"
+#include "support/english.h"
 #include "wpuz_fixture.h"
 
 namespace {
@@ -346,6 +351,56 @@ TEST_F(BoardInput, TurningClicksFollowTheButtonOption) {
     EXPECT_EQ(p.Has(PF_PINNED), c.menu) << name;
     game.moves.SetPinned(p, false, false);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// On a desktop that swaps the buttons the physical right button picks, the physical left one
+// opens menus, each hand's button still turns its own way, and the piece menu's turning texts
+// name the buttons as the player presses them.
+TEST_F(BoardInput, SwappedButtonsKeepEachHandsTurnAndItsText) {
+  StartEnglish("swapped");
+  Open();
+  ClearLeft();
+  SPuz& p = game.puz.Piece(0);
+  Place(p, 200, 200);
+  const auto hints = [&] {
+    XPopMenu menu(nullptr);
+    board->FillPieceMenu(menu, p, Middle(p));
+    std::vector<std::string> out;
+    for (const auto& item : menu.Items()) {
+      if (item->id == Moves::kTurnRight || item->id == Moves::kTurnLeft) {
+        out.push_back(std::to_string(item->id) + " " + item->hint.c_str());
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(hints(), (std::vector<std::string>{"2001 Ctrl+Right click", "2000 Ctrl+Click"}));
+  hb->SetButtonsSwapped(true);
+  EXPECT_EQ(hints(), (std::vector<std::string>{"2001 Ctrl+Click", "2000 Ctrl+Right click"}));
+
+  // Ctrl with the hand's left button turns left (three clockwise quarters), with its right
+  // button right.
+  const struct {
+    int button;
+    int quarters;
+  } turns[] = {{wm::kButtonLeft, 3}, {wm::kButtonRight, 1}};
+  for (const auto& t : turns) {
+    const int r = p.rotation;
+    ClickWith(Middle(p), t.button, wm::kKeyCtrl);
+    EXPECT_EQ(p.rotation, (r + t.quarters) & 3) << t.button;
+  }
+  // The hand's right button is the one that picks.
+  const Point at = Middle(p);
+  hb->MouseMove(at.x, at.y);
+  hb->ButtonDown(at.x, at.y, wm::kButtonRight);
+  Settle();
+  EXPECT_EQ(game.puz.picked, &p);
+  hb->ButtonUp(at.x, at.y, wm::kButtonRight);
+  Settle();
+  EXPECT_EQ(game.puz.picked, nullptr);
 }
 
 }  // namespace
