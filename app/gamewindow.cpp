@@ -86,6 +86,12 @@ GameMainWindow::~GameMainWindow() {
   help::SetReadingHook(nullptr);
 }
 
+void GameMainWindow::GameClosing() {
+  // The game object hands its closing on to the aids around the board.
+  Event closing(Puz::kEvGameClosing);
+  App::Get()->Send(closing, &game_.puz);
+}
+
 bool GameMainWindow::IsA(const char* name, bool exact) const {
   if (!std::strcmp(name, "GameMainWindow")) return true;
   return !exact && MainWindow::IsA(name, false);
@@ -342,7 +348,7 @@ MakerHooks GameMainWindow::MakingHooks() {
   };
   hooks.close_game = [this] {
     if (!MayReplaceGame()) return false;
-    if (aids_ != nullptr) aids_->GameClosing();
+    GameClosing();
     game_.CloseGame();
     background_.LoadBackground("nopuz", false);
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
@@ -357,7 +363,7 @@ void GameMainWindow::OpenShelf(const char* select) {
   shelf_posted_ = false;
   if (game_.HasGame()) {
     if (!MayReplaceGame()) return;
-    if (aids_ != nullptr) aids_->GameClosing();
+    GameClosing();
     game_.CloseGame();
     background_.LoadBackground("nopuz", false);
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
@@ -414,7 +420,7 @@ bool GameMainWindow::OpenChosen(const char* file, const OpenRequest& request) {
   wm::WindowSystem& ws = App::Get()->Wm();
   const gfx::Box client = ws.ClientRect(Handle());
   const bool saved_game = IsSavedGamePath(file);
-  if (aids_ != nullptr) aids_->GameClosing();
+  GameClosing();
   game_.screen_width = ws.ScreenWidth();
   game_.screen_height = ws.ScreenHeight();
   game_.client_width = client.Width();

@@ -48,6 +48,8 @@ class GameMainWindow : public MainWindow {
   // Closes the game on the board (after the save question) and opens the shelf window with
   // select selected ("*": the file opened last), then does what the player chose there.
   void OpenShelf(const char* select);
+  // Tells the game object that its game goes.
+  void GameClosing();
 
  protected:
   void Opened() override;

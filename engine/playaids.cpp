@@ -55,6 +55,7 @@ PlayAids::~PlayAids() {
   game_.puz.hooks.carry_pin = nullptr;
   game_.puz.hooks.fly_pin = nullptr;
   game_.puz.hooks.pin_step = nullptr;
+  game_.puz.hooks.game_closing = nullptr;
   if (modal_hook_installed_) App::Get()->SetModalHook(nullptr);
   GameClosing();
   if (!bar.Empty()) RemoveActionBar(game_, bar);
@@ -118,6 +119,7 @@ void PlayAids::Install() {
     }
   };
   h.pin_step = [this] { pin.Step(); };
+  h.game_closing = [this] { GameClosing(); };
   h.commands[kCmdPreviewWindow] = [this](intptr_t) {
     if (!preview.DraggingPanel()) preview.TogglePreviewWindow(board_);
   };

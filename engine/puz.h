@@ -141,6 +141,23 @@ class Puz : public EventHandler {
   static constexpr int kCmdShowCollapsedBoxes = 1007;
   static constexpr int kCmdPreviewPanel = 1125;
   static constexpr int kCmdGuidePicture = 1128;
+  // Commands of the game's menus, keys and action bar.
+  static constexpr int kCmdMinimise = 10;
+  static constexpr int kCmdSave = 102;
+  static constexpr int kCmdSaveAs = 103;
+  static constexpr int kCmdGameOptions = 1008;
+  static constexpr int kCmdPrint = 1009;
+  static constexpr int kCmdJoinHelp = 1102;
+  static constexpr int kCmdArrange = 1103;
+  static constexpr int kCmdPreviewWindow = 1104;
+  static constexpr int kCmdOptions = 1106;
+  static constexpr int kCmdScores = 1107;
+  static constexpr int kCmdSpecialOptions = 1112;
+  static constexpr int kCmdShelf = 1132;
+  static constexpr int kCmdMakePuzzle = 1300;
+  static constexpr int kCmdPieceSize = 1303;
+  static constexpr int kCmdRanking = 3020;
+  static constexpr int kCmdBackground = 6018;
   // The argument a menu item sends with its command: the switches go the other way from how
   // they are now.
   intptr_t MenuArgument(int id) const;
@@ -150,6 +167,11 @@ class Puz : public EventHandler {
   static constexpr int kMenuBoard = 0;
   static constexpr int kMenuClock = 1;
   void FillPopMenu(XPopMenu& menu, int kind) override;
+  // The shortcut text shown beside a command in the game's menus, empty for none.
+  static VString ShortcutText(int command);
+  // Sent to the game object when the game it holds is about to go (another is opened, the
+  // board is emptied, the program ends): held pieces, the selection and the aids let go.
+  static constexpr uint16_t kEvGameClosing = 42;
   // The game this board belongs to; commands need it.
   void SetGame(GameSession* game) { game_ = game; }
   GameSession* Game() const { return game_; }

@@ -3,13 +3,17 @@
 #include <string>
 
 #include "engine/gamesession.h"
+#include "engine/menupictures.h"
 #include "engine/multispuzs.h"
 #include "engine/puz.h"
 #include "engine/scatter.h"
 #include "engine/wpuz.h"
 #include "framework/app.h"
 #include "framework/help.h"
+#include "framework/infoctl.h"
 #include "framework/msgbox.h"
+#include "framework/popmenu.h"
+#include "platform/controls/control.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
 
@@ -168,6 +172,27 @@ intptr_t Puz::HandleEvent(Event& ev) {
       return ev.Handle();
     case 131:
       return ev.Handle();
+    case kEvGameClosing:
+      if (selection != nullptr) EndSelection();
+      if (hooks.game_closing) hooks.game_closing();
+      return ev.Handle();
+    case EV_MENUGREYITEM: {
+      // Grey items show their picture greyed; one without a picture the grey item picture.
+      auto& g = static_cast<MenuGreyItemEvent&>(ev);
+      const std::shared_ptr<const gfx::Surface> grey =
+          MenuPictures::Picture(MenuPictures::kGreyItem);
+      const gfx::Surface* pic = g.picture != nullptr ? g.picture : grey.get();
+      if (pic != nullptr && g.dc != nullptr) ctl::DrawPicture(*g.dc, g.box.l, g.box.t, *pic, false);
+      return ev.Handle();
+    }
+    case EV_CTLINFO: {
+      // The pictures and shortcut texts of the game's menu items.
+      InfoCtl* info = static_cast<CtlInfoEvent&>(ev).info;
+      if (info == nullptr) break;
+      info->picture = std::const_pointer_cast<gfx::Surface>(MenuPictures::ForCommand(info->id));
+      info->tip = ShortcutText(info->id);
+      return ev.Handle();
+    }
   }
   return EventHandler::HandleEvent(ev);
 }
@@ -505,54 +530,92 @@ void Puz::HandleCommandKey(int id, intptr_t arg) {
   }
 }
 
-void Puz::FillPopMenu(XPopMenu& menu, int kind) {
+VString Puz::ShortcutText(int command) {
   const VString ctrl = tr::String(kHintCtrl);
-  auto hint = [&](int id, const char* text) {
-    XPopMenu::Item& item = menu.AddItem(id);
-    if (text != nullptr) item.hint = text;
-    return &item;
-  };
+  switch (command) {
+    case kCmdJoinHelp:
+      return VString("F5");
+    case kCmdArrange:
+      return VString::Concat(ctrl, "R");
+    case kCmdPreviewWindow:
+      return tr::String(kHintSpace);
+    case kCmdEdgesOnly:
+      return VString::Concat(ctrl, "E");
+    case kCmdSave:
+      return VString::Concat(ctrl, "S");
+    case kCmdSaveAs:
+      return VString::Concat(ctrl, "A");
+    case kCmdShelf:
+      return VString::Concat(ctrl, "O");
+    case kCmdOptions:
+      return VString("F2");
+    case kCmdGameOptions:
+      return VString("F3");
+    case kCmdRanking:
+      return VString("F4");
+    case kCmdMakePuzzle:
+      return VString::Concat(ctrl, "C");
+    case kCmdPieceSize:
+      return VString::Concat(ctrl, "I");
+    case kCmdPrint:
+      return VString::Concat(ctrl, "P");
+    case kCmdBackground:
+      return VString::Concat(ctrl, "B");
+    case kCmdMinimise:
+      return VString::Concat(ctrl, "M");
+    case kCmdSpecialOptions:
+      return VString::Concat(ctrl, "F12");
+    case help::kCmdHelp:
+      return VString("F1");
+    default:
+      return VString();
+  }
+}
+
+void Puz::FillPopMenu(XPopMenu& menu, int kind) {
+  // The items' pictures and shortcut texts come from the game object (EV_CTLINFO).
+  auto item = [&](int id) { return &menu.AddItem(id); };
   if (kind == kMenuClock) {
-    hint(2526, nullptr);
+    item(2526);
     menu.AddItem(0);
-    menu.AddItem(119);
+    menu.AddItem(help::kCmdHelp);
     return;
   }
   const bool has_puzzle = Count() > 0;
   const bool no_help = game_ != nullptr && game_->items.no_help;
   const bool no_preview = game_ != nullptr && game_->items.no_preview;
-  hint(1102, "F5")->enabled = has_puzzle && !no_help;
-  hint(1103, VString::Concat(ctrl, "R").c_str())->enabled = has_puzzle;
-  hint(1104, tr::String(kHintSpace).c_str())->enabled = has_puzzle;
+  item(kCmdJoinHelp)->enabled = has_puzzle && !no_help;
+  item(kCmdArrange)->enabled = has_puzzle;
+  item(kCmdPreviewWindow)->enabled = has_puzzle;
   // Items that switch something on or off carry a mark while it is on; choosing one switches
   // it the other way (MenuArgument).
-  auto mark = [](XPopMenu::Item* item, int label, bool on) {
-    if (on) item->text = VString::Concat("\x95 ", tr::PlainLabel(label));
+  auto mark = [](XPopMenu::Item* it, int label, bool on) {
+    if (on) it->text = VString::Concat("\x95 ", tr::PlainLabel(label));
   };
-  XPopMenu::Item* edges = hint(kCmdEdgesOnly, VString::Concat(ctrl, "E").c_str());
+  XPopMenu::Item* edges = item(kCmdEdgesOnly);
   edges->enabled = has_puzzle && !no_help;
   mark(edges, kCmdEdgesOnly, HasFlag(GS_EDGESONLY));
-  XPopMenu::Item* panel = hint(kCmdPreviewPanel, nullptr);
+  XPopMenu::Item* panel = item(kCmdPreviewPanel);
   panel->enabled = !no_preview && has_puzzle;
   mark(panel, kCmdPreviewPanel, board.preview_shown);
-  XPopMenu::Item* guide = hint(kCmdGuidePicture, nullptr);
+  XPopMenu::Item* guide = item(kCmdGuidePicture);
   guide->enabled = !no_preview && has_puzzle;
   mark(guide, kCmdGuidePicture, game_ != nullptr && game_->stats.guide_shown);
   // Hidden tabs cannot be pressed: the board's menu brings them back.
   XPopMenu::Item* tabs =
-      hint(collapsed_boxes_hidden ? kCmdShowCollapsedBoxes : kCmdHideCollapsedBoxes, nullptr);
+      item(collapsed_boxes_hidden ? kCmdShowCollapsedBoxes : kCmdHideCollapsedBoxes);
   tabs->enabled = has_puzzle;
   mark(tabs, kCmdHideCollapsedBoxes, collapsed_boxes_hidden);
   menu.AddItem(0);
-  hint(102, VString::Concat(ctrl, "S").c_str())->enabled = has_puzzle;
-  hint(103, VString::Concat(ctrl, "A").c_str())->enabled = has_puzzle;
-  hint(1132, VString::Concat(ctrl, "O").c_str());
+  item(kCmdSave)->enabled = has_puzzle;
+  item(kCmdSaveAs)->enabled = has_puzzle;
+  item(kCmdShelf);
   menu.AddItem(0);
-  hint(1107, nullptr);
-  hint(1106, "F2");
+  item(kCmdScores);
+  item(kCmdOptions);
   menu.AddItem(0);
-  hint(119, "F1");
-  hint(kCmdHowToPlay, nullptr);
-  hint(kCmdHomePage, nullptr);
-  hint(kCmdAbout, nullptr);
+  item(help::kCmdHelp);
+  item(kCmdHowToPlay);
+  item(kCmdHomePage);
+  item(kCmdAbout);
 }

@@ -71,6 +71,8 @@ struct PuzHooks {
   // The main board's timer that moves the flying pin, and what each of its ticks does.
   static constexpr int kPinFlightTimer = 24;
   std::function<void()> pin_step;
+  // The game goes (the game object's closing event): the aids around the board let go of it.
+  std::function<void()> game_closing;
   // Where a board window's preview panel lies once the game shows, or empty (the arrangement
   // keeps it free; a fresh game is spread before its panel is shown).
   std::function<Rect(int window)> planned_panel;

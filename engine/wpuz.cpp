@@ -8,6 +8,7 @@
 #include "engine/multispuzs.h"
 #include "framework/app.h"
 #include "framework/help.h"
+#include "framework/infoctl.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
@@ -28,17 +29,23 @@ constexpr int kHintLiftMiddle = 595;
 constexpr int kHintLift = 596;
 constexpr int kHintPartner = 597;
 
-// The owner of a board window's pop-up menu: the chosen item comes back here as a command.
+// The owner of a board window's pop-up menu: the chosen item comes back here as a command;
+// the items' pictures, shortcut texts and grey looks are the game object's.
 class MenuOwner : public EventHandler {
  public:
-  explicit MenuOwner(std::function<void(int)> on_command) : on_command_(std::move(on_command)) {}
+  MenuOwner(EventHandler* game, std::function<void(int)> on_command)
+      : game_(game), on_command_(std::move(on_command)) {}
   intptr_t HandleEvent(Event& ev) override {
+    if ((ev.code == EV_CTLINFO || ev.code == EV_MENUGREYITEM) && game_ != nullptr) {
+      return game_->HandleEvent(ev);
+    }
     if (ev.code != EV_COMMAND) return EventHandler::HandleEvent(ev);
     on_command_(static_cast<CommandEvent&>(ev).id);
     return ev.Handle();
   }
 
  private:
+  EventHandler* game_;
   std::function<void(int)> on_command_;
 };
 
@@ -526,7 +533,7 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   const Point at = MakePoint(x, y);
   MultiSPuzs* sel = puz.selection.get();
   if (sel != nullptr && sel->Window() == index_ && sel->Contains(x, y) && !sel->Dragging()) {
-    MenuOwner owner([&puz](int id) { App::Get()->SendCommand(&puz, id); });
+    MenuOwner owner(&puz, [&puz](int id) { App::Get()->SendCommand(&puz, id); });
     XPopMenu menu(&owner);
     menu.AddItem(MultiSPuzs::kCmdArrange).hint = VString::Concat(tr::String(kHintCtrl), "R");
     if (sel->PinnedCount() < sel->Count()) menu.AddItem(MultiSPuzs::kCmdPin);
@@ -539,7 +546,7 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   SPuz* piece = pieces ? puz.HitTest(index_, x, y) : nullptr;
   if (piece == nullptr) {
     if (index_ != kMainBoard) return;
-    MenuOwner owner([&puz](int id) {
+    MenuOwner owner(&puz, [&puz](int id) {
       // The switches of the menu go over to their other state.
       App::Get()->SendCommand(&puz, id, puz.MenuArgument(id));
     });
@@ -550,7 +557,7 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
     return;
   }
   const int number = piece->number;
-  MenuOwner owner([this, number, at](int id) { PieceCommand(id, game_.puz.Piece(number), at); });
+  MenuOwner owner(&puz, [this, number, at](int id) { PieceCommand(id, game_.puz.Piece(number), at); });
   XPopMenu menu(&owner);
   FillPieceMenu(menu, *piece, at);
   ShowMenu(menu, x, y);
