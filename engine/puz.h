@@ -130,6 +130,18 @@ class Puz : public EventHandler {
   static Rect PinRect(const SPuz& piece);
   // The finished frame's four border strips for where the assembled picture lies now.
   void FrameStrips(Rect strips[4]) const;
+  // The board's button area: once the puzzle is solved, a button under the finished frame
+  // (inside its lower edge when the board has no room below) that shows the sender's message
+  // again. Empty while it is not shown (no message, not solved, no pieces). Main board
+  // coordinates; highlighted while the mouse is over it, pressed while the left button is
+  // held on it.
+  static constexpr int kButtonAreaWidth = 180;
+  static constexpr int kButtonAreaHeight = 24;
+  static constexpr int kButtonAreaGap = 6;
+  static constexpr int kButtonAreaText = 13700;
+  Rect ButtonArea() const;
+  bool button_area_hot = false;
+  bool button_area_down = false;
 
   bool HasFlag(uint32_t flag) const { return (gs_flags & flag) != 0; }
 

@@ -71,6 +71,10 @@ struct PuzHooks {
   // The main board's timer that moves the flying pin, and what each of its ticks does.
   static constexpr int kPinFlightTimer = 24;
   std::function<void()> pin_step;
+  // Whether the puzzle carries a message of its sender for the end, and showing it (the board's
+  // button area after solving).
+  std::function<bool()> has_message;
+  std::function<void()> show_message;
   // The game goes (the game object's closing event): the aids around the board let go of it.
   std::function<void()> game_closing;
   // Where a board window's preview panel lies once the game shows, or empty (the arrangement

@@ -243,6 +243,17 @@ void WSPuz::OnMouse(MouseEvent& m) {
 
 void WSPuz::OnMove(MouseEvent& m) {
   Puz& puz = game_.puz;
+  if (index_ == kMainBoard && (puz.button_area_down || puz.picked == nullptr)) {
+    // The button area lights up under the mouse (pressed, only while over it).
+    const Rect area = puz.ButtonArea();
+    const bool hot = area.Contains(m.x, m.y);
+    if (hot != puz.button_area_hot) {
+      puz.button_area_hot = hot;
+      puz.Window(index_).Invalidate(area);
+      puz.Window(index_).Update();
+    }
+    if (puz.button_area_down) return;
+  }
   if (puz.picked != nullptr) {
     // With the button still held, a move becomes a drag only from 2 pixels on (the
     // framework's drag detection); a piece picked by a click follows every move.
@@ -292,6 +303,10 @@ void WSPuz::OnPress(MouseEvent& m) {
   }
   click_picked_ = false;
   last_press_ = m.action;
+  if (puz.button_area_hot || puz.button_area_down) {
+    puz.button_area_hot = puz.button_area_down = false;
+    puz.Window(index_).Invalidate(puz.ButtonArea());
+  }
 
   // A press inside the selection drags it (left) or opens its menu (right); any other press
   // ends it.
@@ -384,6 +399,14 @@ void WSPuz::OnPress(MouseEvent& m) {
     }
     return;
   }
+  if (index_ == kMainBoard && left && puz.ButtonArea().Contains(m.x, m.y)) {
+    // The button area acts on its release over it.
+    puz.button_area_down = puz.button_area_hot = true;
+    puz.Window(index_).Invalidate(puz.ButtonArea());
+    puz.Window(index_).Update();
+    ws.SetCapture(Handle());
+    return;
+  }
   if (index_ == kMainBoard && puz.HasFlag(GS_SOLVED) && puz.Count() > 0) {
     Rect strips[4];
     puz.FrameStrips(strips);
@@ -468,6 +491,14 @@ void WSPuz::OnRelease(MouseEvent& m) {
     ws.ReleaseCapture();
     return;
   }
+  if (puz.button_area_down) {
+    puz.button_area_down = false;
+    const Rect area = puz.ButtonArea();
+    puz.Window(index_).Invalidate(area);
+    ws.ReleaseCapture();
+    if (area.Contains(m.x, m.y) && puz.hooks.show_message) puz.hooks.show_message();
+    return;
+  }
   if (puz.picked == nullptr) {
     const bool was_band = band_pending_;
     band_pending_ = false;
@@ -507,6 +538,9 @@ void WSPuz::OnSetCursor(const PointEvent& p) {
   const Point at{static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)};
   if (puz.picked != nullptr) {
     slot = App::kCursorGrab;
+  } else if (index_ == kMainBoard && puz.ButtonArea().Contains(at.x, at.y)) {
+    app->Wm().SetCursor(wm::kCursorHand);
+    return;
   } else if (SPuz* piece = puz.HitTest(index_, at.x, at.y)) {
     if (!piece->Has(PF_COVERS | PF_COVERSNONE) && !piece->Has(PF_INDRAG)) {
       // Cached on the whole group for the piece menu's lift item.

@@ -9,6 +9,7 @@
 #include "engine/multispuzs.h"
 #include "framework/popmenu.h"
 #include "support/english.h"
+#include "support/golden.h"
 #include "wpuz_fixture.h"
 
 namespace {
@@ -401,6 +402,62 @@ TEST_F(BoardInput, SwappedButtonsKeepEachHandsTurnAndItsText) {
   hb->ButtonUp(at.x, at.y, wm::kButtonRight);
   Settle();
   EXPECT_EQ(game.puz.picked, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Under a solved puzzle with its sender's closing message the board shows its button area: it
+// lights up under the mouse with the hand cursor, looks pressed while held, and shows the
+// message when the press is released over it (a release elsewhere does nothing).
+TEST_F(BoardInput, ButtonAreaUnderASolvedPuzzleShowsTheMessageAgain) {
+  StartEnglish("buttonarea");
+  Open();
+  Puz& puz = game.puz;
+  bool has_message = false;
+  int shown = 0;
+  puz.hooks.has_message = [&] { return has_message; };
+  puz.hooks.show_message = [&] { shown++; };
+  EXPECT_TRUE(puz.ButtonArea().IsEmpty()) << "not solved";
+  puz.gs_flags |= GS_SOLVED;
+  EXPECT_TRUE(puz.ButtonArea().IsEmpty()) << "no message";
+  has_message = true;
+  const Rect area = puz.ButtonArea();
+  ASSERT_FALSE(area.IsEmpty());
+  EXPECT_LE(area.Bottom(), kH);
+  // Nothing lies on it, so that the presses reach it.
+  for (SPuz& p : puz.pieces) {
+    if (p.board_cell.Intersects(area)) Place(p, kW - p.board_cell.w - 2, 0);
+  }
+  app->Wm().Invalidate(board->Handle());
+  Settle();
+  const Point in = MakePoint(area.x + area.w / 2, area.y + area.h / 2);
+  hb->MouseMove(in.x, in.y);
+  Settle();
+  EXPECT_TRUE(puz.button_area_hot);
+  EXPECT_EQ(app->Wm().CursorShown(), wm::kCursorHand);
+  auto lit = app->Wm().Grab(gfx::Box::Xywh(area.x, area.y, area.w, area.h));
+  EXPECT_TRUE(testgolden::MatchesGolden(*lit, "engine", "button_area_hot"));
+  // Pressed and let go elsewhere: nothing.
+  hb->ButtonDown(in.x, in.y);
+  Settle();
+  EXPECT_TRUE(puz.button_area_down);
+  hb->MouseMove(in.x, area.y - 40);
+  hb->ButtonUp(in.x, area.y - 40);
+  Settle();
+  EXPECT_FALSE(puz.button_area_down);
+  EXPECT_FALSE(puz.button_area_hot);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(puz.selection, nullptr);
+  hb->Advance(600);
+  // Pressed and let go over it: the message.
+  hb->MouseMove(in.x, in.y);
+  hb->ButtonDown(in.x, in.y);
+  hb->ButtonUp(in.x, in.y);
+  Settle();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(puz.picked, nullptr);
 }
 
 }  // namespace
