@@ -252,7 +252,6 @@ void GameMainWindow::WireCommands() {
   WireOptionCommands();
 }
 
-
 int GameMainWindow::VisibleTopWindows() const {
   wm::WindowSystem& ws = App::Get()->Wm();
   int n = 0;

@@ -25,11 +25,11 @@ class AcBar : public Window {
     bool toggle = false;
     VString label;
     std::shared_ptr<const gfx::Surface> picture;  // drawn left of the label, or null
-    bool compact = false;  // short of room: the picture alone
-    Rect rect;             // client coordinates
+    bool compact = false;                         // short of room: the picture alone
+    Rect rect;                                    // client coordinates
   };
   static constexpr int kCompactPadding = 10;  // beside a picture shown alone
-  static constexpr int kPictureGap = 4;  // between a button's picture and its label
+  static constexpr int kPictureGap = 4;       // between a button's picture and its label
   static constexpr int kHeight = 30;
   static constexpr int kButtonHeight = 24;
   static constexpr int kGap = 3;

@@ -25,36 +25,36 @@ constexpr gfx::Colour kWood = Rgb(170, 110, 50);
 
 // Picture numbers.
 enum Pic {
-  kJoin = 0,
-  kArrange = 1,
-  kPreview = 2,
-  kEdges = 3,
-  kBoxes = 4,
-  kSave = 5,
-  kSaveAs = 6,
-  kOpen = 7,
-  kScores = 8,
-  kOptions = 9,
-  kHelp = 10,
-  kTurnRight = 11,
-  kGreyPic = MenuPictures::kGreyItem,
-  kTurnLeft = 13,
-  kPin = 14,
-  kLift = 15,
-  kPartner = 16,
-  kClock = 17,
-  kMake = 18,
-  kSounds = 19,
-  kBackground = 20,
-  kPrint = 21,
-  kPieceSize = 22,
-  kMinimise = 23,
-  kExit = 24,
-  kRemoveBar = 25,
-  kAbout = 26,
-  kHome = 27,
-  kGuide = 28,
-  kPanel = 29,
+  kPicJoin = 0,
+  kPicArrange = 1,
+  kPicPreview = 2,
+  kPicEdges = 3,
+  kPicBoxes = 4,
+  kPicSave = 5,
+  kPicSaveAs = 6,
+  kPicOpen = 7,
+  kPicScores = 8,
+  kPicOptions = 9,
+  kPicHelp = 10,
+  kPicTurnRight = 11,
+  kPicGrey = MenuPictures::kGreyItem,
+  kPicTurnLeft = 13,
+  kPicPin = 14,
+  kPicLift = 15,
+  kPicPartner = 16,
+  kPicClock = 17,
+  kPicMake = 18,
+  kPicSounds = 19,
+  kPicBackground = 20,
+  kPicPrint = 21,
+  kPicPieceSize = 22,
+  kPicMinimise = 23,
+  kPicExit = 24,
+  kPicRemoveBar = 25,
+  kPicAbout = 26,
+  kPicHome = 27,
+  kPicGuide = 28,
+  kPicPanel = 29,
 };
 
 void Solid(gfx::Dc& dc, gfx::Colour line, gfx::Colour fill) {
@@ -88,35 +88,37 @@ void TurnArrow(gfx::Dc& dc, bool clockwise) {
 
 void Draw(gfx::Dc& dc, int n) {
   switch (n) {
-    case kJoin:
-    case kPartner:
+    case kPicJoin:
+    case kPicPartner:
       PieceAt(dc, 1, 4, kPiece);
       PieceAt(dc, 6, 1, Rgb(120, 170, 230));
-      if (n == kPartner) {
+      if (n == kPicPartner) {
         dc.SetTextColour(kRed);
         dc.SetPen(gfx::Pen::Solid(kRed, 2));
         dc.Line(11, 11, 14, 14);
       }
       break;
-    case kArrange:
+    case kPicArrange:
       for (int i = 0; i < 4; i++) {
         Solid(dc, kInk, i % 3 == 0 ? kPiece : Rgb(120, 170, 230));
         dc.Rectangle(gfx::Box::Xywh(1 + (i % 2) * 8, 1 + (i / 2) * 8, 6, 6));
       }
       break;
-    case kPreview:
-    case kGuide:
-    case kPanel:
-    case kMake: {
-      const bool faint = n == kGuide;
+    case kPicPreview:
+    case kPicGuide:
+    case kPicPanel:
+    case kPicMake: {
+      const bool faint = n == kPicGuide;
       Solid(dc, kInk, faint ? Rgb(200, 220, 240) : kSky);
-      const gfx::Box frame = n == kPanel ? gfx::Box::Xywh(6, 1, 10, 9) : gfx::Box::Xywh(0, 2, 16, 12);
+      const gfx::Box frame =
+          n == kPicPanel ? gfx::Box::Xywh(6, 1, 10, 9) : gfx::Box::Xywh(0, 2, 16, 12);
       dc.Rectangle(frame);
       Solid(dc, faint ? Rgb(160, 210, 170) : kGreen, faint ? Rgb(160, 210, 170) : kGreen);
-      const Pt hill[] = {{frame.l + 1, frame.b - 1}, {frame.l + frame.Width() / 2, frame.t + frame.Height() / 2},
+      const Pt hill[] = {{frame.l + 1, frame.b - 1},
+                         {frame.l + frame.Width() / 2, frame.t + frame.Height() / 2},
                          {frame.r - 1, frame.b - 1}};
       dc.Polygon(hill);
-      if (n != kPanel) {
+      if (n != kPicPanel) {
         Solid(dc, kGold, kGold);
         dc.Ellipse(gfx::Box::Xywh(frame.r - 6, frame.t + 2, 4, 4));
       } else {
@@ -124,7 +126,7 @@ void Draw(gfx::Dc& dc, int n) {
         dc.SetBrush(gfx::Brush::Hollow());
         dc.Rectangle(gfx::Box::Xywh(0, 0, 16, 16));
       }
-      if (n == kMake) {
+      if (n == kPicMake) {
         // A star: a new puzzle.
         Solid(dc, kRed, kRed);
         const Pt star[] = {{3, 8}, {5, 11}, {1, 11}, {3, 8}, {4, 14}, {2, 14}};
@@ -132,38 +134,38 @@ void Draw(gfx::Dc& dc, int n) {
       }
       break;
     }
-    case kEdges:
+    case kPicEdges:
       Solid(dc, kInk, kPiece);
       dc.Rectangle(gfx::Box::Xywh(1, 1, 14, 14));
       dc.SetPen(gfx::Pen::Solid(kInk));
       dc.SetBrush(gfx::Brush::Solid(ctl::kPictureSeeThrough));
       dc.Rectangle(gfx::Box::Xywh(5, 5, 6, 6));
       break;
-    case kBoxes:
+    case kPicBoxes:
       Solid(dc, kInk, kWood);
       dc.Rectangle(gfx::Box::Xywh(1, 6, 14, 9));
       Solid(dc, kInk, Rgb(200, 140, 80));
       dc.Rectangle(gfx::Box::Xywh(0, 3, 16, 4));
       break;
-    case kSave:
-    case kSaveAs:
+    case kPicSave:
+    case kPicSaveAs:
       Solid(dc, kInk, kBlue);
       dc.Rectangle(gfx::Box::Xywh(1, 1, 14, 14));
       dc.FillBox(gfx::Box::Xywh(4, 2, 8, 5), kPaper);
       dc.FillBox(gfx::Box::Xywh(4, 10, 8, 5), Rgb(200, 200, 210));
-      if (n == kSaveAs) {
+      if (n == kPicSaveAs) {
         dc.SetPen(gfx::Pen::Solid(kGold, 3));
         dc.Line(8, 13, 14, 7);
         dc.SetPen(gfx::Pen::Solid(kInk));
         dc.Line(7, 14, 8, 13);
       }
       break;
-    case kOpen:
+    case kPicOpen:
       Solid(dc, kInk, kGold);
       dc.Rectangle(gfx::Box::Xywh(0, 3, 7, 3));
       dc.Rectangle(gfx::Box::Xywh(0, 5, 16, 10));
       break;
-    case kScores:
+    case kPicScores:
       Solid(dc, kInk, kRed);
       {
         const Pt ribbon[] = {{4, 0}, {7, 0}, {8, 6}, {11, 0}, {13, 0}, {10, 8}, {6, 8}};
@@ -172,7 +174,7 @@ void Draw(gfx::Dc& dc, int n) {
       Solid(dc, Rgb(150, 110, 0), kGold);
       dc.Ellipse(gfx::Box::Xywh(3, 6, 10, 10));
       break;
-    case kOptions:
+    case kPicOptions:
       Solid(dc, kInk, kGrey);
       for (int i = 0; i < 4; i++) {
         const Pt a[] = {{7, 0}, {9, 0}, {9, 16}, {7, 16}};
@@ -189,12 +191,12 @@ void Draw(gfx::Dc& dc, int n) {
       Solid(dc, kInk, ctl::kPictureSeeThrough);
       dc.Ellipse(gfx::Box::Xywh(6, 6, 4, 4));
       break;
-    case kHelp:
-    case kAbout:
+    case kPicHelp:
+    case kPicAbout:
       Solid(dc, Rgb(20, 60, 150), kBlue);
       dc.Ellipse(gfx::Box::Xywh(0, 0, 16, 16));
       dc.SetPen(gfx::Pen::Solid(kPaper, 2));
-      if (n == kHelp) {
+      if (n == kPicHelp) {
         const Pt q[] = {{5, 6}, {5, 4}, {7, 3}, {10, 4}, {10, 7}, {8, 8}, {8, 10}};
         dc.Polyline(q);
         dc.FillBox(gfx::Box::Xywh(7, 12, 2, 2), kPaper);
@@ -203,24 +205,24 @@ void Draw(gfx::Dc& dc, int n) {
         dc.FillBox(gfx::Box::Xywh(7, 6, 2, 7), kPaper);
       }
       break;
-    case kTurnRight:
-    case kTurnLeft:
-      TurnArrow(dc, n == kTurnRight);
+    case kPicTurnRight:
+    case kPicTurnLeft:
+      TurnArrow(dc, n == kPicTurnRight);
       break;
-    case kGreyPic:
+    case kPicGrey:
       // A grey item without a picture of its own: a faint dotted square.
       dc.SetPen(gfx::Pen::Dotted(kGrey));
       dc.SetBrush(gfx::Brush::Hollow());
       dc.Rectangle(gfx::Box::Xywh(2, 2, 12, 12));
       break;
-    case kPin:
+    case kPicPin:
       dc.SetPen(gfx::Pen::Solid(Rgb(120, 120, 130), 2));
       dc.Line(3, 14, 9, 7);
       Solid(dc, Rgb(120, 0, 0), kRed);
       dc.Ellipse(gfx::Box::Xywh(7, 1, 8, 8));
       dc.FillBox(gfx::Box::Xywh(9, 3, 2, 2), Rgb(255, 200, 200));
       break;
-    case kLift: {
+    case kPicLift: {
       Solid(dc, kInk, kPiece);
       dc.Rectangle(gfx::Box::Xywh(1, 9, 14, 6));
       Solid(dc, kGreen, kGreen);
@@ -228,14 +230,14 @@ void Draw(gfx::Dc& dc, int n) {
       dc.Polygon(up);
       break;
     }
-    case kClock:
+    case kPicClock:
       Solid(dc, kInk, kPaper);
       dc.Ellipse(gfx::Box::Xywh(0, 0, 16, 16));
       dc.SetPen(gfx::Pen::Solid(kInk, 2));
       dc.Line(8, 8, 8, 3);
       dc.Line(8, 8, 12, 10);
       break;
-    case kSounds: {
+    case kPicSounds: {
       Solid(dc, kInk, kGrey);
       const Pt cone[] = {{1, 5}, {5, 5}, {10, 1}, {10, 15}, {5, 11}, {1, 11}};
       dc.Polygon(cone);
@@ -246,13 +248,13 @@ void Draw(gfx::Dc& dc, int n) {
       dc.Line(15, 8, 14, 13);
       break;
     }
-    case kBackground:
+    case kPicBackground:
       Solid(dc, kInk, Rgb(40, 110, 80));
       dc.Rectangle(gfx::Box::Xywh(0, 0, 10, 10));
       Solid(dc, kInk, Rgb(60, 90, 170));
       dc.Rectangle(gfx::Box::Xywh(6, 6, 10, 10));
       break;
-    case kPrint:
+    case kPicPrint:
       Solid(dc, kInk, kPaper);
       dc.Rectangle(gfx::Box::Xywh(4, 0, 8, 6));
       Solid(dc, kInk, kGrey);
@@ -260,7 +262,7 @@ void Draw(gfx::Dc& dc, int n) {
       Solid(dc, kInk, kPaper);
       dc.Rectangle(gfx::Box::Xywh(4, 10, 8, 6));
       break;
-    case kPieceSize:
+    case kPicPieceSize:
       PieceAt(dc, 0, 5, kPiece);
       dc.SetPen(gfx::Pen::Solid(kBlue, 2));
       dc.Line(10, 6, 15, 1);
@@ -270,14 +272,14 @@ void Draw(gfx::Dc& dc, int n) {
         dc.Polygon(head);
       }
       break;
-    case kMinimise:
+    case kPicMinimise:
       Solid(dc, kInk, kPaper);
       dc.Rectangle(gfx::Box::Xywh(0, 1, 16, 14));
       dc.FillBox(gfx::Box::Xywh(3, 10, 8, 2), kInk);
       break;
-    case kExit:
-    case kRemoveBar:
-      if (n == kRemoveBar) {
+    case kPicExit:
+    case kPicRemoveBar:
+      if (n == kPicRemoveBar) {
         Solid(dc, kInk, Rgb(210, 210, 210));
         dc.Rectangle(gfx::Box::Xywh(0, 9, 16, 6));
       } else {
@@ -285,10 +287,10 @@ void Draw(gfx::Dc& dc, int n) {
         dc.Rectangle(gfx::Box::Xywh(2, 0, 10, 16));
       }
       dc.SetPen(gfx::Pen::Solid(kRed, 2));
-      dc.Line(n == kExit ? 7 : 4, 2, 14, 9);
-      dc.Line(14, 2, n == kExit ? 7 : 4, 9);
+      dc.Line(n == kPicExit ? 7 : 4, 2, 14, 9);
+      dc.Line(14, 2, n == kPicExit ? 7 : 4, 9);
       break;
-    case kHome: {
+    case kPicHome: {
       Solid(dc, kInk, kRed);
       const Pt roof[] = {{8, 0}, {16, 8}, {0, 8}};
       dc.Polygon(roof);
@@ -317,17 +319,17 @@ struct CommandPicture {
   int picture;
 };
 constexpr CommandPicture kCommands[] = {
-    {1102, kJoin},       {1103, kArrange},   {1200, kArrange},  {1104, kPreview},
-    {1117, kEdges},      {1125, kPanel},     {1128, kGuide},    {1130, kGuide},
-    {1006, kBoxes},      {1007, kBoxes},     {102, kSave},      {103, kSaveAs},
-    {1132, kOpen},       {1133, kOpen},      {1107, kScores},   {1108, kScores},
-    {3020, kScores},     {5020, kScores},    {1106, kOptions},  {1008, kOptions},
-    {1112, kOptions},    {119, kHelp},       {1301, kHelp},     {2001, kTurnRight},
-    {2000, kTurnLeft},   {1126, kPin},       {1127, kPin},      {1201, kPin},
-    {1202, kPin},        {2002, kLift},      {1203, kPartner},  {2526, kClock},
-    {1300, kMake},       {2550, kSounds},    {6018, kBackground}, {1009, kPrint},
-    {1303, kPieceSize},  {10, kMinimise},    {111, kExit},      {2530, kRemoveBar},
-    {114, kAbout},       {1174, kHome},
+    {1102, kPicJoin},      {1103, kPicArrange}, {1200, kPicArrange},    {1104, kPicPreview},
+    {1117, kPicEdges},     {1125, kPicPanel},   {1128, kPicGuide},      {1130, kPicGuide},
+    {1006, kPicBoxes},     {1007, kPicBoxes},   {102, kPicSave},        {103, kPicSaveAs},
+    {1132, kPicOpen},      {1133, kPicOpen},    {1107, kPicScores},     {1108, kPicScores},
+    {3020, kPicScores},    {5020, kPicScores},  {1106, kPicOptions},    {1008, kPicOptions},
+    {1112, kPicOptions},   {119, kPicHelp},     {1301, kPicHelp},       {2001, kPicTurnRight},
+    {2000, kPicTurnLeft},  {1126, kPicPin},     {1127, kPicPin},        {1201, kPicPin},
+    {1202, kPicPin},       {2002, kPicLift},    {1203, kPicPartner},    {2526, kPicClock},
+    {1300, kPicMake},      {2550, kPicSounds},  {6018, kPicBackground}, {1009, kPicPrint},
+    {1303, kPicPieceSize}, {10, kPicMinimise},  {111, kPicExit},        {2530, kPicRemoveBar},
+    {114, kPicAbout},      {1174, kPicHome},
 };
 
 }  // namespace

@@ -189,7 +189,8 @@ void PinRest::Land() {
     puz.pin_landing = nullptr;
     if (target_piece_ >= 0 && target_piece_ < puz.Count()) {
       const SPuz& holder = puz.Piece(target_piece_);
-      if (puz.ValidWindow(holder.window)) puz.Window(holder.window).Invalidate(Puz::PinRect(holder));
+      if (puz.ValidWindow(holder.window))
+        puz.Window(holder.window).Invalidate(Puz::PinRect(holder));
     }
   } else if (mode_ == Mode::kToRest && puz.ValidWindow(target_window_)) {
     puz.Window(target_window_).Invalidate(RestArea(target_window_));

@@ -13,9 +13,8 @@
 #include "framework/infoctl.h"
 #include "framework/msgbox.h"
 #include "framework/popmenu.h"
-#include "platform/controls/control.h"
-#include "framework/popmenu.h"
 #include "framework/texts.h"
+#include "platform/controls/control.h"
 
 namespace {
 

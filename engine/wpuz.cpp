@@ -591,7 +591,8 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
     return;
   }
   const int number = piece->number;
-  MenuOwner owner(&puz, [this, number, at](int id) { PieceCommand(id, game_.puz.Piece(number), at); });
+  MenuOwner owner(&puz,
+                  [this, number, at](int id) { PieceCommand(id, game_.puz.Piece(number), at); });
   XPopMenu menu(&owner);
   FillPieceMenu(menu, *piece, at);
   ShowMenu(menu, x, y);
@@ -620,8 +621,7 @@ void WSPuz::FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at) {
   } else {
     menu.AddItem(kCmdUnpinGroup).hint = VString::Concat(alt, tr::String(kHintRightClick));
   }
-  if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) &&
-      game_.helps.ShowPartner(piece, at, true)) {
+  if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) && game_.helps.ShowPartner(piece, at, true)) {
     menu.AddItem(kCmdShowPartner).hint = tr::String(kHintPartner);
   }
   menu.AddItem(0);

@@ -42,9 +42,9 @@ TEST_F(MenusTest, GameObjectGivesItsItemsPicturesAndShortcuts) {
     const char* shortcut;
     bool picture;
   } cases[] = {
-      {Puz::kCmdJoinHelp, "F5", true},   {Puz::kCmdArrange, "Ctrl+R", true},
-      {Puz::kCmdSave, "Ctrl+S", true},   {Puz::kCmdPreviewWindow, "Space", true},
-      {Puz::kCmdOptions, "F2", true},    {Puz::kCmdPreviewPanel, "", true},
+      {Puz::kCmdJoinHelp, "F5", true},    {Puz::kCmdArrange, "Ctrl+R", true},
+      {Puz::kCmdSave, "Ctrl+S", true},    {Puz::kCmdPreviewWindow, "Space", true},
+      {Puz::kCmdOptions, "F2", true},     {Puz::kCmdPreviewPanel, "", true},
       {QVAcBar::kCmdRemoveBar, "", true}, {9999, "", false},
   };
   for (const auto& c : cases) {

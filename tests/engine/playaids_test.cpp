@@ -286,7 +286,8 @@ TEST_F(PlayAidsTest, PinInFlightLooksRight) {
   Settle();
   ASSERT_TRUE(aids->pin.Flying());
   const Rect rest = aids->pin.RestArea(kMainBoard);
-  auto shot = app->Wm().Grab(gfx::Box::Xywh(0, rest.y - 200, 240, 240));
+  // The action bar below is left out: its labels depend on the dictionary loaded.
+  auto shot = app->Wm().Grab(gfx::Box::Xywh(0, rest.y - 200, 240, 200 + PinRest::kSide));
   EXPECT_TRUE(testgolden::MatchesGolden(*shot, "engine", "pin_in_flight"));
 }
 
