@@ -3,6 +3,12 @@
 #include <array>
 #include <mutex>
 
+#include "engine/boxes.h"
+#include "engine/moves.h"
+#include "engine/multispuzs.h"
+#include "engine/puz.h"
+#include "engine/wpuz.h"
+#include "framework/help.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/dc.h"
@@ -319,17 +325,52 @@ struct CommandPicture {
   int picture;
 };
 constexpr CommandPicture kCommands[] = {
-    {1102, kPicJoin},      {1103, kPicArrange}, {1200, kPicArrange},    {1104, kPicPreview},
-    {1117, kPicEdges},     {1125, kPicPanel},   {1128, kPicGuide},      {1130, kPicGuide},
-    {1006, kPicBoxes},     {1007, kPicBoxes},   {102, kPicSave},        {103, kPicSaveAs},
-    {1132, kPicOpen},      {1133, kPicOpen},    {1107, kPicScores},     {1108, kPicScores},
-    {3020, kPicScores},    {5020, kPicScores},  {1106, kPicOptions},    {1008, kPicOptions},
-    {1112, kPicOptions},   {119, kPicHelp},     {1301, kPicHelp},       {2001, kPicTurnRight},
-    {2000, kPicTurnLeft},  {1126, kPicPin},     {1127, kPicPin},        {1201, kPicPin},
-    {1202, kPicPin},       {2002, kPicLift},    {1203, kPicPartner},    {2526, kPicClock},
-    {1300, kPicMake},      {2550, kPicSounds},  {6018, kPicBackground}, {1009, kPicPrint},
-    {1303, kPicPieceSize}, {10, kPicMinimise},  {111, kPicExit},        {2530, kPicRemoveBar},
-    {114, kPicAbout},      {1174, kPicHome},
+    {Puz::kCmdJoinHelp, kPicJoin},
+    {Puz::kCmdArrange, kPicArrange},
+    {MultiSPuzs::kCmdArrange, kPicArrange},
+    {Puz::kCmdPreviewWindow, kPicPreview},
+    {Puz::kCmdEdgesOnly, kPicEdges},
+    {Puz::kCmdPreviewPanel, kPicPanel},
+    {Puz::kCmdGuidePicture, kPicGuide},
+    {Puz::kCmdGuideToggle, kPicGuide},
+    {Puz::kCmdHideCollapsedBoxes, kPicBoxes},
+    {Puz::kCmdShowCollapsedBoxes, kPicBoxes},
+    {Puz::kCmdSave, kPicSave},
+    {Puz::kCmdSaveAs, kPicSaveAs},
+    {Puz::kCmdShelf, kPicOpen},
+    {Puz::kCmdLastPuzzle, kPicOpen},
+    {Puz::kCmdScores, kPicScores},
+    {Puz::kCmdScoresAtPlace, kPicScores},
+    {Puz::kCmdRanking, kPicScores},
+    {Puz::kCmdScoreSummary, kPicScores},
+    {Puz::kCmdOptions, kPicOptions},
+    {Puz::kCmdGameOptions, kPicOptions},
+    {Puz::kCmdSpecialOptions, kPicOptions},
+    {help::kCmdHelp, kPicHelp},
+    {Puz::kCmdHowToPlay, kPicHelp},
+    {Moves::kTurnRight, kPicTurnRight},
+    {Moves::kTurnLeft, kPicTurnLeft},
+    {WSPuz::kCmdPinGroup, kPicPin},
+    {WSPuz::kCmdUnpinGroup, kPicPin},
+    {MultiSPuzs::kCmdPin, kPicPin},
+    {MultiSPuzs::kCmdUnpin, kPicPin},
+    {WSPuz::kCmdLiftHidden, kPicLift},
+    {WSPuz::kCmdShowPartner, kPicPartner},
+    {Puz::kCmdHideClock, kPicClock},
+    {Puz::kCmdMakePuzzle, kPicMake},
+    {Puz::kCmdSounds, kPicSounds},
+    {Puz::kCmdBackground, kPicBackground},
+    {Puz::kCmdPrint, kPicPrint},
+    {Puz::kCmdPieceSize, kPicPieceSize},
+    {Puz::kCmdMinimise, kPicMinimise},
+    {Puz::kCmdExit, kPicExit},
+    {Puz::kCmdRemoveActionBar, kPicRemoveBar},
+    {Puz::kCmdAbout, kPicAbout},
+    {Puz::kCmdHomePage, kPicHome},
+    {kCmdBoxOptions, kPicOptions},
+    {kCmdCollapseBox, kPicBoxes},
+    {kCmdOpenBox, kPicBoxes},
+    {kCmdEmptyBox, kPicLift},
 };
 
 }  // namespace

@@ -170,6 +170,26 @@ class Puz : public EventHandler {
   static constexpr int kCmdPieceSize = 1303;
   static constexpr int kCmdRanking = 3020;
   static constexpr int kCmdBackground = 6018;
+  static constexpr int kCmdClose = 13;
+  static constexpr int kCmdMaximise = 11;
+  static constexpr int kCmdExit = 111;
+  static constexpr int kCmdGuideToggle = 1130;
+  static constexpr int kCmdScoresAtPlace = 1108;
+  static constexpr int kCmdLastPuzzle = 1133;
+  static constexpr int kCmdGift = 1400;
+  static constexpr int kCmdHideClock = 2526;
+  static constexpr int kCmdRemoveActionBar = 2530;
+  static constexpr int kCmdSounds = 2550;
+  static constexpr int kCmdScoreSummary = 5020;
+  static constexpr int kCmdAbout = 114;
+  static constexpr int kCmdEdgesOnly = 1117;
+  static constexpr int kCmdHomePage = 1174;
+  static constexpr int kCmdHowToPlay = 1301;
+  // Program events the game object answers: a held piece is dropped before whatever announced
+  // itself (the answer 200), a question answered 7, one swallowed.
+  static constexpr uint16_t kEvDropHeld = 129;
+  static constexpr uint16_t kEvAnswerSeven = 130;
+  static constexpr uint16_t kEvSwallowed = 131;
   // The argument a menu item sends with its command: the switches go the other way from how
   // they are now.
   intptr_t MenuArgument(int id) const;

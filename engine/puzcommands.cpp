@@ -37,16 +37,23 @@ struct KeyCommand {
   intptr_t arg;
 };
 constexpr KeyCommand kKeyCommands[] = {
-    {Down('A', kCtrl), 103, 0},      {Down('B', kCtrl), 6018, 1},
-    {Down('C', kCtrl), 1300, 0},     {Down('I', kCtrl), 1303, 0},
-    {Down('M', kCtrl), 10, 0},       {Down('O', kCtrl), 1132, 1},
-    {Down('P', kCtrl), 1009, 0},     {Down('R', kCtrl), 1103, 0},
-    {Down('R', kAlt), 1103, 0},      {Down('R', kCtrl | kAlt), 1103, 0},
-    {Down('S', kCtrl), 102, 0},      {Down(wm::kKeyF12, kCtrl), 1112, 0},
-    {Down(wm::kKeyF1 + 1), 1106, 0},  // F2
-    {Down(wm::kKeyF1 + 2), 1008, 0},  // F3
-    {Down(wm::kKeyF1 + 3), 3020, 0},  // F4
-    {Down(wm::kKeySpace), 1104, 0},  {Down(wm::kKeyPad0), 1104, 0},
+    {Down('A', kCtrl), Puz::kCmdSaveAs, 0},
+    {Down('B', kCtrl), Puz::kCmdBackground, 1},
+    {Down('C', kCtrl), Puz::kCmdMakePuzzle, 0},
+    {Down('I', kCtrl), Puz::kCmdPieceSize, 0},
+    {Down('M', kCtrl), Puz::kCmdMinimise, 0},
+    {Down('O', kCtrl), Puz::kCmdShelf, 1},
+    {Down('P', kCtrl), Puz::kCmdPrint, 0},
+    {Down('R', kCtrl), Puz::kCmdArrange, 0},
+    {Down('R', kAlt), Puz::kCmdArrange, 0},
+    {Down('R', kCtrl | kAlt), Puz::kCmdArrange, 0},
+    {Down('S', kCtrl), Puz::kCmdSave, 0},
+    {Down(wm::kKeyF12, kCtrl), Puz::kCmdSpecialOptions, 0},
+    {Down(wm::kKeyF1 + 1), Puz::kCmdOptions, 0},      // F2
+    {Down(wm::kKeyF1 + 2), Puz::kCmdGameOptions, 0},  // F3
+    {Down(wm::kKeyF1 + 3), Puz::kCmdRanking, 0},      // F4
+    {Down(wm::kKeySpace), Puz::kCmdPreviewWindow, 0},
+    {Down(wm::kKeyPad0), Puz::kCmdPreviewWindow, 0},
 };
 
 constexpr int kMsgNotAvailable = 590;
@@ -54,10 +61,6 @@ constexpr int kMsgRemoveActionBar = 524;
 constexpr int kHelpContents = 1;
 constexpr int kHelpSelection = 116;
 constexpr int kHelpHowToPlay = 151;
-constexpr int kCmdHowToPlay = 1301;
-constexpr int kCmdHomePage = 1174;
-constexpr int kCmdAbout = 114;
-constexpr int kCmdEdgesOnly = 1117;
 constexpr int kHintCtrl = 591;
 constexpr int kHintSpace = 598;
 // Handled by the main window.
@@ -141,7 +144,7 @@ intptr_t Puz::HandleEvent(Event& ev) {
       return ev.Handle();
     case EV_COMMAND: {
       auto& c = static_cast<CommandEvent&>(ev);
-      if (c.id == 13 || c.id == 111) {
+      if (c.id == kCmdClose || c.id == kCmdExit) {
         // Ending may delete the game and this object with the main window: nothing of it is
         // touched afterwards.
         ev.Handle();
@@ -156,7 +159,7 @@ intptr_t Puz::HandleEvent(Event& ev) {
     case EV_KEY:
       if (Key(static_cast<KeyEvent&>(ev))) return ev.Handle();
       break;
-    case 129:
+    case kEvDropHeld:
       // A held piece is dropped where it lies before whatever announced itself.
       if (picked != nullptr && game_ != nullptr) {
         game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
@@ -165,11 +168,11 @@ intptr_t Puz::HandleEvent(Event& ev) {
       ev.result = 200;
       ev.flags |= EVF_RESULT;
       return ev.Handle();
-    case 130:
+    case kEvAnswerSeven:
       ev.result = 7;
       ev.flags |= EVF_RESULT;
       return ev.Handle();
-    case 131:
+    case kEvSwallowed:
       return ev.Handle();
     case kEvGameClosing:
       if (selection != nullptr) EndSelection();
@@ -201,27 +204,27 @@ bool Puz::Command(int id, intptr_t arg) {
   const bool free = BoardFree();
   App* app = App::Get();
   switch (id) {
-    case 10:
-    case 11:
+    case kCmdMinimise:
+    case kCmdMaximise:
       if (app != nullptr && app->MainWindow() != nullptr) {
         app->Wm().ShowWindow(app->MainWindow()->Handle(),
-                             id == 10 ? wm::Show::kMinimise : wm::Show::kMaximise);
+                             id == kCmdMinimise ? wm::Show::kMinimise : wm::Show::kMaximise);
       }
       return true;
-    case 102:
-    case 103:
+    case kCmdSave:
+    case kCmdSaveAs:
       if (free && has_puzzle) Hook(id, arg);
       return true;
-    case 1008:
-    case 1009:
-    case 1106:
-    case 1132:
+    case kCmdGameOptions:
+    case kCmdPrint:
+    case kCmdOptions:
+    case kCmdShelf:
       if (free) Hook(id, arg);
       return true;
-    case 1102:
+    case kCmdJoinHelp:
       if (has_puzzle && picked == nullptr && game_ != nullptr) game_->helps.HelpJoin();
       return true;
-    case 1103: {
+    case kCmdArrange: {
       // Arranging moves loose pieces, so never under a held piece.
       if (!has_puzzle || !free) return true;
       const int flags = alt_arrange_ ? kReserveNoAssembly : 0;
@@ -229,7 +232,7 @@ bool Puz::Command(int id, intptr_t arg) {
       gs_flags |= GS_CHANGED;
       return true;
     }
-    case 1104:
+    case kCmdPreviewWindow:
       if (hooks.preview_window_shown && hooks.preview_window_shown()) {
         if (hooks.hide_preview_window) hooks.hide_preview_window();
       } else if (free && has_puzzle) {
@@ -241,7 +244,7 @@ bool Puz::Command(int id, intptr_t arg) {
       return true;
     case kCmdPreviewPanel:
     case kCmdGuidePicture:
-    case 1130:
+    case kCmdGuideToggle:
       if (game_ == nullptr || !game_->items.no_preview) Hook(id, arg);
       return true;
     case MultiSPuzs::kCmdArrange:
@@ -254,7 +257,7 @@ bool Puz::Command(int id, intptr_t arg) {
         selection->Pin(game_->moves, id == MultiSPuzs::kCmdPin);
       }
       return true;
-    case 1300:
+    case kCmdMakePuzzle:
       if (!free) return true;
       if (hooks.commands.count(id) == 0) {
         NotAvailable(id);
@@ -265,22 +268,22 @@ bool Puz::Command(int id, intptr_t arg) {
       gs_flags &= ~GS_CHANGED;
       Hook(id, arg);
       return true;
-    case 1303:
+    case kCmdPieceSize:
       if (has_puzzle) Hook(id, arg);
       return true;
-    case 2526:
+    case kCmdHideClock:
       hooks.options |= kOptHideClock;
       board.InvalidateAll();
       if (hooks.commands.count(id)) hooks.commands[id](arg);
       return true;
-    case 2530:
+    case kCmdRemoveActionBar:
       if (Ask(tr::String(kMsgRemoveActionBar).c_str(), kMbYesNo | kMbIconQuestion) != kIdYes) {
         return true;
       }
       hooks.options |= kOptNoActionBar;
       if (hooks.commands.count(id)) hooks.commands[id](arg);
       return true;
-    case 3020:
+    case kCmdRanking:
       if (free && game_ != nullptr && (game_->game_options & kGameCompetition)) Hook(id, arg);
       return true;
     case help::kCmdHelp:
@@ -298,17 +301,17 @@ bool Puz::Command(int id, intptr_t arg) {
       }
       return true;
     case kCmdAbout:
-    case 1006:
-    case 1007:
-    case 1107:
-    case 1108:
-    case 1112:
-    case 1133:
+    case kCmdHideCollapsedBoxes:
+    case kCmdShowCollapsedBoxes:
+    case kCmdScores:
+    case kCmdScoresAtPlace:
+    case kCmdSpecialOptions:
+    case kCmdLastPuzzle:
     case kCmdHomePage:
-    case 1400:
-    case 2550:
-    case 5020:
-    case 6018:
+    case kCmdGift:
+    case kCmdSounds:
+    case kCmdScoreSummary:
+    case kCmdBackground:
       Hook(id, arg);
       return true;
   }
@@ -322,7 +325,7 @@ void Puz::CloseGame(int id) {
   }
   EndSelection();
   if (hooks.check_save && !hooks.check_save()) return;
-  auto it = hooks.commands.find(13);
+  auto it = hooks.commands.find(kCmdClose);
   if (it != hooks.commands.end() && it->second) it->second(0);  // boxes hidden, closing effect
   App* app = App::Get();
   if (app != nullptr && app->MainWindow() != nullptr) app->MainWindow()->Destroy(0);
@@ -575,7 +578,7 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   // The items' pictures and shortcut texts come from the game object (EV_CTLINFO).
   auto item = [&](int id) { return &menu.AddItem(id); };
   if (kind == kMenuClock) {
-    item(2526);
+    item(kCmdHideClock);
     menu.AddItem(0);
     menu.AddItem(help::kCmdHelp);
     return;
