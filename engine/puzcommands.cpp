@@ -192,6 +192,7 @@ intptr_t Puz::HandleEvent(Event& ev) {
       InfoCtl* info = static_cast<CtlInfoEvent&>(ev).info;
       if (info == nullptr) break;
       info->picture = std::const_pointer_cast<gfx::Surface>(MenuPictures::ForCommand(info->id));
+      info->text = tr::Tip(info->id, 0);
       info->tip = ShortcutText(info->id);
       return ev.Handle();
     }
@@ -592,7 +593,10 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   // Items that switch something on or off carry a mark while it is on; choosing one switches
   // it the other way (MenuArgument).
   auto mark = [](XPopMenu::Item* it, int label, bool on) {
-    if (on) it->text = VString::Concat("\x95 ", tr::PlainLabel(label));
+    if (!on) return;
+    // A text of its own keeps the item from asking for its shortcut: it is given here.
+    it->text = VString::Concat("\x95 ", tr::PlainLabel(label));
+    it->hint = ShortcutText(label);
   };
   XPopMenu::Item* edges = item(kCmdEdgesOnly);
   edges->enabled = has_puzzle && !no_help;

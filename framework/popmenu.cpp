@@ -193,8 +193,9 @@ void XPopMenu::Layout() {
         item->text = info.text;
         item->text_looked_up = true;
       }
-      // A text given by the caller keeps its hint: the owner's tip then says something else.
-      if ((named || (item->text.IsEmpty() && !info.tip.IsEmpty())) && item->hint.IsEmpty()) {
+      // Only an item the owner names takes its tip as the hint: for an item whose text the
+      // caller gave, the owner's tip may say something else.
+      if (named && item->hint.IsEmpty()) {
         item->hint = info.tip;
         item->hint_looked_up = true;
       }

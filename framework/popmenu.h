@@ -40,9 +40,10 @@ struct MenuOpenEvent : Event {
 
 // The program's own pop-up menu: items with a text, a right-hand hint (such as a shortcut) and
 // a picture, separators and submenus, used with the mouse or the keyboard. What the caller
-// leaves out of an item is asked of the owner (EV_CTLINFO: the text, the hint as its tip, the
-// picture); a text the owner leaves out too comes from the dictionary. Grey items' pictures
-// may be drawn by the owner (EV_MENUGREYITEM). The chosen item goes to the owner as a command.
+// leaves out of an item is asked of the owner (EV_CTLINFO): the text, with the owner's tip as
+// the hint when the owner gives the text, and the picture; a text the owner leaves out too
+// comes from the dictionary. Grey items' pictures may be drawn by the owner (EV_MENUGREYITEM).
+// The chosen item goes to the owner as a command.
 class XPopMenu {
  public:
   static constexpr int kSeparatorHeight = 6;
