@@ -81,12 +81,34 @@ void ShowUnlessCancelled(Status st) {
   }
 }
 
+// The message of the puzzle's sender shown when the puzzle opens (closing false) or when it is
+// solved: the header's message text is a kind digit and the message(s), two of them split by
+// the byte 1. Empty when the puzzle has none for that moment.
+VString SenderMessage(const VString& text, bool closing) {
+  if (text.Length() < 2) return VString();
+  const char kind = text[0];
+  const std::string all(text.c_str() + 1);
+  const size_t split = all.find('\x01');
+  if (kind == '0') return closing ? VString() : VString(all.c_str());
+  if (kind == '1') return closing ? VString(all.c_str()) : VString();
+  if (kind == '2' && split != std::string::npos) {
+    return VString((closing ? all.substr(split + 1) : all.substr(0, split)).c_str());
+  }
+  return VString();
+}
+
 }  // namespace
 
 GameMainWindow::GameMainWindow(const char* file) : file_(file) {}
 
 GameMainWindow::~GameMainWindow() {
   help::SetReadingHook(nullptr);
+}
+
+void GameMainWindow::GameClosing() {
+  // The game object hands its closing on to the aids around the board.
+  Event closing(Puz::kEvGameClosing);
+  App::Get()->Send(closing, &game_.puz);
 }
 
 bool GameMainWindow::IsA(const char* name, bool exact) const {
@@ -203,6 +225,12 @@ void GameMainWindow::WireCommands() {
   h.commands[kCmdAbout] = [this](intptr_t) {
     ShowCredits(this, (g_gameOptions & kOptionMute) != 0);
   };
+  // The board's button area under a solved puzzle brings the sender's closing message back.
+  h.has_message = [this] { return !SenderMessage(game_.header.message, true).IsEmpty(); };
+  h.show_message = [this] {
+    const VString text = SenderMessage(game_.header.message, true);
+    if (!text.IsEmpty()) MessageBox(this, text.c_str(), game_.Title().c_str(), kMbOk);
+  };
   h.commands[kCmdHomePage] = [this](intptr_t) {
     Status st = OpenHomePage();
     if (st.Ok()) return;
@@ -259,26 +287,6 @@ void GameMainWindow::WireCommands() {
   h.commands[kCmdShelfLast] = h.commands[kCmdShelf];
   WireOptionCommands();
 }
-
-namespace {
-
-// The message of the puzzle's sender shown when the puzzle opens (closing false) or when it is
-// solved: the header's message text is a kind digit and the message(s), two of them split by
-// the byte 1. Empty when the puzzle has none for that moment.
-VString SenderMessage(const VString& text, bool closing) {
-  if (text.Length() < 2) return VString();
-  const char kind = text[0];
-  const std::string all(text.c_str() + 1);
-  const size_t split = all.find('\x01');
-  if (kind == '0') return closing ? VString() : VString(all.c_str());
-  if (kind == '1') return closing ? VString(all.c_str()) : VString();
-  if (kind == '2' && split != std::string::npos) {
-    return VString((closing ? all.substr(split + 1) : all.substr(0, split)).c_str());
-  }
-  return VString();
-}
-
-}  // namespace
 
 int GameMainWindow::VisibleTopWindows() const {
   wm::WindowSystem& ws = App::Get()->Wm();
@@ -378,7 +386,7 @@ MakerHooks GameMainWindow::MakingHooks() {
   };
   hooks.close_game = [this] {
     if (!MayReplaceGame()) return false;
-    if (aids_ != nullptr) aids_->GameClosing();
+    GameClosing();
     game_.CloseGame();
     background_.LoadBackground("nopuz", false);
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
@@ -393,7 +401,7 @@ void GameMainWindow::OpenShelf(const char* select) {
   shelf_posted_ = false;
   if (game_.HasGame()) {
     if (!MayReplaceGame()) return;
-    if (aids_ != nullptr) aids_->GameClosing();
+    GameClosing();
     game_.CloseGame();
     background_.LoadBackground("nopuz", false);
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
@@ -450,7 +458,7 @@ bool GameMainWindow::OpenChosen(const char* file, const OpenRequest& request) {
   wm::WindowSystem& ws = App::Get()->Wm();
   const gfx::Box client = ws.ClientRect(Handle());
   const bool saved_game = IsSavedGamePath(file);
-  if (aids_ != nullptr) aids_->GameClosing();
+  GameClosing();
   game_.screen_width = ws.ScreenWidth();
   game_.screen_height = ws.ScreenHeight();
   game_.client_width = client.Width();

@@ -53,6 +53,9 @@ class GameMainWindow : public MainWindow {
   // puzzle is played where it lies, or nothing is opened.
   void OfferShelfCopy(const char* file);
 
+  // Tells the game object that its game goes.
+  void GameClosing();
+
  protected:
   void Opened() override;
 

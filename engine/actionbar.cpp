@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "engine/gamesession.h"
+#include "engine/menupictures.h"
 #include "framework/app.h"
 #include "framework/event.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
 #include "framework/wcontrol.h"
 #include "graphics/rectgeom.h"
+#include "platform/controls/control.h"
 #include "platform/gfx/brush.h"
 #include "platform/gfx/font.h"
 
@@ -89,6 +91,10 @@ int AcBar::LabelWidth(const VString& label) {
   return TextWidth(label) + 14;
 }
 
+int AcBar::ButtonWidth(const Button& b) {
+  return LabelWidth(b.label) + (b.picture ? b.picture->Width() + kPictureGap : 0);
+}
+
 void AcBar::SetText(const VString& text, gfx::Colour colour) {
   text_ = text;
   text_colour_ = colour;
@@ -100,6 +106,7 @@ void AcBar::AddButton(int command, bool toggle) {
   b.id = WControl::kFirstDynamicId + static_cast<int>(buttons_.size());
   b.toggle = toggle;
   b.label = Plain(tr::Label(command));
+  b.picture = MenuPictures::ForCommand(command);
   buttons_.push_back(b);
 }
 
@@ -111,8 +118,9 @@ void AcBar::Layout() {
   const int n = static_cast<int>(buttons_.size());
   std::vector<int> widths;
   int total = 0;
-  for (const Button& b : buttons_) {
-    widths.push_back(LabelWidth(b.label));
+  for (Button& b : buttons_) {
+    b.compact = false;
+    widths.push_back(ButtonWidth(b));
     total += widths.back() + kGap;
   }
   // The text goes first when room runs short; then the widest buttons give up room first, all
@@ -120,6 +128,24 @@ void AcBar::Layout() {
   const int text_width = text_.IsEmpty() ? 0 : TextWidth(text_) + 12;
   const int room = std::max(0, width - kGap);
   const bool text_fits = total + std::min(text_width, kMinText) <= room;
+  // Short of room, the buttons with the longest labels show their pictures alone, so that the
+  // others keep their whole labels.
+  while (total > room) {
+    int widest = -1;
+    for (int i = 0; i < n; i++) {
+      const Button& b = buttons_[static_cast<size_t>(i)];
+      if (b.compact || !b.picture) continue;
+      if (widest < 0 || widths[static_cast<size_t>(i)] > widths[static_cast<size_t>(widest)]) {
+        widest = i;
+      }
+    }
+    if (widest < 0) break;
+    Button& b = buttons_[static_cast<size_t>(widest)];
+    b.compact = true;
+    const int w = b.picture->Width() + kCompactPadding;
+    total -= widths[static_cast<size_t>(widest)] - w;
+    widths[static_cast<size_t>(widest)] = w;
+  }
   if (total > room && n > 0) {
     int cap = *std::max_element(widths.begin(), widths.end());
     auto narrowed = [&](int c) {
@@ -181,6 +207,7 @@ void AcBar::OpenMenu(int sx, int sy) {
   for (const Button& b : buttons_) {
     XPopMenu::Item& item = menu.AddItem(b.id);
     item.text = tr::Label(b.command);
+    item.picture = b.picture;
   }
   menu.Show({sx, sy});
 }
@@ -213,9 +240,22 @@ void AcBar::Paint(gfx::Dc& dc) {
     dc.SetTextColour(kLabel);
     const gfx::Pt size = dc.MeasureText(b.label.c_str());
     const int shift = down ? 1 : 0;
-    // A label wider than its button shows its beginning.
-    const int left = size.x <= b.rect.w - 6 ? (b.rect.w - size.x) / 2 : 4;
-    dc.TextOut(b.rect.x + left + shift, b.rect.y + (b.rect.h - size.y) / 2 + shift,
+    // The picture and the label are centred together; a label wider than what is left shows
+    // its beginning.
+    if (b.compact) {
+      ctl::DrawPicture(dc, b.rect.x + (b.rect.w - b.picture->Width()) / 2 + shift,
+                       b.rect.y + (b.rect.h - b.picture->Height()) / 2 + shift, *b.picture, true);
+      dc.Restore(saved);
+      continue;
+    }
+    const int pic_w = b.picture ? b.picture->Width() + kPictureGap : 0;
+    const int group = pic_w + size.x;
+    const int left = group <= b.rect.w - 6 ? (b.rect.w - group) / 2 : 4;
+    if (b.picture) {
+      ctl::DrawPicture(dc, b.rect.x + left + shift,
+                       b.rect.y + (b.rect.h - b.picture->Height()) / 2 + shift, *b.picture, true);
+    }
+    dc.TextOut(b.rect.x + left + pic_w + shift, b.rect.y + (b.rect.h - size.y) / 2 + shift,
                b.label.c_str());
     dc.Restore(saved);
   }

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/vstring.h"
 #include "framework/rect.h"
 #include "framework/window.h"
 #include "platform/gfx/gfxtypes.h"
+#include "platform/gfx/surface.h"
 
 class GameSession;
 
@@ -22,8 +24,12 @@ class AcBar : public Window {
     int id = 0;  // its dynamic item id
     bool toggle = false;
     VString label;
-    Rect rect;  // client coordinates
+    std::shared_ptr<const gfx::Surface> picture;  // drawn left of the label, or null
+    bool compact = false;                         // short of room: the picture alone
+    Rect rect;                                    // client coordinates
   };
+  static constexpr int kCompactPadding = 10;  // beside a picture shown alone
+  static constexpr int kPictureGap = 4;       // between a button's picture and its label
   static constexpr int kHeight = 30;
   static constexpr int kButtonHeight = 24;
   static constexpr int kGap = 3;
@@ -39,11 +45,12 @@ class AcBar : public Window {
   void SetText(const VString& text, gfx::Colour colour);
   void AddButton(int command, bool toggle = false);
   // Places the text and the buttons in the bar's width: buttons at their measured width from
-  // the right, the text in what is left; too narrow a bar drops the text, then shrinks the
-  // buttons evenly.
+  // the right, the text in what is left; too narrow a bar drops the text, then shows the
+  // pictures alone of the buttons with the longest labels, then shrinks the buttons evenly.
   void Layout();
-  // The width a button needs to show its whole label.
+  // The width a button needs to show its whole label (and its picture).
   static int LabelWidth(const VString& label);
+  static int ButtonWidth(const Button& b);
   const std::vector<Button>& Buttons() const { return buttons_; }
   const VString& Text() const { return text_; }
   int ButtonAt(int x, int y) const;

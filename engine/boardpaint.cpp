@@ -126,6 +126,35 @@ void BoardPaint::PaintBoard(int window, gfx::Dc& dc, const Rect& invalid) {
     drawn = static_cast<int>(pieces.size());
     if (window == kMainBoard && puz_.HasFlag(GS_SOLVED)) DrawFinishedFrame(dc);
   }
+  if (window == kMainBoard) DrawButtonArea(dc, clip);
+  dc.Restore(saved);
+}
+
+void BoardPaint::DrawButtonArea(gfx::Dc& dc, const Rect& clip) {
+  const Rect r = puz_.ButtonArea();
+  if (r.IsEmpty() || !r.Intersects(clip)) return;
+  const gfx::Colour face = gfx::Rgb(212, 208, 200), light = gfx::Rgb(255, 255, 255),
+                    shadow = gfx::Rgb(96, 96, 96);
+  const bool down = puz_.button_area_down && puz_.button_area_hot;
+  const gfx::Box box = ToBox(r);
+  dc.FillBox(box, puz_.button_area_hot ? gfx::Rgb(232, 228, 220) : face);
+  dc.Frame3D(box, 1, down ? shadow : light, down ? light : shadow);
+  gfx::FontRequest req;
+  req.face = "Arial";
+  req.pixels = 14;
+  req.weight = gfx::FontRequest::kBold;
+  std::shared_ptr<const gfx::Font> font;
+  if (gfx::Font::Open(req, &font) != gfx::GfxStatus::kOk) return;
+  dc.SetFont(font);
+  dc.SetBackMode(gfx::BackMode::kTransparent);
+  // Highlighted, the text takes the colour of a link.
+  dc.SetTextColour(puz_.button_area_hot ? gfx::Rgb(0, 0, 200) : gfx::Rgb(0, 0, 0));
+  const VString text = tr::String(Puz::kButtonAreaText);
+  const gfx::Pt size = dc.MeasureText(text.c_str());
+  const int shift = down ? 1 : 0;
+  const int saved = dc.Save();
+  dc.IntersectClip(box.Inflate(-2, -2));
+  dc.TextOut(r.x + (r.w - size.x) / 2 + shift, r.y + (r.h - size.y) / 2 + shift, text.c_str());
   dc.Restore(saved);
 }
 
@@ -156,7 +185,10 @@ void BoardPaint::DrawPiece(const SPuz& piece, gfx::Dc& dc) {
   }
   dc.SetTextColour(text);
   dc.SetBackColour(back);
-  if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER)) DrawPin(piece, dc);
+  // A pin still on its way to its holder is drawn by its flight, not here.
+  if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER) && &piece != puz_.pin_landing) {
+    DrawPin(piece, dc);
+  }
 }
 
 void BoardPaint::DrawPin(const SPuz& piece, gfx::Dc& dc) {

@@ -38,6 +38,8 @@ class BoardPaint {
   void PaintBoard(int window, gfx::Dc& dc, const Rect& invalid);
   // Draws one piece at its board outline.
   void DrawPiece(const SPuz& piece, gfx::Dc& dc);
+  // The board's button area (after solving), pressed or highlighted as the mouse is.
+  void DrawButtonArea(gfx::Dc& dc, const Rect& clip);
   // The pin of a pinned group's holder, with its shadow mark.
   void DrawPin(const SPuz& piece, gfx::Dc& dc);
   // The frame around the assembled picture of a solved puzzle.

@@ -113,6 +113,11 @@ class Moves {
   int RotationDepth() const { return rotation_depth_; }
   int& AlignDepth(int window) { return align_depth_[static_cast<size_t>(window + 1)]; }
 
+  // The board window a piece whose cell lies at screen_cell is over: the front-most open box,
+  // else its own window, else the last box that holds the cell's middle, else the main board.
+  int TargetWindow(const SPuz& piece, const Rect& screen_cell) const;
+  bool IsMaximisedBox(int window) const;
+
   // Settings the operations read.
   bool drag_image_alone = false;  // a group is dragged by the clicked piece's image only
   double mouse_travel_scale = 1.0;
@@ -136,6 +141,4 @@ class Moves {
   uint32_t join_points_at_pick_ = 0;
 
   void TurnShapes(SPuz& piece, int quarters);
-  int TargetWindow(const SPuz& piece, const Rect& screen_cell) const;
-  bool IsMaximisedBox(int window) const;
 };

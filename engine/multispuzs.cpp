@@ -123,13 +123,16 @@ bool MultiSPuzs::BeginDrag(Point at, Moves& moves) {
   return true;
 }
 
-void MultiSPuzs::DragTo(Point at, Moves& moves, uint32_t now) {
+void MultiSPuzs::DragTo(Point at, Moves& moves, uint32_t now, const Rect& screen) {
   if (!dragging_) return;
   const BoardWindow& win = puz_.Window(window_);
   int dx = at.x - drag_from_.x, dy = at.y - drag_from_.y;
-  // The image stays inside the window.
-  const int min_dx = -moving_bounds_.x, max_dx = win.Width() - moving_bounds_.Right();
-  const int min_dy = -moving_bounds_.y, max_dy = win.Height() - moving_bounds_.Bottom();
+  // The image stays on the screen.
+  const Point corner = win.ToScreen(moving_bounds_.x, moving_bounds_.y);
+  const int min_dx = screen.x - corner.x;
+  const int max_dx = screen.Right() - (corner.x + moving_bounds_.w);
+  const int min_dy = screen.y - corner.y;
+  const int max_dy = screen.Bottom() - (corner.y + moving_bounds_.h);
   const int cx = std::clamp(dx, std::min(min_dx, 0), std::max(max_dx, 0));
   const int cy = std::clamp(dy, std::min(min_dy, 0), std::max(max_dy, 0));
   if ((cx != dx || cy != dy) && (!clashed_ || now - last_clash_ >= kClashMs)) {
@@ -141,14 +144,26 @@ void MultiSPuzs::DragTo(Point at, Moves& moves, uint32_t now) {
   InvalidateFrame();
   offset_ = MakePoint(cx, cy);
   InvalidateFrame();
-  // The image follows its carrying piece, shown where it would lie.
+  // The image follows its carrying piece, shown where it would lie, in the window under it.
   SPuz carrier = *moving_.front();
   carrier.SetPosition(carrier.board_cell.x + cx, carrier.board_cell.y + cy);
+  const int over = moves.TargetWindow(carrier, ScreenCell(carrier));
+  if (over != carrier.window) {
+    const Point s = win.ToScreen(carrier.board_cell.x, carrier.board_cell.y);
+    const Point c = puz_.Window(over).ToClient(s.x, s.y);
+    carrier.window = over;
+    carrier.SetPosition(c.x, c.y);
+  }
   moves.Signals().MoveDragImage(carrier);
 }
 
-void MultiSPuzs::Drop(Moves& moves) {
-  if (!dragging_) return;
+Rect MultiSPuzs::ScreenCell(const SPuz& piece) const {
+  const Point s = puz_.Window(piece.window).ToScreen(piece.board_cell.x, piece.board_cell.y);
+  return MakeRect(s.x, s.y, piece.board_cell.w, piece.board_cell.h);
+}
+
+bool MultiSPuzs::Drop(Moves& moves) {
+  if (!dragging_) return false;
   dragging_ = false;
   moves.Signals().DeleteDragImage();
   for (SPuz* p : moving_) p->flags &= ~PF_INDRAG;
@@ -174,6 +189,36 @@ void MultiSPuzs::Drop(Moves& moves) {
     p->flags |= PF_MOVED;
   }
   depth--;
+  // Groups over another window go into it, keeping their places on the screen; the window a
+  // group's first member lands in takes the whole group.
+  std::vector<uint8_t> placed(static_cast<size_t>(puz_.Count()), 0);
+  std::vector<int> grown;
+  bool moved_away = false;
+  for (SPuz* p : moving_) {
+    if (placed[p->number]) continue;
+    group.Clear();
+    puz_.GroupOf(*p, &group);
+    for (const SPuz* m : group) placed[m->number] = 1;
+    const int target = moves.TargetWindow(*p, ScreenCell(*p));
+    if (target == p->window) continue;
+    for (SPuz* m : group) {
+      if (m->Has(PF_PINNED)) continue;
+      puz_.MoveToWindow(*m, target, false);
+    }
+    moved_away = true;
+    if (target >= 0 && std::find(grown.begin(), grown.end(), target) == grown.end()) {
+      grown.push_back(target);
+    }
+  }
+  for (int box : grown) {
+    PieceList in_box = puz_.NewList();
+    for (SPuz* p : moving_) {
+      if (p->window == box) in_box.Add(p);
+    }
+    if (!moves.IsMaximisedBox(box)) moves.Signals().GrowBox(box, in_box.Bounds(kBoundsCells));
+    moves.Signals().RefreshOverlay(box);
+  }
+  if (moved_away) moves.Signals().RefreshOverlay(window_);
   area_ = Area();
   offset_ = Point{};
   anchor_ = MakePoint(area_.x, area_.y);
@@ -182,6 +227,8 @@ void MultiSPuzs::Drop(Moves& moves) {
   moves.Signals().Sound("drop");
   moves.Signals().CursorChanged();
   puz_.Window(window_).Update();
+  for (int box : grown) puz_.Window(box).Update();
+  return moved_away;
 }
 
 void MultiSPuzs::Pin(Moves& moves, bool pin) {

@@ -37,11 +37,13 @@ class MultiSPuzs {
 
   // Dragging the selected unpinned pieces: false when there is nothing to move.
   bool BeginDrag(Point at, Moves& moves);
-  // The image follows the point, kept inside the window ("clash" at most every 500 ms when the
-  // window's edge stops it).
-  void DragTo(Point at, Moves& moves, uint32_t now);
-  // The pieces go to the top of the pile in their level order, moved by the drag's offset.
-  void Drop(Moves& moves);
+  // The image follows the point, kept on the screen ("clash" at most every 500 ms when the
+  // screen's edge stops it); over another board window (a box) it shows in that window.
+  void DragTo(Point at, Moves& moves, uint32_t now, const Rect& screen);
+  // The pieces go to the top of the pile in their level order, moved by the drag's offset;
+  // each group whose middle lands over another board window goes into that window (a box
+  // grows to hold them unless it is maximised). Answers whether any piece changed window.
+  bool Drop(Moves& moves);
   bool Dragging() const { return dragging_; }
 
   // Pins (commands 1201) or unpins (1202) the group of every selected piece.
@@ -49,12 +51,17 @@ class MultiSPuzs {
   // Command 1200: spreads the window's loose pieces around the rectangle.
   bool Arrange();
 
+  // The selection menu's commands: spread the loose pieces around it, pin, unpin.
+  static constexpr int kCmdArrange = 1200;
+  static constexpr int kCmdPin = 1201;
+  static constexpr int kCmdUnpin = 1202;
   static constexpr int kStartDistance = 17;  // width + height that starts a selection
   static constexpr uint32_t kClashMs = 500;
 
  private:
   void InvalidateFrame();
   void CountPinned();
+  Rect ScreenCell(const SPuz& piece) const;
 
   Puz& puz_;
   int window_;

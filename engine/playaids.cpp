@@ -53,6 +53,9 @@ PlayAids::~PlayAids() {
   game_.preview_window_place = nullptr;
   game_.puz.hooks.planned_panel = nullptr;
   game_.puz.hooks.carry_pin = nullptr;
+  game_.puz.hooks.fly_pin = nullptr;
+  game_.puz.hooks.pin_step = nullptr;
+  game_.puz.hooks.game_closing = nullptr;
   if (modal_hook_installed_) App::Get()->SetModalHook(nullptr);
   GameClosing();
   if (!bar.Empty()) RemoveActionBar(game_, bar);
@@ -105,9 +108,18 @@ void PlayAids::Install() {
   h.input_filter = [this](MouseEvent& m, int window) { return FilterMouse(m, window); };
   h.clock_area = [this] { return clock.Area(); };
   h.planned_panel = [this](int window) { return preview.PlannedPanel(window); };
-  h.carry_pin = [this](int window, Point screen) {
-    if (!pin.Held()) pin.TakeUp(window, screen);
+  h.carry_pin = [this](int window, Point screen, Point from_screen) {
+    if (!pin.Held()) pin.TakeUp(window, screen, &from_screen);
   };
+  h.fly_pin = [this](int window, const Rect* from, const SPuz* to) {
+    if (to != nullptr) {
+      pin.FlyToPiece(*to, window, from);
+    } else if (from != nullptr) {
+      pin.FlyToRest(window, *from);
+    }
+  };
+  h.pin_step = [this] { pin.Step(); };
+  h.game_closing = [this] { GameClosing(); };
   h.commands[kCmdPreviewWindow] = [this](intptr_t) {
     if (!preview.DraggingPanel()) preview.TogglePreviewWindow(board_);
   };
@@ -147,6 +159,7 @@ void PlayAids::GameOpened() {
 }
 
 void PlayAids::GameClosing() {
+  pin.Cancel();
   loupe.HideLoupe();
   preview.HidePreviewWindow();
   boxes.DestroyWindows();

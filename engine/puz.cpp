@@ -391,6 +391,23 @@ Rect Puz::PinRect(const SPuz& piece) {
   return MakeRect(piece.board_cell.x, piece.board_cell.y, kPinSize, kPinSize);
 }
 
+Rect Puz::ButtonArea() const {
+  if (pieces.empty() || !HasFlag(GS_SOLVED) || !hooks.has_message || !hooks.has_message()) {
+    return Rect{};
+  }
+  Rect strips[4];
+  FrameStrips(strips);
+  const Rect& bottom = strips[3];
+  const int w = std::min(kButtonAreaWidth, board.Width());
+  const int x = std::clamp(bottom.x + (bottom.w - w) / 2, 0, std::max(0, board.Width() - w));
+  int y = bottom.Bottom() + kButtonAreaGap;
+  // The board's own things along the bottom (pin, loupe, action bar) stay clear.
+  const int limit = (has_action_bar ? action_bar.y : board.Height()) - kPinButtonSide - 4;
+  if (y + kButtonAreaHeight > limit) y = bottom.y - kButtonAreaGap - kButtonAreaHeight;
+  y = std::clamp(y, 0, std::max(0, limit - kButtonAreaHeight));
+  return MakeRect(x, y, w, kButtonAreaHeight);
+}
+
 void Puz::FrameStrips(Rect strips[4]) const {
   // The assembled picture lies where piece 0's cell puts the picture's corner.
   const SPuz& p = pieces[0];
@@ -413,5 +430,6 @@ void Puz::InvalidatePiece(const SPuz& piece) {
     Rect strips[4];
     FrameStrips(strips);
     for (const Rect& s : strips) win.Invalidate(s);
+    win.Invalidate(ButtonArea());
   }
 }

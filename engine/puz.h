@@ -130,6 +130,18 @@ class Puz : public EventHandler {
   static Rect PinRect(const SPuz& piece);
   // The finished frame's four border strips for where the assembled picture lies now.
   void FrameStrips(Rect strips[4]) const;
+  // The board's button area: once the puzzle is solved, a button under the finished frame
+  // (inside its lower edge when the board has no room below) that shows the sender's message
+  // again. Empty while it is not shown (no message, not solved, no pieces). Main board
+  // coordinates; highlighted while the mouse is over it, pressed while the left button is
+  // held on it.
+  static constexpr int kButtonAreaWidth = 180;
+  static constexpr int kButtonAreaHeight = 24;
+  static constexpr int kButtonAreaGap = 6;
+  static constexpr int kButtonAreaText = 13700;
+  Rect ButtonArea() const;
+  bool button_area_hot = false;
+  bool button_area_down = false;
 
   bool HasFlag(uint32_t flag) const { return (gs_flags & flag) != 0; }
 
@@ -141,6 +153,43 @@ class Puz : public EventHandler {
   static constexpr int kCmdShowCollapsedBoxes = 1007;
   static constexpr int kCmdPreviewPanel = 1125;
   static constexpr int kCmdGuidePicture = 1128;
+  // Commands of the game's menus, keys and action bar.
+  static constexpr int kCmdMinimise = 10;
+  static constexpr int kCmdSave = 102;
+  static constexpr int kCmdSaveAs = 103;
+  static constexpr int kCmdGameOptions = 1008;
+  static constexpr int kCmdPrint = 1009;
+  static constexpr int kCmdJoinHelp = 1102;
+  static constexpr int kCmdArrange = 1103;
+  static constexpr int kCmdPreviewWindow = 1104;
+  static constexpr int kCmdOptions = 1106;
+  static constexpr int kCmdScores = 1107;
+  static constexpr int kCmdSpecialOptions = 1112;
+  static constexpr int kCmdShelf = 1132;
+  static constexpr int kCmdMakePuzzle = 1300;
+  static constexpr int kCmdPieceSize = 1303;
+  static constexpr int kCmdRanking = 3020;
+  static constexpr int kCmdBackground = 6018;
+  static constexpr int kCmdClose = 13;
+  static constexpr int kCmdMaximise = 11;
+  static constexpr int kCmdExit = 111;
+  static constexpr int kCmdGuideToggle = 1130;
+  static constexpr int kCmdScoresAtPlace = 1108;
+  static constexpr int kCmdLastPuzzle = 1133;
+  static constexpr int kCmdGift = 1400;
+  static constexpr int kCmdHideClock = 2526;
+  static constexpr int kCmdRemoveActionBar = 2530;
+  static constexpr int kCmdSounds = 2550;
+  static constexpr int kCmdScoreSummary = 5020;
+  static constexpr int kCmdAbout = 114;
+  static constexpr int kCmdEdgesOnly = 1117;
+  static constexpr int kCmdHomePage = 1174;
+  static constexpr int kCmdHowToPlay = 1301;
+  // Program events the game object answers: a held piece is dropped before whatever announced
+  // itself (the answer 200), a question answered 7, one swallowed.
+  static constexpr uint16_t kEvDropHeld = 129;
+  static constexpr uint16_t kEvAnswerSeven = 130;
+  static constexpr uint16_t kEvSwallowed = 131;
   // The argument a menu item sends with its command: the switches go the other way from how
   // they are now.
   intptr_t MenuArgument(int id) const;
@@ -150,6 +199,11 @@ class Puz : public EventHandler {
   static constexpr int kMenuBoard = 0;
   static constexpr int kMenuClock = 1;
   void FillPopMenu(XPopMenu& menu, int kind) override;
+  // The shortcut text shown beside a command in the game's menus, empty for none.
+  static VString ShortcutText(int command);
+  // Sent to the game object when the game it holds is about to go (another is opened, the
+  // board is emptied, the program ends): held pieces, the selection and the aids let go.
+  static constexpr uint16_t kEvGameClosing = 42;
   // The game this board belongs to; commands need it.
   void SetGame(GameSession* game) { game_ = game; }
   GameSession* Game() const { return game_; }
@@ -166,6 +220,8 @@ class Puz : public EventHandler {
 
   PuzHooks hooks;
   std::unique_ptr<MultiSPuzs> selection;  // the rubber-band selection, one at a time
+  // The holder whose pin is still flying to it: the board draws no pin on it until it lands.
+  const SPuz* pin_landing = nullptr;
 
   // Puzzle description the board uses (set by the opener).
   int picture_width = 0;

@@ -3,15 +3,18 @@
 #include <string>
 
 #include "engine/gamesession.h"
+#include "engine/menupictures.h"
 #include "engine/multispuzs.h"
 #include "engine/puz.h"
 #include "engine/scatter.h"
 #include "engine/wpuz.h"
 #include "framework/app.h"
 #include "framework/help.h"
+#include "framework/infoctl.h"
 #include "framework/msgbox.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
+#include "platform/controls/control.h"
 
 namespace {
 
@@ -34,16 +37,23 @@ struct KeyCommand {
   intptr_t arg;
 };
 constexpr KeyCommand kKeyCommands[] = {
-    {Down('A', kCtrl), 103, 0},      {Down('B', kCtrl), 6018, 1},
-    {Down('C', kCtrl), 1300, 0},     {Down('I', kCtrl), 1303, 0},
-    {Down('M', kCtrl), 10, 0},       {Down('O', kCtrl), 1132, 1},
-    {Down('P', kCtrl), 1009, 0},     {Down('R', kCtrl), 1103, 0},
-    {Down('R', kAlt), 1103, 0},      {Down('R', kCtrl | kAlt), 1103, 0},
-    {Down('S', kCtrl), 102, 0},      {Down(wm::kKeyF12, kCtrl), 1112, 0},
-    {Down(wm::kKeyF1 + 1), 1106, 0},  // F2
-    {Down(wm::kKeyF1 + 2), 1008, 0},  // F3
-    {Down(wm::kKeyF1 + 3), 3020, 0},  // F4
-    {Down(wm::kKeySpace), 1104, 0},  {Down(wm::kKeyPad0), 1104, 0},
+    {Down('A', kCtrl), Puz::kCmdSaveAs, 0},
+    {Down('B', kCtrl), Puz::kCmdBackground, 1},
+    {Down('C', kCtrl), Puz::kCmdMakePuzzle, 0},
+    {Down('I', kCtrl), Puz::kCmdPieceSize, 0},
+    {Down('M', kCtrl), Puz::kCmdMinimise, 0},
+    {Down('O', kCtrl), Puz::kCmdShelf, 1},
+    {Down('P', kCtrl), Puz::kCmdPrint, 0},
+    {Down('R', kCtrl), Puz::kCmdArrange, 0},
+    {Down('R', kAlt), Puz::kCmdArrange, 0},
+    {Down('R', kCtrl | kAlt), Puz::kCmdArrange, 0},
+    {Down('S', kCtrl), Puz::kCmdSave, 0},
+    {Down(wm::kKeyF12, kCtrl), Puz::kCmdSpecialOptions, 0},
+    {Down(wm::kKeyF1 + 1), Puz::kCmdOptions, 0},      // F2
+    {Down(wm::kKeyF1 + 2), Puz::kCmdGameOptions, 0},  // F3
+    {Down(wm::kKeyF1 + 3), Puz::kCmdRanking, 0},      // F4
+    {Down(wm::kKeySpace), Puz::kCmdPreviewWindow, 0},
+    {Down(wm::kKeyPad0), Puz::kCmdPreviewWindow, 0},
 };
 
 constexpr int kMsgNotAvailable = 590;
@@ -51,10 +61,6 @@ constexpr int kMsgRemoveActionBar = 524;
 constexpr int kHelpContents = 1;
 constexpr int kHelpSelection = 116;
 constexpr int kHelpHowToPlay = 151;
-constexpr int kCmdHowToPlay = 1301;
-constexpr int kCmdHomePage = 1174;
-constexpr int kCmdAbout = 114;
-constexpr int kCmdEdgesOnly = 1117;
 constexpr int kHintCtrl = 591;
 constexpr int kHintSpace = 598;
 // Handled by the main window.
@@ -138,7 +144,7 @@ intptr_t Puz::HandleEvent(Event& ev) {
       return ev.Handle();
     case EV_COMMAND: {
       auto& c = static_cast<CommandEvent&>(ev);
-      if (c.id == 13 || c.id == 111) {
+      if (c.id == kCmdClose || c.id == kCmdExit) {
         // Ending may delete the game and this object with the main window: nothing of it is
         // touched afterwards.
         ev.Handle();
@@ -153,7 +159,7 @@ intptr_t Puz::HandleEvent(Event& ev) {
     case EV_KEY:
       if (Key(static_cast<KeyEvent&>(ev))) return ev.Handle();
       break;
-    case 129:
+    case kEvDropHeld:
       // A held piece is dropped where it lies before whatever announced itself.
       if (picked != nullptr && game_ != nullptr) {
         game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
@@ -162,12 +168,34 @@ intptr_t Puz::HandleEvent(Event& ev) {
       ev.result = 200;
       ev.flags |= EVF_RESULT;
       return ev.Handle();
-    case 130:
+    case kEvAnswerSeven:
       ev.result = 7;
       ev.flags |= EVF_RESULT;
       return ev.Handle();
-    case 131:
+    case kEvSwallowed:
       return ev.Handle();
+    case kEvGameClosing:
+      if (selection != nullptr) EndSelection();
+      if (hooks.game_closing) hooks.game_closing();
+      return ev.Handle();
+    case EV_MENUGREYITEM: {
+      // Grey items show their picture greyed; one without a picture the grey item picture.
+      auto& g = static_cast<MenuGreyItemEvent&>(ev);
+      const std::shared_ptr<const gfx::Surface> grey =
+          MenuPictures::Picture(MenuPictures::kGreyItem);
+      const gfx::Surface* pic = g.picture != nullptr ? g.picture : grey.get();
+      if (pic != nullptr && g.dc != nullptr) ctl::DrawPicture(*g.dc, g.box.l, g.box.t, *pic, false);
+      return ev.Handle();
+    }
+    case EV_CTLINFO: {
+      // The pictures and shortcut texts of the game's menu items.
+      InfoCtl* info = static_cast<CtlInfoEvent&>(ev).info;
+      if (info == nullptr) break;
+      info->picture = std::const_pointer_cast<gfx::Surface>(MenuPictures::ForCommand(info->id));
+      info->text = tr::Tip(info->id, 0);
+      info->tip = ShortcutText(info->id);
+      return ev.Handle();
+    }
   }
   return EventHandler::HandleEvent(ev);
 }
@@ -177,27 +205,27 @@ bool Puz::Command(int id, intptr_t arg) {
   const bool free = BoardFree();
   App* app = App::Get();
   switch (id) {
-    case 10:
-    case 11:
+    case kCmdMinimise:
+    case kCmdMaximise:
       if (app != nullptr && app->MainWindow() != nullptr) {
         app->Wm().ShowWindow(app->MainWindow()->Handle(),
-                             id == 10 ? wm::Show::kMinimise : wm::Show::kMaximise);
+                             id == kCmdMinimise ? wm::Show::kMinimise : wm::Show::kMaximise);
       }
       return true;
-    case 102:
-    case 103:
+    case kCmdSave:
+    case kCmdSaveAs:
       if (free && has_puzzle) Hook(id, arg);
       return true;
-    case 1008:
-    case 1009:
-    case 1106:
-    case 1132:
+    case kCmdGameOptions:
+    case kCmdPrint:
+    case kCmdOptions:
+    case kCmdShelf:
       if (free) Hook(id, arg);
       return true;
-    case 1102:
+    case kCmdJoinHelp:
       if (has_puzzle && picked == nullptr && game_ != nullptr) game_->helps.HelpJoin();
       return true;
-    case 1103: {
+    case kCmdArrange: {
       // Arranging moves loose pieces, so never under a held piece.
       if (!has_puzzle || !free) return true;
       const int flags = alt_arrange_ ? kReserveNoAssembly : 0;
@@ -205,7 +233,7 @@ bool Puz::Command(int id, intptr_t arg) {
       gs_flags |= GS_CHANGED;
       return true;
     }
-    case 1104:
+    case kCmdPreviewWindow:
       if (hooks.preview_window_shown && hooks.preview_window_shown()) {
         if (hooks.hide_preview_window) hooks.hide_preview_window();
       } else if (free && has_puzzle) {
@@ -217,20 +245,20 @@ bool Puz::Command(int id, intptr_t arg) {
       return true;
     case kCmdPreviewPanel:
     case kCmdGuidePicture:
-    case 1130:
+    case kCmdGuideToggle:
       if (game_ == nullptr || !game_->items.no_preview) Hook(id, arg);
       return true;
-    case 1200:
-    case 1201:
-    case 1202:
+    case MultiSPuzs::kCmdArrange:
+    case MultiSPuzs::kCmdPin:
+    case MultiSPuzs::kCmdUnpin:
       if (selection == nullptr || selection->Dragging()) return true;
-      if (id == 1200) {
+      if (id == MultiSPuzs::kCmdArrange) {
         selection->Arrange();
       } else if (game_ != nullptr) {
-        selection->Pin(game_->moves, id == 1201);
+        selection->Pin(game_->moves, id == MultiSPuzs::kCmdPin);
       }
       return true;
-    case 1300:
+    case kCmdMakePuzzle:
       if (!free) return true;
       if (hooks.commands.count(id) == 0) {
         NotAvailable(id);
@@ -241,22 +269,22 @@ bool Puz::Command(int id, intptr_t arg) {
       gs_flags &= ~GS_CHANGED;
       Hook(id, arg);
       return true;
-    case 1303:
+    case kCmdPieceSize:
       if (has_puzzle) Hook(id, arg);
       return true;
-    case 2526:
+    case kCmdHideClock:
       hooks.options |= kOptHideClock;
       board.InvalidateAll();
       if (hooks.commands.count(id)) hooks.commands[id](arg);
       return true;
-    case 2530:
+    case kCmdRemoveActionBar:
       if (Ask(tr::String(kMsgRemoveActionBar).c_str(), kMbYesNo | kMbIconQuestion) != kIdYes) {
         return true;
       }
       hooks.options |= kOptNoActionBar;
       if (hooks.commands.count(id)) hooks.commands[id](arg);
       return true;
-    case 3020:
+    case kCmdRanking:
       if (free && game_ != nullptr && (game_->game_options & kGameCompetition)) Hook(id, arg);
       return true;
     case help::kCmdHelp:
@@ -274,17 +302,17 @@ bool Puz::Command(int id, intptr_t arg) {
       }
       return true;
     case kCmdAbout:
-    case 1006:
-    case 1007:
-    case 1107:
-    case 1108:
-    case 1112:
-    case 1133:
+    case kCmdHideCollapsedBoxes:
+    case kCmdShowCollapsedBoxes:
+    case kCmdScores:
+    case kCmdScoresAtPlace:
+    case kCmdSpecialOptions:
+    case kCmdLastPuzzle:
     case kCmdHomePage:
-    case 1400:
-    case 2550:
-    case 5020:
-    case 6018:
+    case kCmdGift:
+    case kCmdSounds:
+    case kCmdScoreSummary:
+    case kCmdBackground:
       Hook(id, arg);
       return true;
   }
@@ -298,7 +326,7 @@ void Puz::CloseGame(int id) {
   }
   EndSelection();
   if (hooks.check_save && !hooks.check_save()) return;
-  auto it = hooks.commands.find(13);
+  auto it = hooks.commands.find(kCmdClose);
   if (it != hooks.commands.end() && it->second) it->second(0);  // boxes hidden, closing effect
   App* app = App::Get();
   if (app != nullptr && app->MainWindow() != nullptr) app->MainWindow()->Destroy(0);
@@ -505,54 +533,95 @@ void Puz::HandleCommandKey(int id, intptr_t arg) {
   }
 }
 
-void Puz::FillPopMenu(XPopMenu& menu, int kind) {
+VString Puz::ShortcutText(int command) {
   const VString ctrl = tr::String(kHintCtrl);
-  auto hint = [&](int id, const char* text) {
-    XPopMenu::Item& item = menu.AddItem(id);
-    if (text != nullptr) item.hint = text;
-    return &item;
-  };
+  switch (command) {
+    case kCmdJoinHelp:
+      return VString("F5");
+    case kCmdArrange:
+      return VString::Concat(ctrl, "R");
+    case kCmdPreviewWindow:
+      return tr::String(kHintSpace);
+    case kCmdEdgesOnly:
+      return VString::Concat(ctrl, "E");
+    case kCmdSave:
+      return VString::Concat(ctrl, "S");
+    case kCmdSaveAs:
+      return VString::Concat(ctrl, "A");
+    case kCmdShelf:
+      return VString::Concat(ctrl, "O");
+    case kCmdOptions:
+      return VString("F2");
+    case kCmdGameOptions:
+      return VString("F3");
+    case kCmdRanking:
+      return VString("F4");
+    case kCmdMakePuzzle:
+      return VString::Concat(ctrl, "C");
+    case kCmdPieceSize:
+      return VString::Concat(ctrl, "I");
+    case kCmdPrint:
+      return VString::Concat(ctrl, "P");
+    case kCmdBackground:
+      return VString::Concat(ctrl, "B");
+    case kCmdMinimise:
+      return VString::Concat(ctrl, "M");
+    case kCmdSpecialOptions:
+      return VString::Concat(ctrl, "F12");
+    case help::kCmdHelp:
+      return VString("F1");
+    default:
+      return VString();
+  }
+}
+
+void Puz::FillPopMenu(XPopMenu& menu, int kind) {
+  // The items' pictures and shortcut texts come from the game object (EV_CTLINFO).
+  auto item = [&](int id) { return &menu.AddItem(id); };
   if (kind == kMenuClock) {
-    hint(2526, nullptr);
+    item(kCmdHideClock);
     menu.AddItem(0);
-    menu.AddItem(119);
+    menu.AddItem(help::kCmdHelp);
     return;
   }
   const bool has_puzzle = Count() > 0;
   const bool no_help = game_ != nullptr && game_->items.no_help;
   const bool no_preview = game_ != nullptr && game_->items.no_preview;
-  hint(1102, "F5")->enabled = has_puzzle && !no_help;
-  hint(1103, VString::Concat(ctrl, "R").c_str())->enabled = has_puzzle;
-  hint(1104, tr::String(kHintSpace).c_str())->enabled = has_puzzle;
+  item(kCmdJoinHelp)->enabled = has_puzzle && !no_help;
+  item(kCmdArrange)->enabled = has_puzzle;
+  item(kCmdPreviewWindow)->enabled = has_puzzle;
   // Items that switch something on or off carry a mark while it is on; choosing one switches
   // it the other way (MenuArgument).
-  auto mark = [](XPopMenu::Item* item, int label, bool on) {
-    if (on) item->text = VString::Concat("\x95 ", tr::PlainLabel(label));
+  auto mark = [](XPopMenu::Item* it, int label, bool on) {
+    if (!on) return;
+    // A text of its own keeps the item from asking for its shortcut: it is given here.
+    it->text = VString::Concat("\x95 ", tr::PlainLabel(label));
+    it->hint = ShortcutText(label);
   };
-  XPopMenu::Item* edges = hint(kCmdEdgesOnly, VString::Concat(ctrl, "E").c_str());
+  XPopMenu::Item* edges = item(kCmdEdgesOnly);
   edges->enabled = has_puzzle && !no_help;
   mark(edges, kCmdEdgesOnly, HasFlag(GS_EDGESONLY));
-  XPopMenu::Item* panel = hint(kCmdPreviewPanel, nullptr);
+  XPopMenu::Item* panel = item(kCmdPreviewPanel);
   panel->enabled = !no_preview && has_puzzle;
   mark(panel, kCmdPreviewPanel, board.preview_shown);
-  XPopMenu::Item* guide = hint(kCmdGuidePicture, nullptr);
+  XPopMenu::Item* guide = item(kCmdGuidePicture);
   guide->enabled = !no_preview && has_puzzle;
   mark(guide, kCmdGuidePicture, game_ != nullptr && game_->stats.guide_shown);
   // Hidden tabs cannot be pressed: the board's menu brings them back.
   XPopMenu::Item* tabs =
-      hint(collapsed_boxes_hidden ? kCmdShowCollapsedBoxes : kCmdHideCollapsedBoxes, nullptr);
+      item(collapsed_boxes_hidden ? kCmdShowCollapsedBoxes : kCmdHideCollapsedBoxes);
   tabs->enabled = has_puzzle;
   mark(tabs, kCmdHideCollapsedBoxes, collapsed_boxes_hidden);
   menu.AddItem(0);
-  hint(102, VString::Concat(ctrl, "S").c_str())->enabled = has_puzzle;
-  hint(103, VString::Concat(ctrl, "A").c_str())->enabled = has_puzzle;
-  hint(1132, VString::Concat(ctrl, "O").c_str());
+  item(kCmdSave)->enabled = has_puzzle;
+  item(kCmdSaveAs)->enabled = has_puzzle;
+  item(kCmdShelf);
   menu.AddItem(0);
-  hint(1107, nullptr);
-  hint(1106, "F2");
+  item(kCmdScores);
+  item(kCmdOptions);
   menu.AddItem(0);
-  hint(119, "F1");
-  hint(kCmdHowToPlay, nullptr);
-  hint(kCmdHomePage, nullptr);
-  hint(kCmdAbout, nullptr);
+  item(help::kCmdHelp);
+  item(kCmdHowToPlay);
+  item(kCmdHomePage);
+  item(kCmdAbout);
 }

@@ -6,6 +6,7 @@
 
 #include "framework/rect.h"
 
+class SPuz;
 struct KeyEvent;
 struct MouseEvent;
 
@@ -60,8 +61,22 @@ struct PuzHooks {
   // true when it took the event.
   std::function<bool(MouseEvent& m, int window)> input_filter;
   // Hands the pin to the mouse at a screen point of a board window (a press that took it out
-  // of a pinned group): it follows the cursor until it is put down.
-  std::function<void(int window, Point screen)> carry_pin;
+  // of a pinned group, whose pin picture lay with its top-left corner at from_screen): it
+  // follows the cursor until it is put down.
+  std::function<void(int window, Point screen, Point from_screen)> carry_pin;
+  // The pin's flights: to a group's new holder (from the old holder's pin rectangle in
+  // window, or from the holder's rest area when from is null), or, with no holder, from the
+  // rectangle from of window back to that window's rest area.
+  std::function<void(int window, const Rect* from, const SPuz* to)> fly_pin;
+  // The main board's timer that moves the flying pin, and what each of its ticks does.
+  static constexpr int kPinFlightTimer = 24;
+  std::function<void()> pin_step;
+  // Whether the puzzle carries a message of its sender for the end, and showing it (the board's
+  // button area after solving).
+  std::function<bool()> has_message;
+  std::function<void()> show_message;
+  // The game goes (the game object's closing event): the aids around the board let go of it.
+  std::function<void()> game_closing;
   // Where a board window's preview panel lies once the game shows, or empty (the arrangement
   // keeps it free; a fresh game is spread before its panel is shown).
   std::function<Rect(int window)> planned_panel;

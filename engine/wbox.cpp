@@ -7,6 +7,7 @@
 #include "engine/gamesession.h"
 #include "engine/preview.h"
 #include "framework/app.h"
+#include "framework/infoctl.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
@@ -142,6 +143,12 @@ intptr_t WBox::HandleEvent(Event& ev) {
         PaintTab(*static_cast<PaintEvent&>(ev).dc);
         return ev.Handle();
       }
+      break;
+    case EV_CTLINFO:
+    case EV_MENUGREYITEM:
+      // The box menu's pictures and grey items are those of the game's menus.
+      game_.puz.HandleEvent(ev);
+      if (ev.Handled()) return ev.result;
       break;
     case EV_KEY:
       if (OnKey(static_cast<KeyEvent&>(ev))) return ev.Handle();

@@ -8,6 +8,7 @@
 #include "engine/multispuzs.h"
 #include "framework/app.h"
 #include "framework/help.h"
+#include "framework/infoctl.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
@@ -28,17 +29,23 @@ constexpr int kHintLiftMiddle = 595;
 constexpr int kHintLift = 596;
 constexpr int kHintPartner = 597;
 
-// The owner of a board window's pop-up menu: the chosen item comes back here as a command.
+// The owner of a board window's pop-up menu: the chosen item comes back here as a command;
+// the items' pictures, shortcut texts and grey looks are the game object's.
 class MenuOwner : public EventHandler {
  public:
-  explicit MenuOwner(std::function<void(int)> on_command) : on_command_(std::move(on_command)) {}
+  MenuOwner(EventHandler* game, std::function<void(int)> on_command)
+      : game_(game), on_command_(std::move(on_command)) {}
   intptr_t HandleEvent(Event& ev) override {
+    if ((ev.code == EV_CTLINFO || ev.code == EV_MENUGREYITEM) && game_ != nullptr) {
+      return game_->HandleEvent(ev);
+    }
     if (ev.code != EV_COMMAND) return EventHandler::HandleEvent(ev);
     on_command_(static_cast<CommandEvent&>(ev).id);
     return ev.Handle();
   }
 
  private:
+  EventHandler* game_;
   std::function<void(int)> on_command_;
 };
 
@@ -105,8 +112,7 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       paint_.frame_colour = game_.frame_colour;
       paint_.PaintBoard(index_, *p.dc, p.invalid);
       if (puz.selection != nullptr && puz.selection->Window() == index_) {
-        const Rect a = puz.selection->Area();
-        p.dc->FrameBox(gfx::Box::Xywh(a.x, a.y, a.w + 1, a.h + 1), gfx::Brush::Solid(0xFFFFFF));
+        DrawBandFrame(*p.dc, puz.selection->Area(), click_release_mode);
       }
       return ev.Handle();
     }
@@ -140,7 +146,7 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       return puz.HandleEvent(ev);
     }
     case EV_COMMAND:
-      if (static_cast<CommandEvent&>(ev).id == 1136) {
+      if (static_cast<CommandEvent&>(ev).id == kCmdRefreshCursor) {
         // The cursor is put where it is, so that its shape and the hover are worked out again.
         wm::WindowSystem& ws = App::Get()->Wm();
         ws.SetCursorPos(ws.CursorPos());
@@ -156,6 +162,10 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       hook(path.c_str());
       return ev.Handle();
     }
+    case EV_TIMER:
+      if (static_cast<TimerEvent&>(ev).id != PuzHooks::kPinFlightTimer) break;
+      if (puz.hooks.pin_step) puz.hooks.pin_step();
+      return ev.Handle();
     case EV_ACTIVATEAPP:
       // Leaving the program while holding a piece drops it where it is.
       if (!static_cast<FlagEvent&>(ev).flag && puz.picked != nullptr) {
@@ -167,6 +177,41 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       break;
   }
   return Window::HandleEvent(ev);
+}
+
+void WSPuz::DrawBandFrame(gfx::Dc& dc, const Rect& a, int mode) {
+  const gfx::Box box = gfx::Box::Xywh(a.x, a.y, a.w + 1, a.h + 1);
+  switch (BandStyleFor(mode)) {
+    case BandStyle::kDotted: {
+      // A band that waits for the next click is dotted, like a frame not yet put down.
+      const gfx::Pen pen = dc.GetPen();
+      const gfx::BackMode back = dc.GetBackMode();
+      dc.SetPen(gfx::Pen::Dotted(kBandColour));
+      dc.SetBackMode(gfx::BackMode::kTransparent);
+      const gfx::Pt corners[] = {{box.l, box.t},
+                                 {box.r - 1, box.t},
+                                 {box.r - 1, box.b - 1},
+                                 {box.l, box.b - 1},
+                                 {box.l, box.t}};
+      dc.Polyline(corners);
+      dc.SetBackMode(back);
+      dc.SetPen(pen);
+      break;
+    }
+    case BandStyle::kThick:
+      dc.FrameBox(box, gfx::Brush::Solid(kBandColour), 2);
+      break;
+    case BandStyle::kThin:
+      dc.FrameBox(box, gfx::Brush::Solid(kBandColour));
+      break;
+  }
+}
+
+WSPuz::BandStyle WSPuz::BandStyleFor(int mode) {
+  // Held while it is spanned (press and release) draws thick; a click-to-click band dotted.
+  if (mode == 1) return BandStyle::kDotted;
+  if (mode == 2) return BandStyle::kThick;
+  return BandStyle::kThin;
 }
 
 void WSPuz::OnMouse(MouseEvent& m) {
@@ -198,6 +243,17 @@ void WSPuz::OnMouse(MouseEvent& m) {
 
 void WSPuz::OnMove(MouseEvent& m) {
   Puz& puz = game_.puz;
+  if (index_ == kMainBoard && (puz.button_area_down || puz.picked == nullptr)) {
+    // The button area lights up under the mouse (pressed, only while over it).
+    const Rect area = puz.ButtonArea();
+    const bool hot = area.Contains(m.x, m.y);
+    if (hot != puz.button_area_hot) {
+      puz.button_area_hot = hot;
+      puz.Window(index_).Invalidate(area);
+      puz.Window(index_).Update();
+    }
+    if (puz.button_area_down) return;
+  }
   if (puz.picked != nullptr) {
     // With the button still held, a move becomes a drag only from 2 pixels on (the
     // framework's drag detection); a piece picked by a click follows every move.
@@ -207,7 +263,9 @@ void WSPuz::OnMove(MouseEvent& m) {
   }
   MultiSPuzs* sel = puz.selection.get();
   if (sel != nullptr && sel->Dragging() && sel->Window() == index_) {
-    sel->DragTo(MakePoint(m.x, m.y), game_.moves, m.time);
+    wm::WindowSystem& ws = App::Get()->Wm();
+    sel->DragTo(MakePoint(m.x, m.y), game_.moves, m.time,
+                MakeRect(0, 0, ws.ScreenWidth(), ws.ScreenHeight()));
     return;
   }
   if (!band_pending_ || m.action != MA_LDRAG) return;
@@ -245,6 +303,10 @@ void WSPuz::OnPress(MouseEvent& m) {
   }
   click_picked_ = false;
   last_press_ = m.action;
+  if (puz.button_area_hot || puz.button_area_down) {
+    puz.button_area_hot = puz.button_area_down = false;
+    puz.Window(index_).Invalidate(puz.ButtonArea());
+  }
 
   // A press inside the selection drags it (left) or opens its menu (right); any other press
   // ends it.
@@ -291,10 +353,14 @@ void WSPuz::OnPress(MouseEvent& m) {
     }
     if (piece->Has(PF_PINNED) && (left || ctrl)) {
       // Taking hold of a pinned group takes its pin out: the group stays where it is and the
-      // pin goes with the mouse until it is put down on a piece or back in its rest area.
+      // pin flies to the mouse and goes with it until it is put down on a piece or back in its
+      // rest area.
+      const SPuz* holder = moves.PinHolderOf(*piece);
+      const Rect was = Puz::PinRect(*holder);
+      const Point from = puz.Window(index_).ToScreen(was.x, was.y);
       moves.SetPinned(*piece, false, false);
       puz.SetLevel(*piece, 0, nullptr, true);
-      if (puz.hooks.carry_pin) puz.hooks.carry_pin(index_, MakePoint(m.sx, m.sy));
+      if (puz.hooks.carry_pin) puz.hooks.carry_pin(index_, MakePoint(m.sx, m.sy), from);
       return;
     }
     const bool collapsed = index_ >= 0 && puz.boxes[index_]->IsCollapsed();
@@ -302,7 +368,9 @@ void WSPuz::OnPress(MouseEvent& m) {
                          (ctrl && !(turn_buttons && right)) || (left && turn_key_held);
     if (turning && !collapsed) {
       if (puz.no_rotable || piece->Has(PF_PINNED)) return;
-      const bool left_turn = left || middle || (wheel && m.notches > 0);
+      // The physical left button turns left, also on a desktop that swaps the buttons.
+      const bool swapped = ws.ButtonsSwapped();
+      const bool left_turn = (swapped ? right : left) || middle || (wheel && m.notches > 0);
       TurnClick(*piece, left_turn, m.x, m.y);
       return;
     }
@@ -331,6 +399,14 @@ void WSPuz::OnPress(MouseEvent& m) {
     }
     return;
   }
+  if (index_ == kMainBoard && left && puz.ButtonArea().Contains(m.x, m.y)) {
+    // The button area acts on its release over it.
+    puz.button_area_down = puz.button_area_hot = true;
+    puz.Window(index_).Invalidate(puz.ButtonArea());
+    puz.Window(index_).Update();
+    ws.SetCapture(Handle());
+    return;
+  }
   if (index_ == kMainBoard && puz.HasFlag(GS_SOLVED) && puz.Count() > 0) {
     Rect strips[4];
     puz.FrameStrips(strips);
@@ -351,7 +427,7 @@ void WSPuz::OnPress(MouseEvent& m) {
     return;
   }
   if (m.action == MA_LDBL) {
-    App::Get()->SendCommand(&puz, 1104);
+    App::Get()->SendCommand(&puz, kCmdPreviewWindow);
     return;
   }
   if (left && index_ == kMainBoard) {
@@ -366,15 +442,34 @@ void WSPuz::OnPress(MouseEvent& m) {
 void WSPuz::PinClick(SPuz& piece, bool left) {
   Moves& moves = game_.moves;
   Puz& puz = game_.puz;
+  const auto& fly = puz.hooks.fly_pin;
   if (!left) {
-    if (piece.Has(PF_PINNED)) moves.SetPinned(piece, false, false);
+    // Unpinning: the pin flies from the holder back to its rest area.
+    if (!piece.Has(PF_PINNED)) return;
+    const SPuz* holder = moves.PinHolderOf(piece);
+    const Rect was = Puz::PinRect(*holder);
+    const int window = holder->window;
+    moves.SetPinned(piece, false, false);
+    if (fly) fly(window, &was, nullptr);
     return;
   }
   // Pinning, or moving the pin of the group to this piece.
   if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER)) return;
+  const bool moving = piece.Has(PF_PINNED);
+  const SPuz* old_holder = moving ? moves.PinHolderOf(piece) : nullptr;
+  const Rect was = old_holder != nullptr ? Puz::PinRect(*old_holder) : Rect{};
+  const int from_window = old_holder != nullptr ? old_holder->window : piece.window;
+  // The pin is on its way: the board draws none on the holder until it lands.
+  puz.pin_landing = &piece;
   moves.SetPinned(piece, true, false);
   puz.SetLevel(piece, 0, nullptr, true);
   puz.gs_flags |= GS_CHANGED;
+  if (fly) {
+    fly(from_window, moving ? &was : nullptr, &piece);
+  } else {
+    puz.pin_landing = nullptr;
+    puz.InvalidatePiece(piece);
+  }
 }
 
 void WSPuz::TurnClick(SPuz& piece, bool left_turn, int x, int y) {
@@ -391,8 +486,17 @@ void WSPuz::OnRelease(MouseEvent& m) {
   wm::WindowSystem& ws = App::Get()->Wm();
   MultiSPuzs* sel = puz.selection.get();
   if (sel != nullptr && sel->Dragging() && sel->Window() == index_) {
-    sel->Drop(game_.moves);
+    // A selection whose pieces went into another window has nothing left to show here.
+    if (sel->Drop(game_.moves)) puz.EndSelection();
     ws.ReleaseCapture();
+    return;
+  }
+  if (puz.button_area_down) {
+    puz.button_area_down = false;
+    const Rect area = puz.ButtonArea();
+    puz.Window(index_).Invalidate(area);
+    ws.ReleaseCapture();
+    if (area.Contains(m.x, m.y) && puz.hooks.show_message) puz.hooks.show_message();
     return;
   }
   if (puz.picked == nullptr) {
@@ -434,6 +538,9 @@ void WSPuz::OnSetCursor(const PointEvent& p) {
   const Point at{static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)};
   if (puz.picked != nullptr) {
     slot = App::kCursorGrab;
+  } else if (index_ == kMainBoard && puz.ButtonArea().Contains(at.x, at.y)) {
+    app->Wm().SetCursor(wm::kCursorHand);
+    return;
   } else if (SPuz* piece = puz.HitTest(index_, at.x, at.y)) {
     if (!piece->Has(PF_COVERS | PF_COVERSNONE) && !piece->Has(PF_INDRAG)) {
       // Cached on the whole group for the piece menu's lift item.
@@ -460,11 +567,11 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   const Point at = MakePoint(x, y);
   MultiSPuzs* sel = puz.selection.get();
   if (sel != nullptr && sel->Window() == index_ && sel->Contains(x, y) && !sel->Dragging()) {
-    MenuOwner owner([&puz](int id) { App::Get()->SendCommand(&puz, id); });
+    MenuOwner owner(&puz, [&puz](int id) { App::Get()->SendCommand(&puz, id); });
     XPopMenu menu(&owner);
-    menu.AddItem(1200).hint = VString::Concat(tr::String(kHintCtrl), "R");
-    if (sel->PinnedCount() < sel->Count()) menu.AddItem(1201);
-    if (sel->PinnedCount() > 0) menu.AddItem(1202);
+    menu.AddItem(MultiSPuzs::kCmdArrange).hint = VString::Concat(tr::String(kHintCtrl), "R");
+    if (sel->PinnedCount() < sel->Count()) menu.AddItem(MultiSPuzs::kCmdPin);
+    if (sel->PinnedCount() > 0) menu.AddItem(MultiSPuzs::kCmdUnpin);
     menu.AddItem(0);
     menu.AddItem(119);
     ShowMenu(menu, x, y);
@@ -473,7 +580,7 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   SPuz* piece = pieces ? puz.HitTest(index_, x, y) : nullptr;
   if (piece == nullptr) {
     if (index_ != kMainBoard) return;
-    MenuOwner owner([&puz](int id) {
+    MenuOwner owner(&puz, [&puz](int id) {
       // The switches of the menu go over to their other state.
       App::Get()->SendCommand(&puz, id, puz.MenuArgument(id));
     });
@@ -484,32 +591,41 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
     return;
   }
   const int number = piece->number;
-  MenuOwner owner([this, number, at](int id) { PieceCommand(id, game_.puz.Piece(number), at); });
+  MenuOwner owner(&puz,
+                  [this, number, at](int id) { PieceCommand(id, game_.puz.Piece(number), at); });
   XPopMenu menu(&owner);
+  FillPieceMenu(menu, *piece, at);
+  ShowMenu(menu, x, y);
+}
+
+void WSPuz::FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at) {
+  Puz& puz = game_.puz;
   const bool turn_buttons = Option(kOptTurnWithButtons);
   const VString ctrl = turn_buttons ? VString() : tr::String(kHintCtrl);
-  if (!puz.no_rotable && !piece->Has(PF_PINNED)) {
-    menu.AddItem(2001).hint = VString::Concat(ctrl, tr::String(kHintRightClick));
-    menu.AddItem(2000).hint = VString::Concat(ctrl, tr::String(kHintLeftClick));
+  if (!puz.no_rotable && !piece.Has(PF_PINNED)) {
+    // Turning follows the hand's buttons: on a swapped desktop the right turn is the click.
+    const bool swapped = App::Get()->Wm().ButtonsSwapped();
+    const int right_turn = swapped ? kHintLeftClick : kHintRightClick;
+    const int left_turn = swapped ? kHintRightClick : kHintLeftClick;
+    menu.AddItem(Moves::kTurnRight).hint = VString::Concat(ctrl, tr::String(right_turn));
+    menu.AddItem(Moves::kTurnLeft).hint = VString::Concat(ctrl, tr::String(left_turn));
   }
   PieceList group = puz.NewList();
-  puz.GroupOf(*piece, &group);
+  puz.GroupOf(piece, &group);
   if (puz.CoversOthers(group, nullptr)) {
-    menu.AddItem(2002).hint = tr::String(turn_buttons ? kHintLift : kHintLiftMiddle);
+    menu.AddItem(kCmdLiftHidden).hint = tr::String(turn_buttons ? kHintLift : kHintLiftMiddle);
   }
   const VString alt = tr::String(kHintAlt);
-  if (!piece->Has(PF_PINNED)) {
-    menu.AddItem(1126).hint = VString::Concat(alt, tr::String(kHintLeftClick));
+  if (!piece.Has(PF_PINNED)) {
+    menu.AddItem(kCmdPinGroup).hint = VString::Concat(alt, tr::String(kHintLeftClick));
   } else {
-    menu.AddItem(1127).hint = VString::Concat(alt, tr::String(kHintRightClick));
+    menu.AddItem(kCmdUnpinGroup).hint = VString::Concat(alt, tr::String(kHintRightClick));
   }
-  if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) &&
-      game_.helps.ShowPartner(*piece, at, true)) {
-    menu.AddItem(1203).hint = tr::String(kHintPartner);
+  if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) && game_.helps.ShowPartner(piece, at, true)) {
+    menu.AddItem(kCmdShowPartner).hint = tr::String(kHintPartner);
   }
   menu.AddItem(0);
-  menu.AddItem(119);
-  ShowMenu(menu, x, y);
+  menu.AddItem(help::kCmdHelp);
 }
 
 void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
@@ -521,16 +637,16 @@ void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
       if (puz.no_rotable || piece.Has(PF_PINNED)) return;
       TurnClick(piece, id == Moves::kTurnLeft, at.x, at.y);
       return;
-    case 2002:
+    case kCmdLiftHidden:
       moves.LiftHidden(&piece);
       return;
-    case 1126:
+    case kCmdPinGroup:
       PinClick(piece, true);
       return;
-    case 1127:
-      moves.SetPinned(piece, false, false);
+    case kCmdUnpinGroup:
+      PinClick(piece, false);
       return;
-    case 1203:
+    case kCmdShowPartner:
       game_.helps.ShowPartner(piece, at, false);
       return;
     case help::kCmdHelp:
@@ -558,7 +674,7 @@ intptr_t WPuz::HandleEvent(Event& ev) {
     }
     game_.puz.HandleEvent(ev);
     if (ev.Handled()) return ev.result;
-  } else if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id != 1136) {
+  } else if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id != kCmdRefreshCursor) {
     game_.puz.HandleEvent(ev);
     if (ev.Handled()) return ev.result;
   }

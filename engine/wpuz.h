@@ -30,6 +30,9 @@ class WSPuz : public Window {
   // Opens the pop-up menu of what lies at a window point: the rubber-band selection's, a
   // piece's (unless pieces is false) or the board's.
   void PopMenuAt(int x, int y, bool pieces);
+  // Fills a piece's pop-up menu (opened at a window point) with its items and their
+  // shortcut texts.
+  void FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at);
   // The piece commands of a piece's menu (turning, lifting, pinning, showing the partner),
   // with the point the menu was opened at.
   void PieceCommand(int id, SPuz& piece, Point at);
@@ -43,6 +46,21 @@ class WSPuz : public Window {
   // A release this close to its press (width x height of the spanned area) is a click.
   static constexpr int kClickArea = 32;
   static constexpr int kHelpPiece = 112;
+  // The piece menu's commands beside the turns (Moves::kTurnLeft, kTurnRight).
+  static constexpr int kCmdLiftHidden = 2002;
+  static constexpr int kCmdPinGroup = 1126;
+  static constexpr int kCmdUnpinGroup = 1127;
+  static constexpr int kCmdShowPartner = 1203;
+  // Puts the cursor where it is, so that its shape and the hover are worked out again.
+  static constexpr int kCmdRefreshCursor = 1136;
+  // A double click on empty board shows or hides the preview window.
+  static constexpr int kCmdPreviewWindow = 1104;
+  // The rubber band's frame follows the click-or-release mode: thin in the automatic mode,
+  // dotted when a click picks and the next click drops, thick when the release drops.
+  enum class BandStyle { kThin, kDotted, kThick };
+  static BandStyle BandStyleFor(int mode);
+  static constexpr gfx::Colour kBandColour = 0xFFFFFF;
+  static void DrawBandFrame(gfx::Dc& dc, const Rect& area, int mode);
   // Enter or the keypad separator held: presses turn pieces (and may start a rubber band).
   static bool turn_key_held;
   // A mouse button was pressed while Alt was down: releasing Alt opens no menu then.

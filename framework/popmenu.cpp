@@ -182,27 +182,29 @@ void XPopMenu::Layout() {
   int widest = 0;
   next_y_ = kBorder;
   for (auto& item : items_) {
-    if (item->id && item->text.IsEmpty()) {
-      // The owner names its items; what it leaves out comes from the dictionary.
+    if (item->id && owner_ != nullptr) {
+      // The owner names its items and may give their pictures and shortcut texts.
       InfoCtl info;
       info.id = item->id;
-      if (owner_) {
-        CtlInfoEvent ask(EV_CTLINFO, &info);
-        App::Get()->Send(ask, owner_);
-      }
-      if (!info.text.IsBlank()) {
+      CtlInfoEvent ask(EV_CTLINFO, &info);
+      App::Get()->Send(ask, owner_);
+      const bool named = item->text.IsEmpty() && !info.text.IsBlank();
+      if (named) {
         item->text = info.text;
         item->text_looked_up = true;
-        if (item->hint.IsEmpty()) {
-          item->hint = info.tip;
-          item->hint_looked_up = true;
-        }
-        if (!item->picture && info.picture) item->picture = info.picture;
-      } else {
-        VString t = tr::Tip(item->id, 0);
-        if (!t.IsBlank()) item->text = t;
-        item->text_looked_up = true;
       }
+      // Only an item the owner names takes its tip as the hint: for an item whose text the
+      // caller gave, the owner's tip may say something else.
+      if (named && item->hint.IsEmpty()) {
+        item->hint = info.tip;
+        item->hint_looked_up = true;
+      }
+      if (!item->picture && info.picture) item->picture = info.picture;
+    }
+    if (item->id && item->text.IsEmpty()) {
+      VString t = tr::Tip(item->id, 0);
+      if (!t.IsBlank()) item->text = t;
+      item->text_looked_up = true;
     }
     item->y = next_y_;
     next_y_ += item->id ? item_height_ : kSeparatorHeight;
@@ -263,10 +265,19 @@ void XPopMenu::Paint(gfx::Dc& dc, int hot) const {
     const gfx::Box row{kBorder, item.y, width_ - kBorder, item.y + item_height_};
     const bool lit = static_cast<int>(i) == hot && item.enabled;
     if (lit) dc.FillBox(row, c::kHighlight);
-    if (item.picture) {
+    if (pic_w > 0 && !item.enabled && owner_ != nullptr) {
+      // The owner may draw a grey item's picture itself.
+      const int ph = item.picture ? item.picture->Height() : std::min(pic_w, item_height_ - 2);
+      const gfx::Box pic{kBorder + 4, item.y + (item_height_ - ph) / 2, kBorder + 4 + pic_w,
+                         item.y + (item_height_ - ph) / 2 + ph};
+      MenuGreyItemEvent grey(&dc, pic, item.id, item.picture.get());
+      App::Get()->Send(grey, owner_);
+      if (!grey.Handled() && item.picture) {
+        ctl::DrawPicture(dc, pic.l, pic.t, *item.picture, false);
+      }
+    } else if (item.picture) {
       const int py = item.y + (item_height_ - item.picture->Height()) / 2;
-      dc.Blt(gfx::Box::Xywh(kBorder + 4, py, item.picture->Width(), item.picture->Height()),
-             *item.picture, {0, 0}, 0xCC);
+      ctl::DrawPicture(dc, kBorder + 4, py, *item.picture, item.enabled);
     }
     const int tx = kBorder + (pic_w ? pic_w + kTextGap : kTextGap / 2) + kPadding / 2;
     gfx::Box tb{tx, item.y, row.r - kPadding / 2 - (item.submenu ? kSubmenuMark : 0), row.b};

@@ -17,7 +17,20 @@ class Surface;
 // Sent to a menu's owner when the menu opens (open = true) and when it closes.
 inline constexpr uint16_t EV_MENUOPEN = 128;
 
+// Sent to a menu's owner to draw the picture of a grey (disabled) item in the box given; the
+// owner that handles it drew the picture, else the menu draws the item's own picture greyed.
+inline constexpr uint16_t EV_MENUGREYITEM = 43;
+
 class XPopMenu;
+
+struct MenuGreyItemEvent : Event {
+  MenuGreyItemEvent(gfx::Dc* d, const gfx::Box& b, int i, const gfx::Surface* p)
+      : Event(EV_MENUGREYITEM), dc(d), box(b), id(i), picture(p) {}
+  gfx::Dc* dc;
+  gfx::Box box;
+  int id;
+  const gfx::Surface* picture;  // the item's own picture, or null
+};
 
 struct MenuOpenEvent : Event {
   MenuOpenEvent(bool o, XPopMenu* m) : Event(EV_MENUOPEN), open(o), menu(m) {}
@@ -26,9 +39,11 @@ struct MenuOpenEvent : Event {
 };
 
 // The program's own pop-up menu: items with a text, a right-hand hint (such as a shortcut) and
-// a picture, separators and submenus, used with the mouse or the keyboard. Item texts the
-// caller leaves empty are asked of the owner (EV_CTLINFO), else taken from the dictionary. The
-// chosen item goes to the owner as a command.
+// a picture, separators and submenus, used with the mouse or the keyboard. What the caller
+// leaves out of an item is asked of the owner (EV_CTLINFO): the text, with the owner's tip as
+// the hint when the owner gives the text, and the picture; a text the owner leaves out too
+// comes from the dictionary. Grey items' pictures may be drawn by the owner (EV_MENUGREYITEM).
+// The chosen item goes to the owner as a command.
 class XPopMenu {
  public:
   static constexpr int kSeparatorHeight = 6;

@@ -4,7 +4,6 @@ namespace ctl {
 
 namespace {
 constexpr int kMarkSize = 13;
-constexpr gfx::Pixel kSeeThrough = 0xFF00FF;  // pure magenta in button pictures
 }  // namespace
 
 Button* Button::Create(Kind kind, wm::WinId parent, int id, const gfx::Box& box,
@@ -131,18 +130,7 @@ gfx::Box Button::PlacePicture(gfx::Dc& dc, const gfx::Box& inner, unsigned flags
   bool enabled = Enabled();
   dc.Save();
   dc.IntersectClip(inner);
-  for (int py = 0; py < pic.Height(); py++)
-    for (int px = 0; px < pic.Width(); px++) {
-      gfx::Pixel p = pic.Get(px, py);
-      if (p == kSeeThrough) continue;
-      if (!enabled) {
-        // Disabled: the picture's shapes in shadow grey, lighter parts left out.
-        int lum = (gfx::RedOf(p) * 3 + gfx::GreenOf(p) * 6 + gfx::BlueOf(p)) / 10;
-        if (lum > 160) continue;
-        p = colours::kShadow;
-      }
-      dc.SetPixel(x + px, y + py, p);
-    }
+  DrawPicture(dc, x, y, pic, enabled);
   dc.Restore();
   int text_l = x + pic.Width() + kGap;
   if (group <= inner.Width()) return {text_l, inner.t, text_l + text_w, inner.b};

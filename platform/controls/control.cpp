@@ -73,6 +73,21 @@ void DrawArrow(gfx::Dc& dc, const gfx::Box& b, int direction, gfx::Colour c) {
   }
 }
 
+void DrawPicture(gfx::Dc& dc, int x, int y, const gfx::Surface& pic, bool enabled) {
+  for (int py = 0; py < pic.Height(); py++)
+    for (int px = 0; px < pic.Width(); px++) {
+      gfx::Pixel p = pic.Get(px, py);
+      if (p == kPictureSeeThrough) continue;
+      if (!enabled) {
+        // Disabled: the picture's shapes in shadow grey, lighter parts left out.
+        int lum = (gfx::RedOf(p) * 3 + gfx::GreenOf(p) * 6 + gfx::BlueOf(p)) / 10;
+        if (lum > 160) continue;
+        p = colours::kShadow;
+      }
+      dc.SetPixel(x + px, y + py, p);
+    }
+}
+
 void DrawDisabledText(gfx::Dc& dc, gfx::Box box, const std::string& text, unsigned flags) {
   dc.SetBackMode(gfx::BackMode::kTransparent);
   gfx::Box shadow = box.Offset(1, 1);

@@ -97,6 +97,11 @@ void DrawFocusBox(gfx::Dc& dc, const gfx::Box& b);
 void DrawArrow(gfx::Dc& dc, const gfx::Box& b, int direction, gfx::Colour c);
 // Grey text with a white shadow, the disabled look.
 void DrawDisabledText(gfx::Dc& dc, gfx::Box box, const std::string& text, unsigned flags);
+// Pure magenta pixels of a control's picture are see-through.
+inline constexpr gfx::Pixel kPictureSeeThrough = 0xFF00FF;
+// Draws a control's picture with its top-left corner at (x, y), leaving out its see-through
+// pixels; disabled, only the picture's darker shapes show, in shadow grey.
+void DrawPicture(gfx::Dc& dc, int x, int y, const gfx::Surface& picture, bool enabled);
 // Case-insensitive Windows-1252 order.
 int CompareNoCase(const std::string& a, const std::string& b);
 char UpperOf(char c);

@@ -200,6 +200,9 @@ class WindowSystem {
   bool KeyHeld(int key) const { return key >= 0 && key < 256 && keys_[key]; }
   void ResetKey(int key);
   int ButtonsHeld() const { return buttons_; }
+  // Whether the desktop swaps the mouse buttons (a left-handed mouse): the buttons of mouse
+  // messages are then the swapped ones, left being the physical right button.
+  bool ButtonsSwapped() const { return backend_->ButtonsSwapped(); }
   unsigned Modifiers() const;
   uint32_t DoubleClickTime() const { return 500; }
   int DoubleClickDistance() const { return 4; }

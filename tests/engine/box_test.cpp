@@ -8,6 +8,7 @@
 
 #include "aids_fixture.h"
 #include "engine/boxes.h"
+#include "engine/multispuzs.h"
 #include "engine/preview.h"
 #include "engine/wbox.h"
 #include "foundation/inifile.h"
@@ -133,6 +134,62 @@ TEST_F(BoxTest, DraggingAPieceOverAnOpenBoxDropsItThere) {
   EXPECT_EQ(p.window, 2);
   EXPECT_EQ(puz.boxes[2]->piece_count, 1);
   EXPECT_TRUE(c.Contains(Screen(p).x + p.board_cell.w / 2, Screen(p).y + p.board_cell.h / 2));
+}
+
+// A rubber-band selection dragged over an open box goes into it, as one piece does: every
+// piece keeps its place on the screen, the box grows to hold them and the selection ends.
+TEST_F(BoxTest, ASelectionDroppedOverABoxGoesIntoIt) {
+  OpenWithBoxes();
+  Puz& puz = game.puz;
+  Key('3');
+  ASSERT_FALSE(puz.boxes[2]->IsCollapsed());
+  std::vector<Rect> grown;
+  board->Signals().grow_box = [&](int box, const Rect& cells) {
+    EXPECT_EQ(box, 2);
+    grown.push_back(cells);
+  };
+  SPuz* chosen[] = {&puz.Piece(0), &puz.Piece(7), &puz.Piece(14)};
+  const int w = chosen[0]->board_cell.w, h = chosen[0]->board_cell.h;
+  for (int i = 0; i < 3; i++) Place(*chosen[i], 440 + (w / 2 + 4) * i, 330 + (h / 3) * i);
+  // The band around them, from empty board.
+  const int ex = chosen[2]->board_cell.Right() + 8, ey = chosen[2]->board_cell.Bottom() + 8;
+  hb->MouseMove(432, 322);
+  hb->ButtonDown(432, 322, wm::kButtonLeft);
+  for (int k = 1; k <= 4; k++) {
+    hb->MouseMove(432 + (ex - 432) * k / 4, 322 + (ey - 322) * k / 4);
+    Settle();
+  }
+  Release();
+  ASSERT_NE(puz.selection, nullptr);
+  ASSERT_EQ(puz.selection->Count(), 3);
+  // Dragged by its middle piece to the box's middle.
+  const Rect c = puz.boxes[2]->window.client;
+  const Point from = Middle(*chosen[1]);
+  std::vector<Point> before;
+  for (SPuz* p : chosen) before.push_back(Screen(*p));
+  hb->MouseMove(from.x, from.y);
+  hb->ButtonDown(from.x, from.y, wm::kButtonLeft);
+  Settle();
+  ASSERT_TRUE(puz.selection->Dragging());
+  const int tx = c.x + c.w / 2, ty = c.y + c.h / 2;
+  for (int k = 1; k <= 8; k++) {
+    hb->MouseMove(from.x + (tx - from.x) * k / 8, from.y + (ty - from.y) * k / 8);
+    Settle();
+  }
+  Release();
+  EXPECT_EQ(puz.selection, nullptr);
+  EXPECT_EQ(puz.boxes[2]->piece_count, 3);
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(chosen[i]->window, 2);
+    EXPECT_FALSE(chosen[i]->Has(PF_SELECTED | PF_INDRAG));
+    // Moved by the drag's offset, on the screen.
+    EXPECT_EQ(Screen(*chosen[i]).x - before[i].x, tx - from.x);
+    EXPECT_EQ(Screen(*chosen[i]).y - before[i].y, ty - from.y);
+  }
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_EQ(grown[0].w, chosen[2]->board_cell.Right() - chosen[0]->board_cell.x);
+  EXPECT_EQ(sounds.back(), "drop");
 }
 
 TEST_F(BoxTest, CollapseReopenMaximiseAndRestoreKeepThePieces) {

@@ -6,6 +6,7 @@
 
 #include "aids_fixture.h"
 #include "engine/gamedialog.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -156,6 +157,8 @@ TEST_F(PlayAidsTest, PinTakenFromItsRestPinsTheGroupItIsPutDownOn) {
   EXPECT_TRUE(red_head());
   Click(MakePoint(rest.x + 10, rest.y + 10));
   ASSERT_TRUE(aids->pin.Held());
+  // It leaves its rest for the cursor.
+  Settle();
   EXPECT_FALSE(red_head());
   // A press on empty board keeps it in the hand; a press on a piece pins that piece.
   Click(MakePoint(300, 300));
@@ -172,11 +175,120 @@ TEST_F(PlayAidsTest, PinTakenFromItsRestPinsTheGroupItIsPutDownOn) {
   Click(MakePoint(rest.x + 10, rest.y + 10));
   Click(MakePoint(rest.x + 12, rest.y + 12));
   EXPECT_FALSE(aids->pin.Held());
+  Settle();
   EXPECT_TRUE(red_head());
   // The icon beside the rest shows the loupe.
   const Rect icon = aids->pin.LoupeIcon(kMainBoard);
   Click(MakePoint(icon.x + 10, icon.y + 10));
   EXPECT_TRUE(aids->loupe.Shown());
+}
+
+// The pin flies between its rest area and the pieces it pins, on the clock: half-way after half
+// its time (a little further, as it slows down towards the end), landed after all of it.
+TEST_F(PlayAidsTest, PinFliesBetweenItsRestAndThePiecesItPins) {
+  OpenWithAids();
+  Puz& puz = game.puz;
+  const Rect rest = aids->pin.RestArea(kMainBoard);
+  const gfx::Pt rest_at{rest.x, rest.y};
+  SPuz& p = puz.Piece(3);
+  Place(p, 400, 150);
+  const Rect pin_rect = Puz::PinRect(p);
+  const gfx::Pt on_piece{pin_rect.x, pin_rect.y};
+  const auto press = [&](Point at, int button, int key) {
+    if (key) hb->KeyDown(key);
+    hb->MouseMove(at.x, at.y);
+    hb->ButtonDown(at.x, at.y, button);
+    hb->ButtonUp(at.x, at.y, button);
+    if (key) hb->KeyUp(key);
+    Settle();
+  };
+  const auto sprites = [&] { return app->Wm().Sprites().size(); };
+  const auto between = [](gfx::Pt a, gfx::Pt b, gfx::Pt at) {
+    return at.x > std::min(a.x, b.x) && at.x < std::max(a.x, b.x) && at.y > std::min(a.y, b.y) &&
+           at.y < std::max(a.y, b.y);
+  };
+
+  struct Trip {
+    const char* what;
+    int button;
+    gfx::Pt from, to;
+    bool pinned_after;
+  };
+  const Trip trips[] = {
+      {"Alt+click pins", wm::kButtonLeft, rest_at, on_piece, true},
+      {"Alt+right click unpins", wm::kButtonRight, on_piece, rest_at, false},
+  };
+  for (const Trip& t : trips) {
+    SCOPED_TRACE(t.what);
+    press(Middle(p), t.button, wm::kKeyAlt);
+    // The model changes at once; the pin is on its way, drawn by its flight only.
+    EXPECT_EQ(p.Has(PF_PINNED), t.pinned_after);
+    ASSERT_TRUE(aids->pin.Flying());
+    EXPECT_EQ(aids->pin.Position(), t.from);
+    EXPECT_EQ(puz.pin_landing, t.pinned_after ? &p : nullptr);
+    EXPECT_EQ(sprites(), 1u);
+    hb->Advance(PinRest::kFlightMs / 2);
+    Settle();
+    EXPECT_TRUE(between(t.from, t.to, aids->pin.Position()))
+        << aids->pin.Position().x << "," << aids->pin.Position().y;
+    hb->Advance(PinRest::kFlightMs / 2);
+    Settle();
+    EXPECT_FALSE(aids->pin.Flying());
+    EXPECT_EQ(sprites(), 0u);
+    EXPECT_EQ(puz.pin_landing, nullptr);
+    hb->Advance(600);
+  }
+
+  // A plain press on a pinned piece takes the pin out of it: it flies from the piece to the
+  // cursor in 100 ms and then keeps following it, catching up 100 ms after each move.
+  press(Middle(p), wm::kButtonLeft, wm::kKeyAlt);
+  hb->Advance(600);
+  Settle();
+  ASSERT_TRUE(p.Has(PF_PINHOLDER));
+  const Point grip = Middle(p);
+  press(grip, wm::kButtonLeft, 0);
+  EXPECT_FALSE(p.Has(PF_PINNED));
+  ASSERT_TRUE(aids->pin.Held());
+  EXPECT_EQ(aids->pin.Position(), on_piece);
+  hb->Advance(PinRest::kFollowMs);
+  Settle();
+  EXPECT_EQ(aids->pin.Position(), (gfx::Pt{grip.x, grip.y - PinRest::kSide}));
+  hb->MouseMove(150, 400);
+  Settle();
+  hb->Advance(PinRest::kFollowMs / 2);
+  Settle();
+  EXPECT_TRUE(between({grip.x, grip.y - PinRest::kSide}, {150, 400 - PinRest::kSide},
+                      aids->pin.Position()));
+  hb->Advance(PinRest::kFollowMs / 2);
+  Settle();
+  EXPECT_EQ(aids->pin.Position(), (gfx::Pt{150, 400 - PinRest::kSide}));
+  // Put back in its rest, nothing is pinned and no picture is left flying.
+  hb->Advance(600);
+  press(MakePoint(rest.x + 5, rest.y + 5), wm::kButtonLeft, 0);
+  EXPECT_FALSE(aids->pin.Held());
+  EXPECT_EQ(sprites(), 0u);
+  EXPECT_FALSE(p.Has(PF_PINNED));
+}
+
+// A pin in the air over empty board, a little after it left its rest for a piece.
+TEST_F(PlayAidsTest, PinInFlightLooksRight) {
+  OpenWithAids();
+  SPuz& p = game.puz.Piece(3);
+  Place(p, 420, 120);
+  hb->KeyDown(wm::kKeyAlt);
+  const Point at = Middle(p);
+  hb->MouseMove(at.x, at.y);
+  hb->ButtonDown(at.x, at.y, wm::kButtonLeft);
+  hb->ButtonUp(at.x, at.y, wm::kButtonLeft);
+  hb->KeyUp(wm::kKeyAlt);
+  Settle();
+  hb->Advance(PinRest::kFlightMs / 5);
+  Settle();
+  ASSERT_TRUE(aids->pin.Flying());
+  const Rect rest = aids->pin.RestArea(kMainBoard);
+  // The action bar below is left out: its labels depend on the dictionary loaded.
+  auto shot = app->Wm().Grab(gfx::Box::Xywh(0, rest.y - 200, 240, 200 + PinRest::kSide));
+  EXPECT_TRUE(testgolden::MatchesGolden(*shot, "engine", "pin_in_flight"));
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ class BoardInputTest : public ::testing::Test {
   }
   ~BoardInputTest() override {
     WSPuz::click_release_mode = 0;
+    // A test may end with Enter still down (a menu item chosen by Enter without its release).
+    WSPuz::turn_key_held = false;
     if (board != nullptr && app->IsAlive(board_ref)) board->Destroy(0);
     Sparkles::WaitIdle(5000);
     app.reset();

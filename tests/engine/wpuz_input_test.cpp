@@ -3,7 +3,13 @@
 // on the piece under the mouse.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/multispuzs.h"
+#include "framework/popmenu.h"
+#include "support/english.h"
+#include "support/golden.h"
 #include "wpuz_fixture.h"
 
 namespace {
@@ -42,6 +48,40 @@ TEST_F(BoardInput, WithTheEnterOptionTheBandNeedsEnterHeld) {
   Settle();
   puz.hooks.options &= ~static_cast<uint32_t>(kOptRubberBandWithEnter);
   EXPECT_TRUE(drag()) << "without the option a plain drag does";
+}
+
+// The band's frame tells the click-or-release mode: thin in the automatic mode, dotted when a
+// click picks and the next click drops, two pixels thick when the release drops.
+TEST_F(BoardInput, BandFrameFollowsTheClickMode) {
+  Open();
+  ClearLeft();
+  struct Case {
+    int mode;
+    int top_row, second_row;  // white pixels of 40 on the frame's top line and the one below
+  };
+  const Case cases[] = {{0, 40, 0}, {1, 20, 0}, {2, 40, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    WSPuz::click_release_mode = c.mode;
+    hb->MouseMove(20, 20);
+    hb->ButtonDown(20, 20);
+    hb->MouseMove(120, 90);
+    hb->MouseMove(220, 160);
+    Settle();
+    ASSERT_NE(game.puz.selection, nullptr);
+    const auto white = [&](int y) {
+      auto row = app->Wm().Grab(gfx::Box::Xywh(60, y, 40, 1));
+      int n = 0;
+      for (int x = 0; x < 40; x++) n += (row->Get(x, 0) & 0xFFFFFF) == WSPuz::kBandColour;
+      return n;
+    };
+    EXPECT_EQ(white(20), c.top_row);
+    EXPECT_EQ(white(21), c.second_row);
+    hb->ButtonUp(220, 160);
+    Settle();
+    Key(wm::kKeyEscape);
+    hb->Advance(600);
+  }
 }
 
 TEST_F(BoardInput, RubberBandSelectsExactlyThePiecesInside) {
@@ -312,6 +352,112 @@ TEST_F(BoardInput, TurningClicksFollowTheButtonOption) {
     EXPECT_EQ(p.Has(PF_PINNED), c.menu) << name;
     game.moves.SetPinned(p, false, false);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// On a desktop that swaps the buttons the physical right button picks, the physical left one
+// opens menus, each hand's button still turns its own way, and the piece menu's turning texts
+// name the buttons as the player presses them.
+TEST_F(BoardInput, SwappedButtonsKeepEachHandsTurnAndItsText) {
+  StartEnglish("swapped");
+  Open();
+  ClearLeft();
+  SPuz& p = game.puz.Piece(0);
+  Place(p, 200, 200);
+  const auto hints = [&] {
+    XPopMenu menu(nullptr);
+    board->FillPieceMenu(menu, p, Middle(p));
+    std::vector<std::string> out;
+    for (const auto& item : menu.Items()) {
+      if (item->id == Moves::kTurnRight || item->id == Moves::kTurnLeft) {
+        out.push_back(std::to_string(item->id) + " " + item->hint.c_str());
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(hints(), (std::vector<std::string>{"2001 Ctrl+Right click", "2000 Ctrl+Click"}));
+  hb->SetButtonsSwapped(true);
+  EXPECT_EQ(hints(), (std::vector<std::string>{"2001 Ctrl+Click", "2000 Ctrl+Right click"}));
+
+  // Ctrl with the hand's left button turns left (three clockwise quarters), with its right
+  // button right.
+  const struct {
+    int button;
+    int quarters;
+  } turns[] = {{wm::kButtonLeft, 3}, {wm::kButtonRight, 1}};
+  for (const auto& t : turns) {
+    const int r = p.rotation;
+    ClickWith(Middle(p), t.button, wm::kKeyCtrl);
+    EXPECT_EQ(p.rotation, (r + t.quarters) & 3) << t.button;
+  }
+  // The hand's right button is the one that picks.
+  const Point at = Middle(p);
+  hb->MouseMove(at.x, at.y);
+  hb->ButtonDown(at.x, at.y, wm::kButtonRight);
+  Settle();
+  EXPECT_EQ(game.puz.picked, &p);
+  hb->ButtonUp(at.x, at.y, wm::kButtonRight);
+  Settle();
+  EXPECT_EQ(game.puz.picked, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Under a solved puzzle with its sender's closing message the board shows its button area: it
+// lights up under the mouse with the hand cursor, looks pressed while held, and shows the
+// message when the press is released over it (a release elsewhere does nothing).
+TEST_F(BoardInput, ButtonAreaUnderASolvedPuzzleShowsTheMessageAgain) {
+  StartEnglish("buttonarea");
+  Open();
+  Puz& puz = game.puz;
+  bool has_message = false;
+  int shown = 0;
+  puz.hooks.has_message = [&] { return has_message; };
+  puz.hooks.show_message = [&] { shown++; };
+  EXPECT_TRUE(puz.ButtonArea().IsEmpty()) << "not solved";
+  puz.gs_flags |= GS_SOLVED;
+  EXPECT_TRUE(puz.ButtonArea().IsEmpty()) << "no message";
+  has_message = true;
+  const Rect area = puz.ButtonArea();
+  ASSERT_FALSE(area.IsEmpty());
+  EXPECT_LE(area.Bottom(), kH);
+  // Nothing lies on it, so that the presses reach it.
+  for (SPuz& p : puz.pieces) {
+    if (p.board_cell.Intersects(area)) Place(p, kW - p.board_cell.w - 2, 0);
+  }
+  app->Wm().Invalidate(board->Handle());
+  Settle();
+  const Point in = MakePoint(area.x + area.w / 2, area.y + area.h / 2);
+  hb->MouseMove(in.x, in.y);
+  Settle();
+  EXPECT_TRUE(puz.button_area_hot);
+  EXPECT_EQ(app->Wm().CursorShown(), wm::kCursorHand);
+  auto lit = app->Wm().Grab(gfx::Box::Xywh(area.x, area.y, area.w, area.h));
+  EXPECT_TRUE(testgolden::MatchesGolden(*lit, "engine", "button_area_hot"));
+  // Pressed and let go elsewhere: nothing.
+  hb->ButtonDown(in.x, in.y);
+  Settle();
+  EXPECT_TRUE(puz.button_area_down);
+  hb->MouseMove(in.x, area.y - 40);
+  hb->ButtonUp(in.x, area.y - 40);
+  Settle();
+  EXPECT_FALSE(puz.button_area_down);
+  EXPECT_FALSE(puz.button_area_hot);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(puz.selection, nullptr);
+  hb->Advance(600);
+  // Pressed and let go over it: the message.
+  hb->MouseMove(in.x, in.y);
+  hb->ButtonDown(in.x, in.y);
+  hb->ButtonUp(in.x, in.y);
+  Settle();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(puz.picked, nullptr);
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   SDL_StartTextInput();
   plat::TimeStamp("sdl-surface");
   b->x11_clipboard_ = X11Clipboard::Create(b->window_);
+  b->x11_pointer_ = X11Pointer::Create(b->window_);
   plat::TimeStamp("window");
   return b;
 }
@@ -285,6 +286,11 @@ bool SdlBackend::Translate(const SDL_Event& e, RawInput* out) {
                     : e.button.button == SDL_BUTTON_RIGHT  ? kButtonRight
                     : e.button.button == SDL_BUTTON_MIDDLE ? kButtonMiddle
                                                            : 0;
+      // The X server hands the buttons over already swapped for a left-handed desktop; the
+      // window system swaps them itself and wants the buttons as the hand pressed them.
+      if (ButtonsSwapped() && (out->button == kButtonLeft || out->button == kButtonRight)) {
+        out->button = out->button == kButtonLeft ? kButtonRight : kButtonLeft;
+      }
       return out->button != 0;
     case SDL_MOUSEWHEEL: {
       int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
@@ -478,6 +484,10 @@ void SdlBackend::WarpCursor(int x, int y) {
 void SdlBackend::SetClipboardText(const std::string& text) {
   SDL_SetClipboardText(plat::Utf8From1252(text.c_str()).c_str());
   if (x11_clipboard_) x11_clipboard_->NoteOwnSet();
+}
+
+bool SdlBackend::ButtonsSwapped() const {
+  return x11_pointer_ && x11_pointer_->Swapped(SDL_GetTicks());
 }
 
 std::unique_ptr<gfx::Surface> SdlBackend::ClipboardPicture() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/x11clipboard.h"
+#include "platform/backend/sdl/x11pointer.h"
 #include "platform/wm/backend.h"
 
 namespace wm {
@@ -42,6 +43,7 @@ class SdlBackend : public Backend {
   void Alert(const char* title, const char* text) override;
   void SetIcon(const gfx::Surface& icon) override;
   uint32_t FrameInterval() const override { return frame_interval_; }
+  bool ButtonsSwapped() const override;
 
   // The key code of an SDL scancode (0 for keys the program does not know), and whether the
   // key sits on the keypad.
@@ -71,6 +73,8 @@ class SdlBackend : public Backend {
   std::map<int, SDL_Cursor*> cursors_;
   // Pictures of other programs on the clipboard, where the display is X11.
   std::unique_ptr<X11Clipboard> x11_clipboard_;
+  // The desktop's swapped mouse buttons, where the display is X11.
+  std::unique_ptr<X11Pointer> x11_pointer_;
   bool full_screen_ = false;
   uint32_t frame_interval_ = 16;  // milliseconds per refresh of the display
   // With QVDL_FRAMELOG naming a file, the tick of every present is written there at the end,
