@@ -1,5 +1,6 @@
 #include "foundation/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -239,11 +240,17 @@ long KeyedFile::RawRead(void* data, long n) {
 void ScrambleBytes(uint8_t* data, long n, long pos, const uint8_t* key, int key_length,
                    long start) {
   if (key_length <= 0) return;
-  for (long i = 0; i < n; i++) {
-    long p = pos + i;
-    if (p < start) continue;
-    long k = p < 1024 ? (p / 16) % key_length : (p / 1024) % key_length;
-    data[i] ^= static_cast<uint8_t>(0x80 ^ key[k]);
+  // The key byte changes every 16 bytes below position 1024 and every 1024 bytes above: each
+  // run of one key byte is XORed as a block.
+  long i = std::max(0L, start - pos);
+  while (i < n) {
+    const long p = pos + i;
+    const long step = p < 1024 ? 16 : 1024;
+    const long k = (p / step) % key_length;
+    const long end = std::min(n, i + (step - p % step));
+    const uint8_t x = static_cast<uint8_t>(0x80 ^ key[k]);
+    for (long j = i; j < end; j++) data[j] ^= x;
+    i = end;
   }
 }
 

@@ -31,20 +31,29 @@ TEST(ScrambleBytes, KeyByteChosenByPosition) {
     uint8_t want = c.key_index < 0 ? 0x5A : static_cast<uint8_t>(0x5A ^ 0x80 ^ key[c.key_index]);
     EXPECT_EQ(b, want) << "position " << c.pos << " start " << c.start;
   }
-  // A span that crosses the start and position 1024 scrambles each byte by its own position,
-  // and scrambling twice gives the bytes back.
-  std::vector<uint8_t> data(2000), orig;
-  for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<uint8_t>(i * 7);
-  orig = data;
-  ScrambleBytes(data.data(), 2000, 100, key.data(), 16, 120);
-  for (long i = 0; i < 2000; i++) {
-    long p = 100 + i;
-    uint8_t want = orig[i];
-    if (p >= 120) want ^= 0x80 ^ key[p < 1024 ? (p / 16) % 16 : (p / 1024) % 16];
-    ASSERT_EQ(data[i], want) << "position " << p;
+  // A span scrambles each byte by its own position (across the start, position 1024 and runs
+  // of one key byte cut at either end), and scrambling twice gives the bytes back.
+  const struct Span {
+    long pos, n, start;
+    int key_length;
+  } spans[] = {
+      {100, 2000, 120, 16}, {0, 5000, 0, 16},  {1030, 3000, 0, 7},    {7, 9, 0, 16},
+      {1020, 10, 0, 3},     {500, 800, 2000, 16}, {3000, 4000, 5000, 16}, {0, 1, 0, 1},
+  };
+  for (const Span& c : spans) {
+    std::vector<uint8_t> data(static_cast<size_t>(c.n)), orig;
+    for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<uint8_t>(i * 7);
+    orig = data;
+    ScrambleBytes(data.data(), c.n, c.pos, key.data(), c.key_length, c.start);
+    for (long i = 0; i < c.n; i++) {
+      const long p = c.pos + i, kl = c.key_length;
+      uint8_t want = orig[i];
+      if (p >= c.start) want ^= 0x80 ^ key[p < 1024 ? (p / 16) % kl : (p / 1024) % kl];
+      ASSERT_EQ(data[i], want) << "position " << p << " span at " << c.pos;
+    }
+    ScrambleBytes(data.data(), c.n, c.pos, key.data(), c.key_length, c.start);
+    EXPECT_EQ(data, orig) << "span at " << c.pos;
   }
-  ScrambleBytes(data.data(), 2000, 100, key.data(), 16, 120);
-  EXPECT_EQ(data, orig);
 }
 
 TEST(KeyedFile, WritesScrambledReadsPlainAndLeavesTheCallerAlone) {
