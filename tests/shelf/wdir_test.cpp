@@ -207,14 +207,28 @@ TEST_F(WDirTest, DraggingAThumbnailOntoAShelfMovesThePuzzle) {
   Run([&](WDir& w) {
     w.SetFilters(true, true, true, nullptr);
     EXPECT_EQ(Name(w.Visible(3)), "Zebra.puz");
-    const Rect cell = w.CellRect(3), band = w.BandRect(1);
-    const gfx::Pt from = app->Wm().ClientToScreen(w.Handle(), {cell.x + 50, cell.y + 50});
-    const gfx::Pt to = app->Wm().ClientToScreen(w.Handle(), {band.x + 20, band.y + 10});
-    hb->MouseMove(from.x, from.y);
-    hb->ButtonDown(from.x, from.y);
-    hb->MouseMove(from.x + 20, from.y + 5);
-    hb->MouseMove(to.x, to.y);
-    hb->ButtonUp(to.x, to.y);
+    const auto drag = [&](int shelf) {
+      const Rect cell = w.CellRect(3), band = w.BandRect(shelf);
+      // Each drag starts at its own point: two presses at one point would be a double click.
+      const gfx::Pt from =
+          app->Wm().ClientToScreen(w.Handle(), {cell.x + 40 + 20 * shelf, cell.y + 50});
+      const gfx::Pt to = app->Wm().ClientToScreen(w.Handle(), {band.x + 20, band.y + 10});
+      hb->MouseMove(from.x, from.y);
+      hb->ButtonDown(from.x, from.y);
+      hb->MouseMove(from.x + 20, from.y + 5);
+      hb->MouseMove(to.x, to.y);
+      hb->ButtonUp(to.x, to.y);
+    };
+    // Back onto its own shelf: the player is told, nothing moves.
+    drag(0);
+    wm::Msg m;
+    while (app->Wm().PeekMessage(&m)) app->ProcessMessage(m);
+    EXPECT_EQ(w.VisibleCount(), 4);
+    ASSERT_EQ(testenv::ErrorBoxes().size(), 1u);
+    EXPECT_NE(testenv::ErrorBoxes()[0].find("already on this shelf"), std::string::npos)
+        << testenv::ErrorBoxes()[0];
+    testenv::ClearErrorBoxes();
+    drag(1);
     ClickControl(w, kIdShelfExit);
   });
   EXPECT_FALSE(FileExists((root + "/Zebra.puz").c_str()));
