@@ -457,4 +457,40 @@ TEST_F(WDirTest, OpensGrowingOutOfItsOwner) {
   EXPECT_LT(frames.back().w, 900);
 }
 
+TEST_F(WDirTest, ClosesShrinkingBackIntoItsOwnerUnlessEffectsAreOff) {
+  auto* owner = new Window(nullptr, 0);
+  wm::CreateParams p;
+  p.rect = gfx::Box::Xywh(0, 0, 1024, 768);
+  ASSERT_TRUE(owner->Create(p));
+  for (const bool effects : {true, false}) {
+    std::vector<Rect> frames;
+    gfx::Box window;
+    WDir::SetFrameHook([&](const Rect& r) { frames.push_back(r); });
+    // Closed as soon as it shows, before its opening effect starts.
+    OnDialog([&](GameDialog& d) {
+      if (!d.IsA("WDir")) return;
+      static_cast<WDir&>(d).effects = effects;
+      window = app->Wm().WindowRectOnScreen(d.Handle());
+      app->SendCommand(&d, kIdShelfExit);
+    });
+    ShelfResult result;
+    auto* w = new WDir(owner, false, "", 1024);
+    w->SetOutputs(&result, nullptr);
+    w->Run();
+    WDir::SetFrameHook(nullptr);
+    EXPECT_EQ(result.action, ShelfResult::kExit);
+    if (!effects) {
+      EXPECT_TRUE(frames.empty()) << frames.size() << " frames with effects off";
+      continue;
+    }
+    ASSERT_GE(frames.size(), 3u);
+    // From the window's own size out towards the owner's.
+    EXPECT_LE(std::abs(frames.front().w - window.Width()), 40) << frames.front().w;
+    EXPECT_LT(frames.front().w, frames.back().w);
+    EXPECT_GT(frames.back().w, 980);
+    for (size_t i = 1; i < frames.size(); i++) EXPECT_GE(frames[i].w, frames[i - 1].w);
+  }
+  owner->Destroy(0);
+}
+
 }  // namespace
