@@ -382,6 +382,7 @@ void GameMainWindow::OpenShelf(const char* select) {
     return;
   }
   w->effects = !(g_gameOptions & kOptNoCloseEffect);
+  w->threads = !(g_gameOptions & kOptionNoThreads);
   shelf_ = WindowRefOf<WDir>(w);
   // The window lives beside the board: what the player chose there is done once it has gone,
   // from the main window's own command, outside the shelf's handling.

@@ -1,8 +1,10 @@
 #include "shelf/wdir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/wpassw.h"
 #include "foundation/file.h"
@@ -36,6 +38,8 @@ constexpr int kScrollH = 14;
 constexpr int kButtonH = 24;
 constexpr int kThumbH = 110;
 constexpr int kDragDistance = 5;
+// At most this many threads read the thumbnails of one screen of the grid.
+constexpr int kThumbnailThreads = 8;
 // A scan that takes longer than this shows the wait cursor until it ends.
 constexpr uint32_t kScanBusyMs = 500;
 // The flight of moved cells to their new shelf: its timer, step and length.
@@ -909,6 +913,37 @@ void WDir::PaintCell(gfx::Dc& dc, int index, const Rect& r) {
   dc.DrawText(&t, caption.c_str(), flags);
 }
 
+void WDir::ReadThumbnails(int first, int last) {
+  std::vector<ShelfFile*> todo;
+  for (int i = first; i < last; i++) {
+    ShelfFile* f = files_[visible_[i]].get();
+    if (!f->thumbnail_tried && !f->unreadable) todo.push_back(f);
+  }
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int helpers = std::min({static_cast<int>(todo.size()), kThumbnailThreads, cores}) - 1;
+  if (!threads || helpers <= 0) return;  // each cell reads its own as it is painted
+  // Each file is read and decoded by whichever thread takes it next; the errors are marked
+  // here, on the window's thread.
+  std::vector<Status> results(todo.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t k = next++; k < todo.size(); k = next++) {
+      results[k] = ReadShelfThumbnail(*todo[k], kCellW);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < helpers; t++) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  for (size_t k = 0; k < todo.size(); k++) {
+    if (results[k].Ok()) continue;
+    todo[k]->unreadable = true;
+    todo[k]->error_code = results[k].Code();
+    todo[k]->error_text = results[k].Text();
+    results[k].Take();
+  }
+}
+
 void WDir::Paint(gfx::Dc& dc) {
   dc.SetFont(Font());
   const gfx::Box grid = ToBox(grid_rect_);
@@ -916,6 +951,7 @@ void WDir::Paint(gfx::Dc& dc) {
   dc.Frame3D(grid.Inflate(1, 1), 1, gfx::sys::kShadow, gfx::sys::kLight);
   const int first = first_column_ * grid_.rows;
   const int last = std::min(VisibleCount(), first + grid_.rows * grid_.columns);
+  ReadThumbnails(first, last);
   for (int i = first; i < last; i++) PaintCell(dc, i, CellRect(i));
   // The scroll strip: where the shown columns lie among all of them.
   const gfx::Box strip = ToBox(scroll_rect_);

@@ -109,6 +109,9 @@ class WDir : public GameDialog {
   // The screen effects of the window (the flight of moved cells); the opener clears it when
   // the player switched effects off.
   bool effects = true;
+  // The thumbnails of a screen are read side by side on threads of their own; the opener clears
+  // it when the program runs without threads.
+  bool threads = true;
   // The frames of a flight under way, in screen coordinates (empty when none flies).
   const std::vector<Rect>& FlightFrames() const { return flight_drawn_; }
   bool Flying() const { return !flight_from_.empty(); }
@@ -129,6 +132,8 @@ class WDir : public GameDialog {
   void ScanShelf();
   void FillList(bool keep_position);
   void UpdateButtons();
+  // Reads the thumbnails of the cells first to last that have none yet.
+  void ReadThumbnails(int first, int last);
   void PaintCell(gfx::Dc& dc, int index, const Rect& r);
   void PaintBand(gfx::Dc& dc, int shelf, const Rect& r);
   int CellAt(int x, int y) const;
