@@ -2,7 +2,8 @@
 # The shelf window with real input on the SDL2 back end under a virtual X server: the first
 # start shows it with the sample thumbnails; a new shelf is made and the sample dragged onto
 # it; a double click opens the load dialog and Enter the game; after a close and a new start the
-# shelf window comes back on the puzzle played last.
+# shelf window comes back on the puzzle played last, stays through Escape, and its close box ends
+# the program.
 # Usage: shelf_window.sh QUORVANDIL WM_CLOSE      (QV_E2E_KEEP=DIR keeps the screenshots)
 set -u
 qv="$1"
@@ -83,4 +84,23 @@ xdotool windowfocus "$wid"
 wait_dialog
 poll_until 20 thumbnails_shown again || fail "no thumbnail on the shelf at the second start"
 grep -q "^Last=$QVDL_HOME/Mine/ladybird.puz" "$QVDL_HOME/Qvdl.ini" || fail "WDir/Last is not the moved puzzle"
+
+# The shelf is no dialog to get rid of: Escape leaves it up. Its own close box ends the program
+# in order, as the main window's does.
+wait_still before_escape
+xdotool key Escape
+wait_still after_escape
+dialog_shown after_escape || fail "Escape took the shelf window away"
+[ "$(differ before_escape after_escape)" -lt 200 ] || fail "Escape changed the shelf window"
+# The close box sits at the right end of the shelf's caption (the active caption's colour).
+read -r cw ch cx cy < <(convert "$work/after_escape.png" -fill black +opaque '#0A246A' -trim \
+  -format '%w %h %X %Y' info:)
+[ -n "${cy:-}" ] || fail "no caption found on the shelf window"
+click_at $((${cx#+} + cw - 11)) $((${cy#+} + ch / 2))
+wait_until 30 "the program is still running after the shelf was closed" program_ended
+wait "$qv_pid"
+code=$?
+qv_pid=""
+[ "$code" = 0 ] || fail "exit code $code after the shelf was closed"
+grep -q '^AbEnd=0' "$QVDL_HOME/Qvdl.ini" || fail "AbEnd is not 0 after the shelf was closed"
 echo ok
