@@ -63,7 +63,8 @@ xdotool mouseup 1
 wait_change question newshelf "no question came up after the drag"
 xdotool key Return
 wait_until 5 "the puzzle was not moved onto the new shelf" [ -f "$QVDL_HOME/Mine/ladybird.puz" ]
-[ -f "$QVDL_HOME/ladybird.puz" ] && fail "the puzzle is still on the main shelf"
+# The source goes once the copy is checked, a moment after the copy is there.
+wait_until 5 "the puzzle is still on the main shelf" [ ! -f "$QVDL_HOME/ladybird.puz" ]
 # The moved cell's flight ends and the grid holds still.
 wait_change moved question "the question did not go"
 
