@@ -550,7 +550,7 @@ bool WDir::MoveSelectedTo(int shelf) {
   // Said rather than beeped: a drag that comes back to its own shelf, a game whose puzzle is
   // gone (there is nothing to move).
   if (shelf == current_shelf_) {
-    Status(kErrSameShelf, shelves_[shelf]).Show();
+    Status(kErrSameShelf).Show();
     return false;
   }
   if (f.puzzle_path.IsEmpty()) {
