@@ -303,8 +303,8 @@ int RunDecode(jpeg_decompress_struct* cinfo, ErrorMgr* err, DecodeState* st) {
     const long left = st->stream->Remaining();
     if (left >= 0) {
       const int64_t bytes = static_cast<int64_t>(Consumed(cinfo)) + left;
-      const int64_t most = (kJpegFreeArea + per_byte * bytes) * kCoefficientBytesPerPixel +
-                           kJpegWorkingMemory;
+      const int64_t most =
+          (kJpegFreeArea + per_byte * bytes) * kCoefficientBytesPerPixel + kJpegWorkingMemory;
       cinfo->mem->max_memory_to_use =
           static_cast<long>(std::min<int64_t>(most, std::numeric_limits<long>::max()));
     }

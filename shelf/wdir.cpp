@@ -660,8 +660,8 @@ void WDir::FlyFramesNow(const Rect& from, const Rect& to) {
     const auto lerp = [&](int a, int b) {
       return a + static_cast<int>(static_cast<int64_t>(b - a) * elapsed / kFlightMs);
     };
-    std::vector<Rect> frame{MakeRect(lerp(from.x, to.x), lerp(from.y, to.y), lerp(from.w, to.w),
-                                     lerp(from.h, to.h))};
+    std::vector<Rect> frame{
+        MakeRect(lerp(from.x, to.x), lerp(from.y, to.y), lerp(from.w, to.w), lerp(from.h, to.h))};
     DrawFlight(drawn, true);
     DrawFlight(frame, false);
     drawn = std::move(frame);

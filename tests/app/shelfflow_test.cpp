@@ -11,8 +11,8 @@
 #include "app/startup.h"
 #include "engine/background.h"
 #include "engine/dialog_fixture.h"
-#include "foundation/file.h"
 #include "engine/puzhooks.h"
+#include "foundation/file.h"
 #include "options/programoptions.h"
 #include "shelf/wdir.h"
 
@@ -122,8 +122,7 @@ TEST_F(ShelfFlow, ACancelledLoadDialogComesBackToTheShelf) {
   const WindowRef first(window->ShelfWindow());
   hb->KeyDown(wm::kKeyEnter);
   // The shelf goes, the load dialog is cancelled, a shelf is back on the same file.
-  ASSERT_TRUE(Until(
-      [&] { return !app->IsAlive(first) && window->ShelfWindow() != nullptr; }));
+  ASSERT_TRUE(Until([&] { return !app->IsAlive(first) && window->ShelfWindow() != nullptr; }));
   EXPECT_FALSE(window->Game().HasGame());
   WDir* shelf = window->ShelfWindow();
   ASSERT_GE(shelf->Selected(), 0);

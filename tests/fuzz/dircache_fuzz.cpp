@@ -6,8 +6,8 @@
 
 #include "foundation/errorbox.h"
 #include "foundation/file.h"
-#include "shelf/dircache.h"
 #include "fuzzfile.h"
+#include "shelf/dircache.h"
 
 namespace {
 void Quiet(const char*) {}

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -598,9 +597,9 @@ TEST(JpegCodec, AProgressivePictureGetsTheMemoryItsDataCanDescribe) {
   ASSERT_TRUE(WriteFileAtomic(path.c_str(), real.data(), static_cast<long>(real.size())).Ok());
   File file(path.c_str());
   std::unique_ptr<BmpMem> from_file;
-  EXPECT_TRUE(DecodeJpegFromStream(&from_file, file, 0, kJpegFullColour, 0, nullptr, nullptr,
-                                   nullptr)
-                  .Ok());
+  EXPECT_TRUE(
+      DecodeJpegFromStream(&from_file, file, 0, kJpegFullColour, 0, nullptr, nullptr, nullptr)
+          .Ok());
 }
 
 TEST(JpegCodec, FlippedBytesNeverCrash) {
