@@ -48,6 +48,8 @@ constexpr int kFlightTimer = 1;
 constexpr int kOpeningTimer = 2;
 constexpr uint32_t kFlightStepMs = 16;
 constexpr uint32_t kFlightMs = 320;
+// The closing flight holds the program while it runs (the window is already gone): shorter.
+constexpr uint32_t kClosingMs = 200;
 constexpr gfx::Colour kFlightColour = gfx::Rgb(255, 255, 255);
 // Commands the window sends on to the main window.
 constexpr int kCmdRankings = 1171;
@@ -656,9 +658,9 @@ void WDir::FlyFramesNow(const Rect& from, const Rect& to) {
   const uint32_t start = plat::NowMs();
   for (;;) {
     const uint32_t elapsed = plat::NowMs() - start;
-    if (elapsed >= kFlightMs) break;
+    if (elapsed >= kClosingMs) break;
     const auto lerp = [&](int a, int b) {
-      return a + static_cast<int>(static_cast<int64_t>(b - a) * elapsed / kFlightMs);
+      return a + static_cast<int>(static_cast<int64_t>(b - a) * elapsed / kClosingMs);
     };
     std::vector<Rect> frame{
         MakeRect(lerp(from.x, to.x), lerp(from.y, to.y), lerp(from.w, to.w), lerp(from.h, to.h))};
