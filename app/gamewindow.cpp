@@ -58,6 +58,8 @@ constexpr int kCmdMakePuzzle = 1300;
 constexpr int kCmdExit = 111;
 // The main window's own: opens the shelf window outside any other command's handling.
 constexpr int kCmdRunShelf = 12810;
+// The main window's own: carries out what the player chose in the shelf window.
+constexpr int kCmdShelfChosen = 12811;
 // Its argument when the idle routine posts it: only while the board is still empty.
 constexpr intptr_t kShelfIfEmpty = 1;
 constexpr int kCmdPieceSize = 1303;
@@ -399,44 +401,80 @@ MakerHooks GameMainWindow::MakingHooks() {
 
 void GameMainWindow::OpenShelf(const char* select) {
   shelf_posted_ = false;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  if (WDir* open = shelf_.Get()) {
+    // Already open: it comes to the front; a file to show (a puzzle just made) opens it again
+    // on that file.
+    if (select == nullptr || !*select || VString(select).Equals("*")) {
+      ws.BringToTop(open->Handle());
+      ws.Activate(open->Handle());
+      return;
+    }
+    open->Dismiss();
+    if (shelf_.Get() != nullptr) return;
+  }
   if (game_.HasGame()) {
     if (!MayReplaceGame()) return;
     GameClosing();
     game_.CloseGame();
     background_.LoadBackground("nopuz", false);
-    if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
+    if (board_ != nullptr) ws.Invalidate(board_->Handle());
   }
-  VString selected(select);
-  // Opening a file the player then cancels (the load dialog, the password) comes back here.
+  auto* w = new WDir(this, false, select, ws.ScreenWidth());
+  if (!w->Handle()) {
+    w->Destroy(0);
+    return;
+  }
+  w->effects = !(g_gameOptions & kOptNoCloseEffect);
+  w->threads = !(g_gameOptions & kOptionNoThreads);
+  shelf_ = WindowRefOf<WDir>(w);
+  // The window lives beside the board: what the player chose there is done once it has gone,
+  // from the main window's own command, outside the shelf's handling.
+  const WindowRef self(this);
+  w->ShowModeless([this, self](const ShelfResult& r) {
+    if (!App::Get()->IsAlive(self)) return;
+    shelf_choice_ = r;
+    App::Get()->PostCommand(this, kCmdShelfChosen, 0);
+  });
+}
+
+void GameMainWindow::CloseShelf() {
+  if (WDir* open = shelf_.Get()) open->Dismiss();
+}
+
+void GameMainWindow::AfterShelf(const ShelfResult& r) {
   App* app = App::Get();
   const WindowRef self(this);
-  for (int round = 0; round < 1000; round++) {
-    const ShelfResult r = RunShelfWindow(this, selected, !(g_gameOptions & kOptNoCloseEffect));
-    if (!app->IsAlive(self)) return;
-    switch (r.action) {
-      case ShelfResult::kOpen:
-        if (OpenFile(r.path) || !app->IsAlive(self)) return;
-        selected = r.path;
-        continue;
-      case ShelfResult::kMake: {
-        VString picture;
-        if (RunMakePuzzleWindow(this, &picture)) MakeFromPicture(picture.c_str());
-        return;
-      }
-      case ShelfResult::kMakeFrom:
-        MakeFromPicture(r.path);
-        return;
-      case ShelfResult::kExit: {
+  switch (r.action) {
+    case ShelfResult::kOpen:
+      // A file the player then cancels (the load dialog, the password) comes back to the shelf.
+      if (OpenFile(r.path) || !app->IsAlive(self)) return;
+      if (!game_.HasGame() && shelf_.Get() == nullptr) OpenShelf(r.path);
+      return;
+    case ShelfResult::kMake: {
+      VString picture;
+      if (RunMakePuzzleWindow(this, &picture)) {
+        MakeFromPicture(picture.c_str());
+      } else if (app->IsAlive(self) && !game_.HasGame()) {
+        // Nothing to make after all: back to the shelf.
         shelf_posted_ = true;
-        App::Get()->PostCommand(this, kCmdExit, 0);
-        return;
+        app->PostCommand(this, kCmdRunShelf, kShelfIfEmpty);
       }
-      case ShelfResult::kCommand:
-        App::Get()->PostCommand(this, r.command, 0);
-        return;
-      case ShelfResult::kClosed:
-        return;
+      return;
     }
+    case ShelfResult::kMakeFrom:
+      MakeFromPicture(r.path);
+      return;
+    case ShelfResult::kExit:
+      // The game object's end: it offers to save a game first.
+      shelf_posted_ = true;
+      app->PostCommand(this, kCmdExit, 0);
+      return;
+    case ShelfResult::kCommand:
+      app->PostCommand(this, r.command, 0);
+      return;
+    case ShelfResult::kClosed:
+      return;
   }
 }
 
@@ -486,6 +524,9 @@ bool GameMainWindow::OpenChosen(const char* file, const OpenRequest& request) {
 
 void GameMainWindow::ShowGame() {
   wm::WindowSystem& ws = App::Get()->Wm();
+  // The shelf is where a game is chosen: a game that came by another way (a dropped file,
+  // the puzzle editor) takes its place.
+  CloseShelf();
   background_.LoadBackground("puzz", false);
   background_.ApplyPuzzle(game_.items.background, game_.items.texture);
   if (aids_ != nullptr) {
@@ -513,8 +554,15 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
     const VString select = first_select_.IsEmpty() ? VString("*") : first_select_;
     first_select_ = VString();
     ev.Handle();
-    // The program may end while the shelf is open: this object is not touched afterwards.
     OpenShelf(select);
+    return 0;
+  }
+  if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id == kCmdShelfChosen) {
+    ev.Handle();
+    // The program may end in what follows: this object is not touched afterwards.
+    const ShelfResult chosen = shelf_choice_;
+    shelf_choice_ = ShelfResult();
+    AfterShelf(chosen);
     return 0;
   }
   // The puzzle maker tells every window that it ended (command 2 with 100): nothing to do here.

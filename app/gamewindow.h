@@ -8,6 +8,7 @@
 #include "engine/gamesession.h"
 #include "engine/wedpuz.h"
 #include "framework/mainwindow.h"
+#include "shelf/wdir.h"
 
 class WPuz;
 class PlayAids;
@@ -46,7 +47,9 @@ class GameMainWindow : public MainWindow {
   // The defaults a new game takes from the program's option word.
   static uint32_t NewGameOptions(uint32_t program_word);
   // Closes the game on the board (after the save question) and opens the shelf window with
-  // select selected ("*": the file opened last), then does what the player chose there.
+  // select selected ("*": the file opened last) beside the board; what the player chooses there
+  // is done once it has closed. An open shelf window comes to the front instead (or opens again
+  // on select when a file is named).
   void OpenShelf(const char* select);
   // A puzzle opened from outside the puzzle root: the player is asked whether a copy goes onto
   // the current shelf (with its saved games and rankings; the shelf window then shows it), the
@@ -55,11 +58,17 @@ class GameMainWindow : public MainWindow {
 
   // Tells the game object that its game goes.
   void GameClosing();
+  // The shelf window while it is open.
+  WDir* ShelfWindow() { return shelf_.Get(); }
 
  protected:
   void Opened() override;
 
  private:
+  // Does what the player chose in the shelf window.
+  void AfterShelf(const ShelfResult& r);
+  // Takes the shelf window away without a choice.
+  void CloseShelf();
   // Shows the game just opened: board, background, title, aids, sounds.
   void ShowGame();
   void WireCommands();
@@ -94,6 +103,8 @@ class GameMainWindow : public MainWindow {
   bool shelf_posted_ = false;
   // What the first shelf window selects (the file played last).
   VString first_select_;
+  WindowRefOf<WDir> shelf_;
+  ShelfResult shelf_choice_;
 };
 
 // The start-up's last step: the main window titled title, with file opened in it, and the

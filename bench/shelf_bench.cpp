@@ -122,8 +122,9 @@ struct ShelfScreen {
     Settings().Set("Main", "Shelf", "");
     Settings().Set("Main", "Shelves", "1");
   }
-  WDir* Open() {
+  WDir* Open(bool threads = true) {
     auto* w = new WDir(nullptr, false, "", 1920);
+    w->threads = threads;
     app.Wm().ShowWindow(w->Handle(), wm::Show::kShow);
     app.Wm().UpdateAll();
     app.Wm().FlushNow();
@@ -137,16 +138,19 @@ struct ShelfScreen {
   App app;
 };
 
+// Threads: the thumbnails read side by side (1), or one after the other as the program does
+// without threads (0).
 void BM_OpenUntil15ThumbnailsPainted(benchmark::State& state) {
   ShelfScreen screen(static_cast<int>(state.range(0)));
+  const bool threads = state.range(1) != 0;
   screen.Close(screen.Open());  // the cache file is written
   for (auto _ : state) {
-    WDir* w = screen.Open();
+    WDir* w = screen.Open(threads);
     state.PauseTiming();
     screen.Close(w);
     state.ResumeTiming();
   }
-  state.SetLabel(std::to_string(state.range(0)) + " files");
+  state.SetLabel(std::to_string(state.range(0)) + " files" + (threads ? "" : ", no threads"));
 }
 
 void BM_ScrollOneColumn(benchmark::State& state) {
@@ -174,9 +178,8 @@ void BM_ScrollOneColumn(benchmark::State& state) {
 BENCHMARK(BM_ScanWarmCache)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanNoCache)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenUntil15ThumbnailsPainted)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(2000)
+    ->ArgsProduct({{100, 500, 2000}, {1, 0}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneColumn)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -79,6 +79,21 @@ int GameDialog::Run() {
       });
 }
 
+void GameDialog::ShowBeside() {
+  if (!Handle()) return;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  ws.ShowWindow(Handle(), wm::Show::kShow);
+  ws.Activate(Handle());
+  for (int id : order_) {
+    Control* c = ControlById(id);
+    if (c && ws.IsEnabled(c->Handle()) && c->Kind() != CK_STATIC) {
+      ws.SetFocus(c->Handle());
+      break;
+    }
+  }
+  if (ShowHook()) ShowHook()(*this);
+}
+
 Control* GameDialog::Add(const char* cls, int id, unsigned style, Rect r, const char* text) {
   Control* c = Control::Create(this, cls, id, style, r, text, font_);
   if (c) {

@@ -33,6 +33,9 @@ class GameDialog : public Window {
   // Shows the dialog, gives the first control made the focus and runs the dialog modally. The
   // dialog is gone when this returns; the result is the id it ended with.
   int Run();
+  // Shows the dialog and gives the first control made the focus without running it: a window
+  // that lives beside the others. The show hook gets it as for Run.
+  void ShowBeside();
 
   // Every dialog is given to this hook once shown, before it runs: how tests play the player.
   static void SetShowHook(std::function<void(GameDialog&)> hook);

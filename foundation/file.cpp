@@ -1,6 +1,7 @@
 #include "foundation/file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -10,7 +11,8 @@
 
 namespace {
 
-int g_open_files = 0;
+// Files are opened on other threads too (the shelf's thumbnails).
+std::atomic<int> g_open_files{0};
 
 // The detail of an open failure: dictionary string 12 ("cannot open" in the player's language),
 // a space and the path; the path alone while no dictionary is loaded.

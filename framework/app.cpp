@@ -10,9 +10,22 @@ App* App::instance_ = nullptr;
 
 namespace {
 
-// An error the player must see: the program's own box over the main window, from the thread
-// that runs the windows and when no paint is in progress; otherwise (and for an error inside
-// that box) the window system's plain alert.
+// The window an error box goes over: the program's window the player works in (a window
+// beside the main one, such as the shelf, stays active after the box), else the main window.
+Window* ErrorBoxOwner(App* app, Window* main) {
+  wm::WindowSystem& ws = app->Wm();
+  const wm::WinId active = ws.Active();
+  Window* w = active ? Window::FromHandle(ws.TopLevelOf(active)) : nullptr;
+  if (w == nullptr || !app->IsAlive(WindowRef(w)) || !w->Handle() || !ws.IsVisible(w->Handle()) ||
+      (w->Flags() & WF_DESTROYINGSENT)) {
+    return main;
+  }
+  return w;
+}
+
+// An error the player must see: the program's own box over the window the player works in,
+// from the thread that runs the windows and when no paint is in progress; otherwise (and for an
+// error inside that box) the window system's plain alert.
 void AlertErrorBox(const char* text) {
   static int depth = 0;
   App* app = App::Get();
@@ -21,7 +34,7 @@ void AlertErrorBox(const char* text) {
       !(main->Flags() & WF_DESTROYINGSENT)) {
     depth++;
     const VString copy(text);  // the text may live in a buffer the box reuses
-    MessageBox(main, copy.c_str(), MessageBoxTitle(), kMbOk | kMbIconStop);
+    MessageBox(ErrorBoxOwner(app, main), copy.c_str(), MessageBoxTitle(), kMbOk | kMbIconStop);
     depth--;
     return;
   }

@@ -98,6 +98,8 @@ class App {
   const std::vector<Window*>& ModalStack() const { return modal_; }
   void LeaveModal(Window* w);
   void SetModalResult(int r) { modal_result_ = r; }
+  // The result the last modal window ended with.
+  int ModalResult() const { return modal_result_; }
   uint32_t LastInputTime() const { return last_input_; }
   bool Dragging() const { return dragging_; }
 

@@ -638,10 +638,12 @@ int Control::RunModalWithFocus(Window* window, const std::vector<int>& order,
       break;
     }
   }
-  if (shown) shown();
   Window* parent = window->Parent();
   const wm::WinId parent_handle = parent ? parent->Handle() : wm::kNoWindow;
-  const int result = app->RunModal(window);  // the window is gone afterwards
+  const WindowRef self(window);
+  if (shown) shown();
+  // What was told of the showing may have closed the window already: its result stands.
+  const int result = app->IsAlive(self) ? app->RunModal(window) : app->ModalResult();
   if (parent_handle && ws.IsWindow(parent_handle)) ws.Update(parent_handle);
   return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 // The JPEG library's header needs size_t and FILE declared first.
@@ -30,6 +31,10 @@ constexpr size_t kStreamBuffer = 64 * 1024;
 // the area any picture may have whatever its size.
 constexpr int64_t kJpegAreaPerByte = 512;
 constexpr int64_t kJpegFreeArea = int64_t{1} << 18;
+// The coefficients of a pixel (three components, 2 bytes each, none subsampled) with room to
+// spare, and the library's other memory, for pictures of several scans.
+constexpr int64_t kCoefficientBytesPerPixel = 8;
+constexpr int64_t kJpegWorkingMemory = int64_t{32} << 20;
 constexpr int64_t kProgressInterval = 150;  // ms between two progress reports
 
 // Results of the library runs besides the library's own message codes.
@@ -288,6 +293,22 @@ int RunDecode(jpeg_decompress_struct* cinfo, ErrorMgr* err, DecodeState* st) {
     jpeg_destroy_decompress(cinfo);
     return kRunBadColourSpace;
   }
+  // Huffman coding spends at least one bit on every 8 x 8 block: a picture that goes on much
+  // past what its data can hold is a damaged or forged one.
+  const int64_t per_byte = cinfo->arith_code ? kJpegAreaPerByte * 64 : kJpegAreaPerByte;
+  // A picture of several scans (progressive) keeps every coefficient until its last scan, in a
+  // buffer the library takes before the first row could be checked: it gets what a picture its
+  // data can describe needs, and a larger buffer is refused (there is no backing store).
+  if (jpeg_has_multiple_scans(cinfo)) {
+    const long left = st->stream->Remaining();
+    if (left >= 0) {
+      const int64_t bytes = static_cast<int64_t>(Consumed(cinfo)) + left;
+      const int64_t most =
+          (kJpegFreeArea + per_byte * bytes) * kCoefficientBytesPerPixel + kJpegWorkingMemory;
+      cinfo->mem->max_memory_to_use =
+          static_cast<long>(std::min<int64_t>(most, std::numeric_limits<long>::max()));
+    }
+  }
   // Full-colour rows go straight into the bitmap in its own byte order (blue, green, red, spare).
   cinfo->out_color_space = st->rows_to_surface ? JCS_EXT_BGRX : JCS_RGB;
   if (st->box) {
@@ -328,10 +349,8 @@ int RunDecode(jpeg_decompress_struct* cinfo, ErrorMgr* err, DecodeState* st) {
     jpeg_destroy_decompress(cinfo);
     return kRunNoMemory;
   }
-  // Huffman coding spends at least one bit on every 8 x 8 block: a picture that goes on much
-  // past what its data can hold is a damaged or forged one (the library would make up grey
-  // rows for it), and it ends here, after time proportional to its data.
-  const int64_t per_byte = cinfo->arith_code ? kJpegAreaPerByte * 64 : kJpegAreaPerByte;
+  // The rows past what the data can hold (the library would make up grey rows for them) end
+  // the picture here, after time proportional to its data.
   while (cinfo->output_scanline < cinfo->output_height) {
     int y = static_cast<int>(cinfo->output_scanline);
     const int64_t covered = int64_t{y} * full / cinfo->output_height;

@@ -74,6 +74,11 @@ long KxioFile::Read(void* data, long n) {
   return got;
 }
 
+long KxioFile::Remaining() {
+  const long size = file_.Size(), at = file_.Position();
+  return size >= 0 && at >= 0 && at <= size ? size - at : -1;
+}
+
 void KxioFile::Seek(long position) {
   if (file_.Seek(position).Take() != kOk) failed_ = true;
 }
@@ -94,6 +99,11 @@ long KxioMemory::Read(void* data, long n) {
   std::memcpy(data, from.data() + total_, count);
   total_ += count;
   return static_cast<long>(count);
+}
+
+long KxioMemory::Remaining() {
+  const size_t size = buffer_ ? buffer_->size() : bytes_.size();
+  return size > total_ ? static_cast<long>(size - total_) : 0;
 }
 
 KxioTemp::KxioTemp() : KxioTemp(std::make_unique<TempFile>()) {}

@@ -28,6 +28,8 @@ class KXIO {
   virtual long Write(const void* data, long n);
   // Bytes read; fewer at the end of the data.
   virtual long Read(void* data, long n);
+  // Bytes left to read from here to the end of the data, or -1 when the stream cannot tell.
+  virtual long Remaining() { return -1; }
   // The picture that receives decoded rows, or none.
   virtual BmpMem* Target() { return nullptr; }
   // Moves in the underlying target. Streams that cannot move show "KXIO:Seek !FileTemp" and
@@ -45,6 +47,7 @@ class KxioFile : public KXIO {
   void Close() override;
   long Write(const void* data, long n) override;
   long Read(void* data, long n) override;
+  long Remaining() override;
   void Seek(long position) override;
   bool Failed() const { return failed_; }
 
@@ -62,6 +65,7 @@ class KxioMemory : public KXIO {
   explicit KxioMemory(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   long Write(const void* data, long n) override;
   long Read(void* data, long n) override;
+  long Remaining() override;
   size_t Total() const { return total_; }
 
  private:

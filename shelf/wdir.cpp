@@ -1,8 +1,10 @@
 #include "shelf/wdir.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/wpassw.h"
 #include "foundation/file.h"
@@ -36,6 +38,8 @@ constexpr int kScrollH = 14;
 constexpr int kButtonH = 24;
 constexpr int kThumbH = 110;
 constexpr int kDragDistance = 5;
+// At most this many threads read the thumbnails of one screen of the grid.
+constexpr int kThumbnailThreads = 8;
 // A scan that takes longer than this shows the wait cursor until it ends.
 constexpr uint32_t kScanBusyMs = 500;
 // The flight of moved cells to their new shelf: its timer, step and length.
@@ -44,6 +48,8 @@ constexpr int kFlightTimer = 1;
 constexpr int kOpeningTimer = 2;
 constexpr uint32_t kFlightStepMs = 16;
 constexpr uint32_t kFlightMs = 320;
+// The closing flight holds the program while it runs (the window is already gone): shorter.
+constexpr uint32_t kClosingMs = 200;
 constexpr gfx::Colour kFlightColour = gfx::Rgb(255, 255, 255);
 // Commands the window sends on to the main window.
 constexpr int kCmdRankings = 1171;
@@ -445,7 +451,41 @@ void WDir::Finish(ShelfResult::Action action, const char* path, int command) {
   result_.command = command;
   if (result_out_) *result_out_ = result_;
   if (chosen_out_) *chosen_out_ = chosen_shelf_;
+  App* app = App::Get();
+  wm::WindowSystem& ws = app->Wm();
+  // The window shrinks back into its owner: it leaves the screen, then frames fly from its
+  // place to the owner's.
+  if (effects && Handle() && Parent() != nullptr && Parent()->Handle() && ws.IsVisible(Handle())) {
+    EndFlight();
+    const gfx::Box from = ws.WindowRectOnScreen(Handle());
+    const gfx::Box to = ws.WindowRectOnScreen(Parent()->Handle());
+    ws.ShowWindow(Handle(), wm::Show::kHide);
+    ws.UpdateAll();
+    FlyFramesNow(MakeRect(from.l, from.t, from.Width(), from.Height()),
+                 MakeRect(to.l, to.t, to.Width(), to.Height()));
+  }
+  // The closing call comes once the window has gone, so that it may open other windows.
+  auto done = std::move(on_close_);
+  const ShelfResult result = result_;
+  const WindowRef self(this);
   Destroy(action == ShelfResult::kClosed ? 2 : 1);
+  if (app->IsAlive(self)) {
+    // Refused (a window it owns would not go): it stays with its call.
+    on_close_ = std::move(done);
+    ws.ShowWindow(Handle(), wm::Show::kShow);
+    return;
+  }
+  if (done) done(result);
+}
+
+void WDir::ShowModeless(std::function<void(const ShelfResult&)> on_close) {
+  on_close_ = std::move(on_close);
+  ShowBeside();
+}
+
+void WDir::Dismiss() {
+  on_close_ = nullptr;
+  Destroy(0);
 }
 
 void WDir::RememberSelection() {
@@ -509,8 +549,14 @@ bool WDir::MoveSelectedTo(int shelf) {
   if (selected_ < 0 || shelf < 0 || shelf >= static_cast<int>(shelves_.size())) return false;
   const ShelfFile& f = Visible(selected_);
   const VString target = ShelfFolder(shelves_[shelf]);
-  if (shelf == current_shelf_ || f.puzzle_path.IsEmpty()) {
-    App::Get()->Wm().Beep();
+  // Said rather than beeped: a drag that comes back to its own shelf, a game whose puzzle is
+  // gone (there is nothing to move).
+  if (shelf == current_shelf_) {
+    Status(kErrSameShelf).Show();
+    return false;
+  }
+  if (f.puzzle_path.IsEmpty()) {
+    Status(kErrPuzzleMissing, f.path).Show();
     return false;
   }
   if (!FindPuzzleByTitle(target, f.puzzle.title).IsEmpty() &&
@@ -594,9 +640,44 @@ void WDir::StepFlight() {
   App::Get()->Wm().Flush();
 }
 
+namespace {
+
+std::function<void(const Rect&)>& FrameHook() {
+  static std::function<void(const Rect&)> hook;
+  return hook;
+}
+
+}  // namespace
+
+void WDir::SetFrameHook(std::function<void(const Rect&)> hook) {
+  FrameHook() = std::move(hook);
+}
+
+void WDir::FlyFramesNow(const Rect& from, const Rect& to) {
+  std::vector<Rect> drawn;
+  const uint32_t start = plat::NowMs();
+  for (;;) {
+    const uint32_t elapsed = plat::NowMs() - start;
+    if (elapsed >= kClosingMs) break;
+    const auto lerp = [&](int a, int b) {
+      return a + static_cast<int>(static_cast<int64_t>(b - a) * elapsed / kClosingMs);
+    };
+    std::vector<Rect> frame{
+        MakeRect(lerp(from.x, to.x), lerp(from.y, to.y), lerp(from.w, to.w), lerp(from.h, to.h))};
+    DrawFlight(drawn, true);
+    DrawFlight(frame, false);
+    drawn = std::move(frame);
+    App::Get()->Wm().Flush();
+    plat::SleepMs(kFlightStepMs);
+  }
+  DrawFlight(drawn, true);
+  App::Get()->Wm().Flush();
+}
+
 void WDir::DrawFlight(const std::vector<Rect>& frames, bool erase) {
   wm::WindowSystem& ws = App::Get()->Wm();
   for (const Rect& r : frames) {
+    if (!erase && FrameHook()) FrameHook()(r);
     const gfx::Box box = ToBox(r);
     // Black on the overlay leaves the screen as it is.
     ws.DrawOverlay(box, [&](gfx::Dc& dc) {
@@ -695,7 +776,6 @@ bool WDir::OnCommand(int id) {
       Finish(ShelfResult::kMake);
       return true;
     case kIdShelfExit:
-    case kCmdEnd:
       Finish(ShelfResult::kExit);
       return true;
     case kIdOk:
@@ -712,9 +792,9 @@ bool WDir::OnCommand(int id) {
       Finish(ShelfResult::kOpen);
       return true;
     case kIdCancel:
-      // The shelf is the player's home with nothing behind it: closing it ends the program,
-      // the chooser gives no shelf.
-      Finish(choose_ ? ShelfResult::kClosed : ShelfResult::kExit);
+      // The chooser gives no shelf; the shelf itself stays (it is left by a choice, or by
+      // its close box or Exit, which end the program).
+      if (choose_) Finish(ShelfResult::kClosed);
       return true;
     case kIdNewShelf: {
       VString name;
@@ -835,6 +915,37 @@ void WDir::PaintCell(gfx::Dc& dc, int index, const Rect& r) {
   dc.DrawText(&t, caption.c_str(), flags);
 }
 
+void WDir::ReadThumbnails(int first, int last) {
+  std::vector<ShelfFile*> todo;
+  for (int i = first; i < last; i++) {
+    ShelfFile* f = files_[visible_[i]].get();
+    if (!f->thumbnail_tried && !f->unreadable) todo.push_back(f);
+  }
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int helpers = std::min({static_cast<int>(todo.size()), kThumbnailThreads, cores}) - 1;
+  if (!threads || helpers <= 0) return;  // each cell reads its own as it is painted
+  // Each file is read and decoded by whichever thread takes it next; the errors are marked
+  // here, on the window's thread.
+  std::vector<Status> results(todo.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t k = next++; k < todo.size(); k = next++) {
+      results[k] = ReadShelfThumbnail(*todo[k], kCellW);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < helpers; t++) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  for (size_t k = 0; k < todo.size(); k++) {
+    if (results[k].Ok()) continue;
+    todo[k]->unreadable = true;
+    todo[k]->error_code = results[k].Code();
+    todo[k]->error_text = results[k].Text();
+    results[k].Take();
+  }
+}
+
 void WDir::Paint(gfx::Dc& dc) {
   dc.SetFont(Font());
   const gfx::Box grid = ToBox(grid_rect_);
@@ -842,6 +953,7 @@ void WDir::Paint(gfx::Dc& dc) {
   dc.Frame3D(grid.Inflate(1, 1), 1, gfx::sys::kShadow, gfx::sys::kLight);
   const int first = first_column_ * grid_.rows;
   const int last = std::min(VisibleCount(), first + grid_.rows * grid_.columns);
+  ReadThumbnails(first, last);
   for (int i = first; i < last; i++) PaintCell(dc, i, CellRect(i));
   // The scroll strip: where the shown columns lie among all of them.
   const gfx::Box strip = ToBox(scroll_rect_);
@@ -1044,8 +1156,18 @@ intptr_t WDir::HandleEvent(Event& ev) {
         Finish(ShelfResult::kClosed);
         return ev.Handle();
       }
+      // The close box: the chooser gives no shelf; the shelf ends the program, whose own
+      // end offers to save a game first.
+      if (c.id == kCmdEnd) {
+        Finish(choose_ ? ShelfResult::kClosed : ShelfResult::kExit);
+        return ev.Handle();
+      }
       break;
     }
+    case EV_OWNERCLOSING:
+      // The owner goes (the program ends): nothing is chosen any more.
+      on_close_ = nullptr;
+      return 0;
   }
   return GameDialog::HandleEvent(ev);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,12 @@ class WDir : public GameDialog {
     result_out_ = result;
     chosen_out_ = chosen;
   }
+  // The window without a loop of its own: shown, its first control given the keyboard; the
+  // player's choice reaches on_close once the window has gone. The window is dropped without a
+  // call when its owner closes or Dismiss takes it away.
+  void ShowModeless(std::function<void(const ShelfResult&)> on_close);
+  // Takes the window away without a choice and without its closing call.
+  void Dismiss();
 
   // For tests and the benchmarks: the listed files in grid order, the shelves, the selection.
   int VisibleCount() const { return static_cast<int>(visible_.size()); }
@@ -102,9 +109,15 @@ class WDir : public GameDialog {
   // The screen effects of the window (the flight of moved cells); the opener clears it when
   // the player switched effects off.
   bool effects = true;
+  // The thumbnails of a screen are read side by side on threads of their own; the opener clears
+  // it when the program runs without threads.
+  bool threads = true;
   // The frames of a flight under way, in screen coordinates (empty when none flies).
   const std::vector<Rect>& FlightFrames() const { return flight_drawn_; }
   bool Flying() const { return !flight_from_.empty(); }
+  // Every frame a flight draws (the opening, moved cells, the closing), in screen coordinates:
+  // how tests see the effects.
+  static void SetFrameHook(std::function<void(const Rect&)> hook);
 
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
@@ -119,6 +132,8 @@ class WDir : public GameDialog {
   void ScanShelf();
   void FillList(bool keep_position);
   void UpdateButtons();
+  // Reads the thumbnails of the cells first to last that have none yet.
+  void ReadThumbnails(int first, int last);
   void PaintCell(gfx::Dc& dc, int index, const Rect& r);
   void PaintBand(gfx::Dc& dc, int shelf, const Rect& r);
   int CellAt(int x, int y) const;
@@ -135,6 +150,9 @@ class WDir : public GameDialog {
   void StepFlight();
   void DrawFlight(const std::vector<Rect>& frames, bool erase);
   void EndFlight();
+  // One frame flown from from to to at once, on the platform clock (the window is gone from
+  // the screen meanwhile, so nothing else needs to run).
+  void FlyFramesNow(const Rect& from, const Rect& to);
 
   bool choose_ = false;
   bool shelves_shown_ = true;
@@ -170,6 +188,7 @@ class WDir : public GameDialog {
   VString chosen_shelf_;
   ShelfResult* result_out_ = nullptr;
   VString* chosen_out_ = nullptr;
+  std::function<void(const ShelfResult&)> on_close_;
 };
 
 // Opens the shelf window modally with select selected ("*": the file remembered under

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The shelf window with real input on the SDL2 back end under a virtual X server: the first
-# start shows it with the sample thumbnails; a new shelf is made and the sample dragged onto
-# it; a double click opens the load dialog and Enter the game; after a close and a new start the
-# shelf window comes back on the puzzle played last.
+# start shows it with the sample thumbnails; a drag onto the sample's own shelf is refused with
+# a message; a new shelf is made and the sample dragged onto it; a double click opens the load
+# dialog and Enter the game; after a close and a new start the shelf window comes back on the
+# puzzle played last, stays through Escape, and its close box ends the program.
 # Usage: shelf_window.sh QUORVANDIL WM_CLOSE      (QV_E2E_KEEP=DIR keeps the screenshots)
 set -u
 qv="$1"
@@ -39,6 +40,26 @@ for shelf in Nature Flowers; do
   [ -f "$QVDL_HOME/$shelf/qvshelf.dat" ] || fail "sample shelf $shelf missing"
 done
 
+# A thumbnail dragged back onto its own shelf (the first band): the player is told so, nothing
+# moves, and Enter takes the message away.
+drag_to() {
+  xdotool mousemove --sync "$1" "$2"
+  xdotool mousedown 1
+  # Each step waits until the pointer is there, so that the window sees a drag.
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --sync $(($1 + step * ($3 - $1) / 10)) $(($2 + step * ($4 - $2) / 10))
+  done
+  xdotool mouseup 1
+}
+drag_to $((ox + 184 + 74)) $((oy + 8 + 60)) $((ox + 80)) $((oy + 8 + 14))
+wait_change same_shelf first "no message after a drag onto the puzzle's own shelf"
+xdotool key Return
+wait_change same_shelf_gone same_shelf "the message did not go"
+[ "$(differ first same_shelf_gone)" -lt 2000 ] || fail "the shelf changed after a drag onto its own shelf"
+# The message was the shelf's: the shelf is the active window again (its caption's colour).
+dialog_shown same_shelf_active || fail "the shelf window is not active after the message"
+[ -f "$QVDL_HOME/ladybird.puz" ] || fail "the puzzle left its shelf"
+
 # The new shelf: three shelves are listed (bands 28 high with 3 grid rows, 2 apart), the
 # button is under them.
 click_at $((ox + 80)) $((oy + 8 + 3 * 30 + 6 + 12))
@@ -52,17 +73,12 @@ wait_change newshelf newshelf_dialog "the new shelf's dialog did not go"
 # the third band of Quorvandil, Flowers, Mine, Nature; the question is answered with Enter.
 cx=$((ox + 184 + 74))
 cy=$((oy + 8 + 60))
-xdotool mousemove --sync "$cx" "$cy"
-xdotool mousedown 1
-# Each step waits until the pointer is there, so that the window sees a drag.
-for step in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove --sync $((cx - step * (cx - ox - 80) / 10)) $((cy + step * (oy + 8 + 2 * 30 + 14 - cy) / 10))
-done
-xdotool mouseup 1
+drag_to "$cx" "$cy" $((ox + 80)) $((oy + 8 + 2 * 30 + 14))
 wait_change question newshelf "no question came up after the drag"
 xdotool key Return
 wait_until 5 "the puzzle was not moved onto the new shelf" [ -f "$QVDL_HOME/Mine/ladybird.puz" ]
-[ -f "$QVDL_HOME/ladybird.puz" ] && fail "the puzzle is still on the main shelf"
+# The source goes once the copy is checked, a moment after the copy is there.
+wait_until 5 "the puzzle is still on the main shelf" [ ! -f "$QVDL_HOME/ladybird.puz" ]
 # The moved cell's flight ends and the grid holds still.
 wait_change moved question "the question did not go"
 
@@ -83,4 +99,23 @@ xdotool windowfocus "$wid"
 wait_dialog
 poll_until 20 thumbnails_shown again || fail "no thumbnail on the shelf at the second start"
 grep -q "^Last=$QVDL_HOME/Mine/ladybird.puz" "$QVDL_HOME/Qvdl.ini" || fail "WDir/Last is not the moved puzzle"
+
+# The shelf is no dialog to get rid of: Escape leaves it up. Its own close box ends the program
+# in order, as the main window's does.
+wait_still before_escape
+xdotool key Escape
+wait_still after_escape
+dialog_shown after_escape || fail "Escape took the shelf window away"
+[ "$(differ before_escape after_escape)" -lt 200 ] || fail "Escape changed the shelf window"
+# The close box sits at the right end of the shelf's caption (the active caption's colour).
+read -r cw ch cx cy < <(convert "$work/after_escape.png" -fill black +opaque '#0A246A' -trim \
+  -format '%w %h %X %Y' info:)
+[ -n "${cy:-}" ] || fail "no caption found on the shelf window"
+click_at $((${cx#+} + cw - 11)) $((${cy#+} + ch / 2))
+wait_until 30 "the program is still running after the shelf was closed" program_ended
+wait "$qv_pid"
+code=$?
+qv_pid=""
+[ "$code" = 0 ] || fail "exit code $code after the shelf was closed"
+grep -q '^AbEnd=0' "$QVDL_HOME/Qvdl.ini" || fail "AbEnd is not 0 after the shelf was closed"
 echo ok

@@ -31,24 +31,28 @@ TEST(ScrambleBytes, KeyByteChosenByPosition) {
     uint8_t want = c.key_index < 0 ? 0x5A : static_cast<uint8_t>(0x5A ^ 0x80 ^ key[c.key_index]);
     EXPECT_EQ(b, want) << "position " << c.pos << " start " << c.start;
   }
-  // Spans that cross the start, position 1024, many blocks of 1024 and the key's wrap scramble
-  // each byte by its own position, and scrambling twice gives the bytes back.
+  // A span scrambles each byte by its own position (across the start, position 1024 and runs
+  // of one key byte cut at either end), and scrambling twice gives the bytes back.
   const struct Span {
-    long pos, start, n;
-  } spans[] = {{100, 120, 2000}, {1000, 1500, 20000}, {3000, 0, 5}, {0, 40000, 30000}};
-  for (const Span& sp : spans) {
-    std::vector<uint8_t> data(static_cast<size_t>(sp.n)), orig;
+    long pos, n, start;
+    int key_length;
+  } spans[] = {
+      {100, 2000, 120, 16}, {0, 5000, 0, 16},     {1030, 3000, 0, 7},     {7, 9, 0, 16},
+      {1020, 10, 0, 3},     {500, 800, 2000, 16}, {3000, 4000, 5000, 16}, {0, 1, 0, 1},
+  };
+  for (const Span& c : spans) {
+    std::vector<uint8_t> data(static_cast<size_t>(c.n)), orig;
     for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<uint8_t>(i * 7);
     orig = data;
-    ScrambleBytes(data.data(), sp.n, sp.pos, key.data(), 16, sp.start);
-    for (long i = 0; i < sp.n; i++) {
-      long p = sp.pos + i;
-      uint8_t want = orig[static_cast<size_t>(i)];
-      if (p >= sp.start) want ^= 0x80 ^ key[p < 1024 ? (p / 16) % 16 : (p / 1024) % 16];
-      ASSERT_EQ(data[static_cast<size_t>(i)], want) << "position " << p << " from " << sp.pos;
+    ScrambleBytes(data.data(), c.n, c.pos, key.data(), c.key_length, c.start);
+    for (long i = 0; i < c.n; i++) {
+      const long p = c.pos + i, kl = c.key_length;
+      uint8_t want = orig[i];
+      if (p >= c.start) want ^= 0x80 ^ key[p < 1024 ? (p / 16) % kl : (p / 1024) % kl];
+      ASSERT_EQ(data[i], want) << "position " << p << " span at " << c.pos;
     }
-    ScrambleBytes(data.data(), sp.n, sp.pos, key.data(), 16, sp.start);
-    EXPECT_EQ(data, orig);
+    ScrambleBytes(data.data(), c.n, c.pos, key.data(), c.key_length, c.start);
+    EXPECT_EQ(data, orig) << "span at " << c.pos;
   }
 }
 

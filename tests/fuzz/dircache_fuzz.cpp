@@ -1,13 +1,12 @@
 // Any bytes as a shelf's "dircache.tmp" (and as its entry text): loading must never crash, and a
 // text that loads is written back so that it loads again with the same entries.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "foundation/errorbox.h"
 #include "foundation/file.h"
+#include "fuzzfile.h"
 #include "shelf/dircache.h"
 
 namespace {
@@ -16,11 +15,6 @@ void Quiet(const char*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetErrorBoxHandler(Quiet);
-  static const std::string dir = [] {
-    std::string d = "/tmp/qv_dircache_fuzz_" + std::to_string(getpid());
-    MakeFolders(d.c_str()).Take();
-    return d;
-  }();
   // The entry text alone.
   {
     DirCache cache;
@@ -33,14 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  // The whole file, scrambled as the program writes it.
+  // The whole file, scrambled as the program writes it, in a folder of its own that goes with
+  // it (the cache's rewrite and its temporary included).
   std::string file(reinterpret_cast<const char*>(data), size);
   ScrambleBytes(reinterpret_cast<uint8_t*>(file.data()), static_cast<long>(file.size()), 0,
                 kDirCacheKey, sizeof kDirCacheKey);
-  const std::string path = dir + "/" + kDirCacheFile;
-  WriteFileAtomic(path.c_str(), file.data(), static_cast<long>(file.size())).Take();
+  const FuzzFile input(kDirCacheFile, reinterpret_cast<const uint8_t*>(file.data()), file.size());
+  if (!input.Ok()) return 0;
   DirCache cache;
-  cache.Open(dir.c_str(), true);
+  cache.Open(input.Folder().c_str(), true);
   cache.Close().Take();
   return 0;
 }

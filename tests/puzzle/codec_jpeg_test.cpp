@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -486,6 +490,116 @@ TEST(JpegCodec, DeclaredSizeMustComeFromTheData) {
   std::unique_ptr<BmpMem> out;
   EXPECT_TRUE(DecodeJpegFromMemory(&out, flat, kJpeg256, 0, nullptr, nullptr, nullptr).Ok())
       << flat.size() << " bytes";
+}
+
+// A progressive grey picture of w x h pixels in a few hundred bytes: its one scan (the high
+// frequencies, before any scan of the low ones, which the library only warns about) skips every
+// block with end-of-band runs of 32767 blocks, so the data describes almost nothing while the
+// library keeps coefficients for the whole frame.
+Bytes EndOfBandRunJpeg(int w, int h) {
+  Bytes b = {0xFF, 0xD8};
+  const auto put = [&b](std::initializer_list<int> bytes) {
+    for (int v : bytes) b.push_back(static_cast<uint8_t>(v));
+  };
+  put({0xFF, 0xDB, 0, 67, 0});  // a quantisation table of ones
+  for (int i = 0; i < 64; i++) b.push_back(1);
+  put({0xFF, 0xC2, 0, 11, 8, h >> 8, h & 0xFF, w >> 8, w & 0xFF, 1, 1, 0x11, 0});
+  put({0xFF, 0xC4, 0, 20, 0x10, 1});  // AC table 0: the one code "0" for a run of 2^14 + 14 bits
+  for (int i = 1; i < 16; i++) b.push_back(0);
+  b.push_back(0xE0);
+  put({0xFF, 0xDA, 0, 8, 1, 1, 0x00, 1, 63, 0x00});
+  uint32_t acc = 0;
+  int bits = 0;
+  const auto bit = [&](int v) {
+    acc = acc << 1 | static_cast<uint32_t>(v);
+    if (++bits < 8) return;
+    b.push_back(static_cast<uint8_t>(acc));
+    if ((acc & 0xFF) == 0xFF) b.push_back(0);  // a byte 0xFF in the data is followed by a 0
+    acc = 0, bits = 0;
+  };
+  const int64_t blocks = int64_t{(w + 7) / 8} * ((h + 7) / 8);
+  for (int64_t covered = 0; covered < blocks; covered += 32767) {
+    bit(0);
+    for (int i = 0; i < 14; i++) bit(1);
+  }
+  while (bits != 0) bit(1);
+  put({0xFF, 0xD9});
+  return b;
+}
+
+// Peak resident memory, in kilobytes, of decoding bytes in a child process, beyond what this
+// process holds now (below zero when the child touched less than that); nothing when the child
+// did not end with the decoding error.
+std::optional<long> ChildDecodingPeakKb(const Bytes& bytes) {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    std::unique_ptr<BmpMem> out;
+    Status st = DecodeJpegFromMemory(&out, bytes, kJpegFullColour, 0, nullptr, nullptr, nullptr);
+    _exit(st.Take() == kErrJpegDecode ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return usage.ru_maxrss - resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The library takes the coefficient buffer of a progressive picture as the decoding starts,
+// before any row can be checked against the data; a forged file of a few hundred bytes made it
+// clear half a gigabyte. The buffer may be as large as the data can describe, no larger.
+TEST(JpegCodec, AProgressivePictureGetsTheMemoryItsDataCanDescribe) {
+  const Bytes forged = EndOfBandRunJpeg(16000, 16000);
+  EXPECT_LT(forged.size(), 1000u);
+  std::unique_ptr<BmpMem> out;
+  Status st = DecodeJpegFromMemory(&out, forged, kJpegFullColour, 0, nullptr, nullptr, nullptr);
+  EXPECT_EQ(st.Code(), kErrJpegDecode) << st.Text().c_str();
+  st.Take();
+  EXPECT_EQ(out, nullptr);
+  const std::optional<long> peak_kb = ChildDecodingPeakKb(forged);
+  ASSERT_TRUE(peak_kb.has_value()) << "the child did not end with the decoding error";
+  EXPECT_LT(*peak_kb, 100 * 1024) << "decoding took " << *peak_kb / 1024 << " MB more";
+  // A real progressive picture, as flat as any, still decodes, from memory and from a file.
+  Bytes real;
+  {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = 1600, c.image_height = 1200, c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(1600 * 3, 100);
+    while (c.next_scanline < c.image_height) {
+      JSAMPROW r = row.data();
+      jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    real.assign(buffer, buffer + size);
+    free(buffer);
+  }
+  ASSERT_TRUE(DecodeJpegFromMemory(&out, real, kJpegFullColour, 0, nullptr, nullptr, nullptr).Ok())
+      << real.size() << " bytes";
+  EXPECT_EQ(out->Width(), 1600);
+  const std::string path = testenv::NewDir("progressive") + "/flat.jpg";
+  ASSERT_TRUE(WriteFileAtomic(path.c_str(), real.data(), static_cast<long>(real.size())).Ok());
+  File file(path.c_str());
+  std::unique_ptr<BmpMem> from_file;
+  EXPECT_TRUE(
+      DecodeJpegFromStream(&from_file, file, 0, kJpegFullColour, 0, nullptr, nullptr, nullptr)
+          .Ok());
 }
 
 TEST(JpegCodec, FlippedBytesNeverCrash) {

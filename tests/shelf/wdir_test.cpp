@@ -207,14 +207,28 @@ TEST_F(WDirTest, DraggingAThumbnailOntoAShelfMovesThePuzzle) {
   Run([&](WDir& w) {
     w.SetFilters(true, true, true, nullptr);
     EXPECT_EQ(Name(w.Visible(3)), "Zebra.puz");
-    const Rect cell = w.CellRect(3), band = w.BandRect(1);
-    const gfx::Pt from = app->Wm().ClientToScreen(w.Handle(), {cell.x + 50, cell.y + 50});
-    const gfx::Pt to = app->Wm().ClientToScreen(w.Handle(), {band.x + 20, band.y + 10});
-    hb->MouseMove(from.x, from.y);
-    hb->ButtonDown(from.x, from.y);
-    hb->MouseMove(from.x + 20, from.y + 5);
-    hb->MouseMove(to.x, to.y);
-    hb->ButtonUp(to.x, to.y);
+    const auto drag = [&](int shelf) {
+      const Rect cell = w.CellRect(3), band = w.BandRect(shelf);
+      // Each drag starts at its own point: two presses at one point would be a double click.
+      const gfx::Pt from =
+          app->Wm().ClientToScreen(w.Handle(), {cell.x + 40 + 20 * shelf, cell.y + 50});
+      const gfx::Pt to = app->Wm().ClientToScreen(w.Handle(), {band.x + 20, band.y + 10});
+      hb->MouseMove(from.x, from.y);
+      hb->ButtonDown(from.x, from.y);
+      hb->MouseMove(from.x + 20, from.y + 5);
+      hb->MouseMove(to.x, to.y);
+      hb->ButtonUp(to.x, to.y);
+    };
+    // Back onto its own shelf: the player is told, nothing moves.
+    drag(0);
+    wm::Msg m;
+    while (app->Wm().PeekMessage(&m)) app->ProcessMessage(m);
+    EXPECT_EQ(w.VisibleCount(), 4);
+    ASSERT_EQ(testenv::ErrorBoxes().size(), 1u);
+    EXPECT_NE(testenv::ErrorBoxes()[0].find("already on this shelf"), std::string::npos)
+        << testenv::ErrorBoxes()[0];
+    testenv::ClearErrorBoxes();
+    drag(1);
     ClickControl(w, kIdShelfExit);
   });
   EXPECT_FALSE(FileExists((root + "/Zebra.puz").c_str()));
@@ -441,6 +455,42 @@ TEST_F(WDirTest, OpensGrowingOutOfItsOwner) {
   EXPECT_GT(frames.front().w, frames.back().w);
   EXPECT_GE(frames.front().w, 900);
   EXPECT_LT(frames.back().w, 900);
+}
+
+TEST_F(WDirTest, ClosesShrinkingBackIntoItsOwnerUnlessEffectsAreOff) {
+  auto* owner = new Window(nullptr, 0);
+  wm::CreateParams p;
+  p.rect = gfx::Box::Xywh(0, 0, 1024, 768);
+  ASSERT_TRUE(owner->Create(p));
+  for (const bool effects : {true, false}) {
+    std::vector<Rect> frames;
+    gfx::Box window;
+    WDir::SetFrameHook([&](const Rect& r) { frames.push_back(r); });
+    // Closed as soon as it shows, before its opening effect starts.
+    OnDialog([&](GameDialog& d) {
+      if (!d.IsA("WDir")) return;
+      static_cast<WDir&>(d).effects = effects;
+      window = app->Wm().WindowRectOnScreen(d.Handle());
+      app->SendCommand(&d, kIdShelfExit);
+    });
+    ShelfResult result;
+    auto* w = new WDir(owner, false, "", 1024);
+    w->SetOutputs(&result, nullptr);
+    w->Run();
+    WDir::SetFrameHook(nullptr);
+    EXPECT_EQ(result.action, ShelfResult::kExit);
+    if (!effects) {
+      EXPECT_TRUE(frames.empty()) << frames.size() << " frames with effects off";
+      continue;
+    }
+    ASSERT_GE(frames.size(), 3u);
+    // From the window's own size out towards the owner's.
+    EXPECT_LE(std::abs(frames.front().w - window.Width()), 40) << frames.front().w;
+    EXPECT_LT(frames.front().w, frames.back().w);
+    EXPECT_GT(frames.back().w, 980);
+    for (size_t i = 1; i < frames.size(); i++) EXPECT_GE(frames[i].w, frames[i - 1].w);
+  }
+  owner->Destroy(0);
 }
 
 }  // namespace
