@@ -141,6 +141,13 @@ class Puz : public EventHandler {
   static constexpr int kCmdShowCollapsedBoxes = 1007;
   static constexpr int kCmdPreviewPanel = 1125;
   static constexpr int kCmdGuidePicture = 1128;
+  // The score commands; their windows are the scores subsystem's, reached through the hooks.
+  static constexpr int kCmdScoreWindow = 1107;
+  static constexpr int kCmdScoreWindowAtPlace = 1108;
+  static constexpr int kCmdRankingWindow = 3020;
+  static constexpr int kCmdGiftRankings = 5020;
+  static constexpr int kCmdCertificate = 13450;
+  static constexpr int kCmdGiftCertificate = 13451;
   // The argument a menu item sends with its command: the switches go the other way from how
   // they are now.
   intptr_t MenuArgument(int id) const;

@@ -42,7 +42,7 @@ constexpr KeyCommand kKeyCommands[] = {
     {Down('S', kCtrl), 102, 0},      {Down(wm::kKeyF12, kCtrl), 1112, 0},
     {Down(wm::kKeyF1 + 1), 1106, 0},  // F2
     {Down(wm::kKeyF1 + 2), 1008, 0},  // F3
-    {Down(wm::kKeyF1 + 3), 3020, 0},  // F4
+    {Down(wm::kKeyF1 + 3), Puz::kCmdRankingWindow, 0},  // F4
     {Down(wm::kKeySpace), 1104, 0},  {Down(wm::kKeyPad0), 1104, 0},
 };
 
@@ -256,8 +256,12 @@ bool Puz::Command(int id, intptr_t arg) {
       hooks.options |= kOptNoActionBar;
       if (hooks.commands.count(id)) hooks.commands[id](arg);
       return true;
-    case 3020:
+    case kCmdRankingWindow:
       if (free && game_ != nullptr && (game_->game_options & kGameCompetition)) Hook(id, arg);
+      return true;
+    case kCmdCertificate:
+    case kCmdGiftCertificate:
+      if (has_puzzle && free) Hook(id, arg);
       return true;
     case help::kCmdHelp:
       if (hooks.help) {
@@ -276,14 +280,14 @@ bool Puz::Command(int id, intptr_t arg) {
     case kCmdAbout:
     case 1006:
     case 1007:
-    case 1107:
-    case 1108:
+    case kCmdScoreWindow:
+    case kCmdScoreWindowAtPlace:
     case 1112:
     case 1133:
     case kCmdHomePage:
     case 1400:
     case 2550:
-    case 5020:
+    case kCmdGiftRankings:
     case 6018:
       Hook(id, arg);
       return true;
@@ -548,7 +552,14 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   hint(103, VString::Concat(ctrl, "A").c_str())->enabled = has_puzzle;
   hint(1132, VString::Concat(ctrl, "O").c_str());
   menu.AddItem(0);
-  hint(1107, nullptr);
+  hint(kCmdScoreWindow, nullptr)->enabled = has_puzzle;
+  const bool competition = game_ != nullptr && (game_->game_options & kGameCompetition);
+  hint(kCmdRankingWindow, "F4")->enabled = has_puzzle && competition;
+  hint(kCmdCertificate, nullptr)->enabled = has_puzzle;
+  if (game_ != nullptr && hooks.gift_puzzle && hooks.gift_puzzle()) {
+    hint(kCmdGiftCertificate, nullptr)->enabled = has_puzzle;
+  }
+  if (hooks.has_gift_rankings && hooks.has_gift_rankings()) hint(kCmdGiftRankings, nullptr);
   hint(1106, "F2");
   menu.AddItem(0);
   hint(119, "F1");
