@@ -55,7 +55,7 @@ WCert::WCert(Window* owner, const Certificate& c, int mode)
   AddSpace(6);
   AddLine(tr::String(kNote).c_str());
   if (mode == kCertReceived) {
-    AddButton(kIdAdd, nullptr, true);
+    AddButton(kIdAdd, tr::Label(kIdAdd).c_str(), true);
     AddButton(2);
   } else {
     AddButton(1, nullptr, true);
@@ -79,7 +79,7 @@ WCert::WCert(Window* owner, const GiftScore& g)
   AddSpace(6);
   AddLine(tr::String(kNote).c_str());
   AddButton(1);
-  AddButton(kIdAdd, nullptr, true);
+  AddButton(kIdAdd, tr::Label(kIdAdd).c_str(), true);
 }
 
 bool WCert::IsA(const char* name, bool exact) const {

@@ -26,7 +26,7 @@ constexpr gfx::Colour kLocalRow = gfx::Rgb(0, 0, 128);
 constexpr gfx::Colour kReceivedRow = gfx::Rgb(0, 128, 128);
 constexpr gfx::Colour kMarkedBack = gfx::Rgb(255, 255, 192);
 constexpr gfx::Colour kHeadText = gfx::Rgb(64, 64, 64);
-constexpr int kHelpButton = 119;
+constexpr int kIdHelpButton = 119;
 constexpr int kTitleRanking = 535, kTitleFor = 503, kReceivedBand = 551;
 
 std::function<void(WRanking&)>& ShowHook() {
@@ -121,7 +121,7 @@ void WRanking::Layout() {
     samples = {{529, std::string(36, 'n'), false},
                {508, "00:00:00.0", true},
                {527, "-1.100.000", true},
-               {573, "100%", true}};
+               {573, "100.0%", true}};
   } else {
     samples.push_back({529, std::string(22, 'n'), false});
     if (Custom()) samples.push_back({500, "Pieces", true});
@@ -130,7 +130,7 @@ void WRanking::Layout() {
     samples.push_back({504, helps_sample, true});
     samples.push_back({506, helps_sample, true});
     samples.push_back({527, "-11.100.000", true});
-    samples.push_back({573, "100%", true});
+    samples.push_back({573, "100.0%", true});
   }
   const gfx::Pt aj = Measure(row_font_, "Aj");
   row_h_ = aj.y + 2;
@@ -155,8 +155,8 @@ void WRanking::Layout() {
   rows_y_ = y;
   y += row_h_ * kMaxRankingEntries + 10;
   // Buttons.
-  const std::vector<int> ids = (mode_ & kRankReceived) ? std::vector<int>{kIdMerge, 2, kHelpButton}
-                                                      : std::vector<int>{1, kHelpButton};
+  const std::vector<int> ids = (mode_ & kRankReceived) ? std::vector<int>{kIdMerge, 2, kIdHelpButton}
+                                                      : std::vector<int>{1, kIdHelpButton};
   const int total = static_cast<int>(ids.size()) * kButtonW +
                     (static_cast<int>(ids.size()) - 1) * kButtonGap;
   int bx = std::max(kMargin, (width_ - total) / 2);
@@ -332,7 +332,7 @@ intptr_t WRanking::HandleEvent(Event& ev) {
         Destroy(id);
         return 0;
       }
-      if (id == kHelpButton) {
+      if (id == kIdHelpButton) {
         if (help) help(HelpTopic());
         return ev.Handle();
       }

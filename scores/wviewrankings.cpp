@@ -16,7 +16,7 @@ namespace {
 constexpr int kTitle = 5020;
 constexpr int kWidth = 260, kHeight = 400;
 constexpr int kListW = 220, kListH = 300;
-constexpr int kHelpButton = 119;
+constexpr int kIdHelpButton = 119;
 
 std::function<void(WViewRankings&)>& ShowHook() {
   static std::function<void(WViewRankings&)> hook;
@@ -50,7 +50,7 @@ WViewRankings::WViewRankings(Window* owner, std::vector<GiftRankingFile> files)
     }
     if (!files_.empty()) list->Set(0.0, SO_SILENT);
   }
-  const int ids[] = {1, 2, kHelpButton};
+  const int ids[] = {1, 2, kIdHelpButton};
   int x = (kWidth - 3 * 70 - 2 * 8) / 2;
   for (int id : ids) {
     Control* b = Control::Create(this, "Button", id, ctl::kTabStop | (id == 1 ? ctl::kDefaultButton : 0u),
@@ -89,7 +89,7 @@ int WViewRankings::Run() {
   ws.SetRect(Handle(), gfx::Box::Xywh(std::max(0, (ws.ScreenWidth() - size.x) / 2),
                                       std::max(0, (ws.ScreenHeight() - size.y) / 2), size.x,
                                       size.y));
-  const std::vector<int> order = {kIdList, 1, 2, kHelpButton};
+  const std::vector<int> order = {kIdList, 1, 2, kIdHelpButton};
   int result = Control::RunModalWithFocus(
       this, order,
       [this](int id) {
@@ -135,7 +135,7 @@ intptr_t WViewRankings::HandleEvent(Event& ev) {
       Destroy(2);
       return 0;
     }
-    if (id == kHelpButton) {
+    if (id == kIdHelpButton) {
       if (help) help(kHelpTopic);
       return ev.Handle();
     }
