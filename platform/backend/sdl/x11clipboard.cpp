@@ -246,10 +246,8 @@ bool X11Clipboard::ReadText(std::string* utf8) {
   Display* d = read.display();
   Atom type = None;
   std::vector<uint8_t> data;
-  if (!read.Convert(XInternAtom(d, "UTF8_STRING", False), &type, &data) &&
-      !read.Convert(XA_STRING, &type, &data)) {
-    return false;
-  }
+  // One request only: an owner that does not answer costs the program its time once.
+  if (!read.Convert(XInternAtom(d, "UTF8_STRING", False), &type, &data)) return false;
   if (data.size() > kMaxTextBytes) return false;
   utf8->assign(data.begin(), data.end());
   return true;

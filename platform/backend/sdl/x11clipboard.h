@@ -34,7 +34,7 @@ class X11Clipboard {
   bool Owned();
   // The picture on the clipboard (PNG, else BMP) as a 32-bit surface, or nullptr.
   std::unique_ptr<gfx::Surface> ReadPicture();
-  // The text another program put on the clipboard (UTF-8, else Latin-1 as the owner sends it);
+  // The text another program put on the clipboard (as UTF-8);
   // false when there is none, the program owns the clipboard, or the owner does not answer
   // within the text limits, so that a silent owner holds the program up only briefly.
   bool ReadText(std::string* utf8);
