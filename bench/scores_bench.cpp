@@ -71,7 +71,35 @@ void BM_RankingFileWriteAndRead(benchmark::State& state) {
     benchmark::DoNotOptimize(back.entries.size());
   }
 }
-BENCHMARK(BM_RankingFileWriteAndRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RankingFileWriteAndRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The two halves: reading a full ranking file (opening a game in competition), and writing one
+// through a temporary file flushed to the disk (saving), whose flush is most of its time.
+void BM_RankingFileRead(benchmark::State& state) {
+  const std::string dir = std::string(TempFolder(true).c_str()) + "/qv_scores_bench";
+  MakeFolders(dir.c_str()).Take();
+  Ranking r;
+  r.puzzle_path = (dir + "/lake.puz").c_str();
+  for (int i = 0; i < 15; i++) r.entries.push_back(Entry(i));
+  r.Write().Take();
+  for (auto _ : state) {
+    Ranking back;
+    back.puzzle_path = r.puzzle_path;
+    back.Read();
+    benchmark::DoNotOptimize(back.entries.size());
+  }
+}
+BENCHMARK(BM_RankingFileRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RankingFileWrite(benchmark::State& state) {
+  const std::string dir = std::string(TempFolder(true).c_str()) + "/qv_scores_bench";
+  MakeFolders(dir.c_str()).Take();
+  Ranking r;
+  r.puzzle_path = (dir + "/lake.puz").c_str();
+  for (int i = 0; i < 15; i++) r.entries.push_back(Entry(i));
+  for (auto _ : state) r.Write().Take();
+}
+BENCHMARK(BM_RankingFileWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // 64 KB of mail text naming the program: no certificate, no ranking text, no gift certificate.
 void BM_RecogniseClipboardText(benchmark::State& state) {
