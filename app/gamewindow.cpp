@@ -358,7 +358,8 @@ MakerHooks GameMainWindow::MakingHooks() {
   // The puzzle made is shown on its shelf, selected; the player who made it owns it.
   hooks.made = [this](const VString& path) {
     uint32_t id = 0;
-    if (PuzzleShortId(path.c_str(), &id)) SetPuzzleOwner(id, Settings().Get("Main", "Player").c_str());
+    if (PuzzleShortId(path.c_str(), &id))
+      SetPuzzleOwner(id, Settings().Get("Main", "Player").c_str());
     OpenShelf(path);
   };
   return hooks;

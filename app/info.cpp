@@ -321,8 +321,7 @@ Json RankingIdentity(const std::string& path) {
   return id;
 }
 
-int PrintJsonOrText(FILE* out, bool json, const Json& j,
-                    const std::function<void()>& text) {
+int PrintJsonOrText(FILE* out, bool json, const Json& j, const std::function<void()>& text) {
   if (json) {
     std::fprintf(out, "%s\n", j.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
   } else {
@@ -398,8 +397,8 @@ int RunGiftRankingInfo(const char* path, bool json, FILE* out) {
     int n = 1;
     for (const GiftEntry& e : r.entries) {
       std::fprintf(out, "%2d. %s: points %d, time %s, helps %d, solved %d, moves %d\n", n++,
-                   Utf8(e.player).c_str(), e.points, scoretext::TimeText(e.time).c_str(),
-                   e.helps, e.solved, e.moves);
+                   Utf8(e.player).c_str(), e.points, scoretext::TimeText(e.time).c_str(), e.helps,
+                   e.solved, e.moves);
     }
   });
 }

@@ -39,7 +39,8 @@ void BM_LivePositionAfterScoreChange(benchmark::State& state) {
   game->game_options |= kGameCompetition;
   LiveRanking live(*game);
   live.Start();
-  for (int i = 0; i < 14; i++) live.Current().entries.insert(live.Current().entries.begin(), Entry(i));
+  for (int i = 0; i < 14; i++)
+    live.Current().entries.insert(live.Current().entries.begin(), Entry(i));
   live.Locate();
   int32_t score = 0;
   for (auto _ : state) {

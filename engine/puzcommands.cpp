@@ -34,16 +34,23 @@ struct KeyCommand {
   intptr_t arg;
 };
 constexpr KeyCommand kKeyCommands[] = {
-    {Down('A', kCtrl), 103, 0},      {Down('B', kCtrl), 6018, 1},
-    {Down('C', kCtrl), 1300, 0},     {Down('I', kCtrl), 1303, 0},
-    {Down('M', kCtrl), 10, 0},       {Down('O', kCtrl), 1132, 1},
-    {Down('P', kCtrl), 1009, 0},     {Down('R', kCtrl), 1103, 0},
-    {Down('R', kAlt), 1103, 0},      {Down('R', kCtrl | kAlt), 1103, 0},
-    {Down('S', kCtrl), 102, 0},      {Down(wm::kKeyF12, kCtrl), 1112, 0},
-    {Down(wm::kKeyF1 + 1), 1106, 0},  // F2
-    {Down(wm::kKeyF1 + 2), 1008, 0},  // F3
+    {Down('A', kCtrl), 103, 0},
+    {Down('B', kCtrl), 6018, 1},
+    {Down('C', kCtrl), 1300, 0},
+    {Down('I', kCtrl), 1303, 0},
+    {Down('M', kCtrl), 10, 0},
+    {Down('O', kCtrl), 1132, 1},
+    {Down('P', kCtrl), 1009, 0},
+    {Down('R', kCtrl), 1103, 0},
+    {Down('R', kAlt), 1103, 0},
+    {Down('R', kCtrl | kAlt), 1103, 0},
+    {Down('S', kCtrl), 102, 0},
+    {Down(wm::kKeyF12, kCtrl), 1112, 0},
+    {Down(wm::kKeyF1 + 1), 1106, 0},                    // F2
+    {Down(wm::kKeyF1 + 2), 1008, 0},                    // F3
     {Down(wm::kKeyF1 + 3), Puz::kCmdRankingWindow, 0},  // F4
-    {Down(wm::kKeySpace), 1104, 0},  {Down(wm::kKeyPad0), 1104, 0},
+    {Down(wm::kKeySpace), 1104, 0},
+    {Down(wm::kKeyPad0), 1104, 0},
 };
 
 constexpr int kMsgNotAvailable = 590;

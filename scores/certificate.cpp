@@ -128,8 +128,8 @@ std::string PuzIdValue(const std::string& text) {
   if (colon == std::string::npos || (end != std::string::npos && colon > end)) {
     return std::string();
   }
-  return Trim(text.substr(colon + 1, end == std::string::npos ? std::string::npos
-                                                                 : end - colon - 1));
+  return Trim(
+      text.substr(colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1));
 }
 
 bool NamesTheKind(const std::string& text) {
@@ -194,9 +194,9 @@ bool ReadFramed(const std::string& text, Certificate* c) {
   const size_t id_at = text.find("PuzID:", open);
   if (id_at != std::string::npos) {
     const size_t end = text.find_first_of(" \t\r\n}", id_at + 6);
-    PuzId::Parse(text.substr(id_at + 6, end == std::string::npos ? std::string::npos
-                                                                  : end - id_at - 6),
-                 &c->id);
+    PuzId::Parse(
+        text.substr(id_at + 6, end == std::string::npos ? std::string::npos : end - id_at - 6),
+        &c->id);
   }
   const size_t k = text.find("BOK{", open);
   const size_t k_end = text.find("}EOK", k == std::string::npos ? 0 : k);
@@ -326,7 +326,8 @@ bool ReadGiftCertificate(const std::string& text, GiftScore* s) {
   const std::string pieces = get("pieces");
   const size_t comma = pieces.find(',');
   if (!ParseInt(pieces.substr(0, comma), &s->pieces)) return false;
-  if (comma != std::string::npos) ReadPiecesOptions(pieces.substr(comma + 1), &s->options, &s->style);
+  if (comma != std::string::npos)
+    ReadPiecesOptions(pieces.substr(comma + 1), &s->options, &s->style);
   s->player = CleanPlayer(get("player").substr(0, 255)).c_str();
   if (!ParseTime(get("time"), &s->time) || !ParseGrouped(get("points"), &s->points) ||
       !ParseInt(get("helps"), &s->helps) || !ParseInt(get("solved"), &s->solved) ||

@@ -59,8 +59,8 @@ std::string ScrambleOwner(const std::string& name) {
   if (name.empty() || name[0] == '@') return name;
   const size_t n = name.size();
   std::vector<uint8_t> src(name.begin(), name.end()), dst(n, 0);
-  EncrBits(SafeSeed(static_cast<int64_t>(n) + scorekeys::kOwnerOffset), src.data(), n,
-           dst.data(), n, false);
+  EncrBits(SafeSeed(static_cast<int64_t>(n) + scorekeys::kOwnerOffset), src.data(), n, dst.data(),
+           n, false);
   std::string out = "@";
   const size_t bits = n * 8;
   for (size_t at = 0; at < bits; at += 5) {

@@ -45,14 +45,14 @@ std::string GiftRankingPath(const std::string& folder, uint32_t id, const std::s
 std::string GiftRankingText(const GiftRanking& r) {
   char id[16];
   std::snprintf(id, sizeof id, "0x%X", r.id);
-  std::string t = std::string(r.title.c_str()) + "\r\n" + id + "\r\n" +
-                  std::to_string(r.pieces) + "\r\n" + ((r.options & kRankNoRotation) ? "R" : "") +
-                  StyleLetter(r.style) + "\r\n";
+  std::string t = std::string(r.title.c_str()) + "\r\n" + id + "\r\n" + std::to_string(r.pieces) +
+                  "\r\n" + ((r.options & kRankNoRotation) ? "R" : "") + StyleLetter(r.style) +
+                  "\r\n";
   size_t n = 0;
   for (const GiftEntry& e : r.entries) {
     if (n++ == size_t{kMaxRankingEntries}) break;
-    t += std::to_string(e.time) + "\t" + std::to_string(e.points) + "\t" + e.player.c_str() +
-         "\t" + std::to_string(e.helps) + "\t" + std::to_string(e.solved) + "\t" +
+    t += std::to_string(e.time) + "\t" + std::to_string(e.points) + "\t" + e.player.c_str() + "\t" +
+         std::to_string(e.helps) + "\t" + std::to_string(e.solved) + "\t" +
          std::to_string(e.moves) + "\r\n";
   }
   return t;
@@ -77,8 +77,7 @@ bool ParseGiftRankingText(const std::string& text, GiftRanking* r) {
     size_t from = 0;
     for (;;) {
       const size_t tab = lines[i].find('\t', from);
-      f.push_back(lines[i].substr(from, tab == std::string::npos ? std::string::npos
-                                                                  : tab - from));
+      f.push_back(lines[i].substr(from, tab == std::string::npos ? std::string::npos : tab - from));
       if (tab == std::string::npos) break;
       from = tab + 1;
     }

@@ -39,7 +39,7 @@ RankingEntry LiveRanking::MakeEntry() const {
   RankingEntry e;
   e.key = GameKey();
   e.player = scoretext::CleanPlayer(game_.player.c_str()).c_str();
-  e.pack_owner = owner ? VString(ScrambleOwner(owner().c_str()).c_str()) : VString();
+  e.pack_owner = owner_text_;
   const GameStats& s = game_.stats;
   e.score = s.score;
   e.time = static_cast<int32_t>(s.Elapsed() / 100 * 100);
@@ -54,6 +54,7 @@ void LiveRanking::Start() {
   Clear();
   if (!game_.HasGame() || !(game_.game_options & kGameCompetition)) return;
   ranking_ = Identity();
+  owner_text_ = owner ? VString(ScrambleOwner(owner().c_str()).c_str()) : VString();
   ranking_.Read(true);
   if (add_gift_entries) add_gift_entries(ranking_);
   active_ = true;
@@ -160,6 +161,7 @@ void LiveRanking::Clear() {
   active_ = false;
   position_ = -1;
   ranking_ = Ranking();
+  owner_text_ = VString();
   if (was) Notify();
 }
 

@@ -51,7 +51,7 @@ class LiveRanking {
   Ranking Identity() const;
   // Entries of the puzzle's gift ranking added to a ranking (the puzzle was made as a gift).
   std::function<void(Ranking&)> add_gift_entries;
-  // The owner text of the game's puzzle.
+  // The owner's name of the game's puzzle (asked once when the ranking starts).
   std::function<VString()> owner;
   // Told whenever the positions may have changed.
   std::function<void()> changed;
@@ -64,6 +64,8 @@ class LiveRanking {
 
   GameSession& game_;
   Ranking ranking_;
+  // The owner text of the game's puzzle, taken once when the ranking starts.
+  VString owner_text_;
   bool active_ = false;
   int position_ = -1;
 };

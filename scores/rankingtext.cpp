@@ -75,8 +75,8 @@ std::string RankingTextLine(const Ranking& r, size_t index, bool grouped) {
   std::snprintf(head, sizeof head, "%2s %8s %-25s", pos.c_str(), score.c_str(), e.player.c_str());
   std::string line = head;
   line += '\xB7';
-  line += TimeText(e.time) + ";" + std::to_string(e.solved) + ";" + std::to_string(e.moves) +
-          ";" + std::to_string(e.helps) + ";";
+  line += TimeText(e.time) + ";" + std::to_string(e.solved) + ";" + std::to_string(e.moves) + ";" +
+          std::to_string(e.helps) + ";";
   if (r.level == kCustomLevelIndex) line += std::to_string(e.pieces) + ";";
   line += e.pack_owner.c_str();
   return line;
@@ -152,8 +152,8 @@ bool ParseRankingHeader(const std::string& text, Ranking* r) {
   if (!ParseInt(token(",\r\n", &d), &level) || d != ',') return false;
   if (!ParseInt(token("x\r\n", &d), &columns) || d != 'x') return false;
   if (!ParseInt(token(",-\r\n", &d), &rows)) return false;
-  if (level < 0 || level > kCustomLevelIndex || columns <= 0 || rows <= 0 ||
-      columns > 10000 || rows > 10000) {
+  if (level < 0 || level > kCustomLevelIndex || columns <= 0 || rows <= 0 || columns > 10000 ||
+      rows > 10000) {
     return false;
   }
   r->level = level;

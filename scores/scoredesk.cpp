@@ -28,9 +28,8 @@
 
 namespace {
 
-constexpr int kMsgWrongKey = 546, kMsgNotLastCert = 547, kMsgNoPuzzle = 548,
-              kMsgOtherPuzzle = 549, kMsgRankingKey = 553, kMsgRankingUnreadable = 554,
-              kMsgGiftOnClipboard = 31018;
+constexpr int kMsgWrongKey = 546, kMsgNotLastCert = 547, kMsgNoPuzzle = 548, kMsgOtherPuzzle = 549,
+              kMsgRankingKey = 553, kMsgRankingUnreadable = 554, kMsgGiftOnClipboard = 31018;
 constexpr char kLastCertKey[] = "LastCert";
 constexpr char kScorePlaceKey[] = "ScorePlace";
 constexpr char kProduct[] = "Quorvandil";
@@ -43,7 +42,9 @@ std::string StemOf(const std::string& path) {
 
 ScoreDesk::ScoreDesk(GameSession& game, Window* main) : game_(game), main_(main), live_(game) {
   live_.owner = [this] {
-    return VString(UnscrambleOwner(OwnerTextOf(game_.puzzle_path.c_str()).c_str()).c_str());
+    uint32_t id = game_.header.checksum;
+    if (id == 0 && !PuzzleShortId(game_.puzzle_path.c_str(), &id)) return VString();
+    return VString(PuzzleOwner(id).c_str());
   };
   live_.add_gift_entries = [this](Ranking& r) {
     if (!(game_.header.flags & kPuzCutStyleSealed)) return;
@@ -219,7 +220,7 @@ Certificate ScoreDesk::GameCertificate() const {
   if (short_id == 0) PuzzleShortId(game_.puzzle_path.c_str(), &short_id);
   c.id.words = {short_id};
   c.entry = live_.MakeEntry();
-  c.entry.pack_owner = OwnerTextOf(game_.puzzle_path.c_str());
+  c.entry.pack_owner = ScrambleOwner(PuzzleOwner(short_id)).c_str();
   c.entry.pieces = static_cast<int16_t>(c.columns * c.rows);
   c.invalid = false;
   return c;
@@ -509,8 +510,8 @@ Status MovePuzzleRankings(const char* old_puzzle, const char* new_puzzle,
     st = MakeFolders(target_folder.c_str());
     if (st.Failed()) return st;
     const std::string ext = std::filesystem::path(f).extension().string();
-    const std::string target = (std::filesystem::path(target_folder) /
-                                (to.stem().string() + ext)).string();
+    const std::string target =
+        (std::filesystem::path(target_folder) / (to.stem().string() + ext)).string();
     // Merged with a ranking already there, record by record.
     std::vector<RankingEntry> merged;
     std::vector<uint8_t> existing;

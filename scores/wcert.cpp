@@ -69,8 +69,8 @@ WCert::WCert(Window* owner, const GiftScore& g)
   char id[16];
   std::snprintf(id, sizeof id, "0x%X", g.id);
   AddLine(Line(kLinePuzId, id).c_str());
-  std::string level = std::to_string(g.pieces) + ", " +
-                      tr::String(kStyleTexts[g.style < 6 ? g.style : 0]).c_str();
+  std::string level =
+      std::to_string(g.pieces) + ", " + tr::String(kStyleTexts[g.style < 6 ? g.style : 0]).c_str();
   if (g.options & kRankNoRotation) level += std::string(", ") + tr::String(kTextNoRotation).c_str();
   AddLine(Line(kLineLevel, level).c_str());
   AddLine(Line(kLinePlayer, g.player.c_str()).c_str());

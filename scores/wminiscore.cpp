@@ -176,9 +176,9 @@ void WMiniScore::Paint(gfx::Dc& dc) {
       dc.SetTextColour(kGrey);
       gfx::Box head = gfx::Box::Xywh(b.l, 2, b.Width(), head_h_);
       if (f == kPlace) head = gfx::Box::Xywh(b.l, 2, x_[kFields] - b.l - kGap, head_h_);
-      dc.DrawText(&head, tr::String(kHeadTexts[f]).c_str(),
-                  (f == kTime || f == kPlace ? gfx::kTextCentre : gfx::kTextRight) |
-                      gfx::kTextSingleLine);
+      dc.DrawText(
+          &head, tr::String(kHeadTexts[f]).c_str(),
+          (f == kTime || f == kPlace ? gfx::kTextCentre : gfx::kTextRight) | gfx::kTextSingleLine);
     }
     dc.SetFont(value_font_);
     dc.SetTextColour(FieldColour(static_cast<Field>(f)));

@@ -71,8 +71,8 @@ WRanking::WRanking(Window* owner, const Ranking* ranking, const GiftRanking* gif
       row_font_(OpenFont("Times New Roman", kTableFontPoints)),
       button_font_(OpenFont("MS Sans Serif", 8)) {
   wm::CreateParams p;
-  p.style = wm::kStyleCaption | wm::kStyleCloseBox | wm::kStyleNoBackground |
-            wm::kStyleDoubleClicks;
+  p.style =
+      wm::kStyleCaption | wm::kStyleCloseBox | wm::kStyleNoBackground | wm::kStyleDoubleClicks;
   p.frame = wm::Frame::kDialog;
   p.rect = gfx::Box::Xywh(0, 0, 32, 4);
   p.background = kWindow;
@@ -155,10 +155,11 @@ void WRanking::Layout() {
   rows_y_ = y;
   y += row_h_ * kMaxRankingEntries + 10;
   // Buttons.
-  const std::vector<int> ids = (mode_ & kRankReceived) ? std::vector<int>{kIdMerge, 2, kIdHelpButton}
-                                                      : std::vector<int>{1, kIdHelpButton};
-  const int total = static_cast<int>(ids.size()) * kButtonW +
-                    (static_cast<int>(ids.size()) - 1) * kButtonGap;
+  const std::vector<int> ids = (mode_ & kRankReceived)
+                                   ? std::vector<int>{kIdMerge, 2, kIdHelpButton}
+                                   : std::vector<int>{1, kIdHelpButton};
+  const int total =
+      static_cast<int>(ids.size()) * kButtonW + (static_cast<int>(ids.size()) - 1) * kButtonGap;
   int bx = std::max(kMargin, (width_ - total) / 2);
   for (int id : ids) {
     unsigned style = ctl::kTabStop | (id == ids.front() ? ctl::kDefaultButton : 0u);
@@ -243,8 +244,8 @@ void WRanking::Paint(gfx::Dc& dc) {
   }
   gfx::Box title = gfx::Box::Xywh(kMargin, title_y_, inner, line_h_);
   dc.FillBox(title, kTitleBack);
-  std::string line = std::string(tr::String(kTitleRanking).c_str()) + " " +
-                     tr::String(kTitleFor).c_str() + ": ";
+  std::string line =
+      std::string(tr::String(kTitleRanking).c_str()) + " " + tr::String(kTitleFor).c_str() + ": ";
   if (ranking_ != nullptr) {
     line += ranking_->DisplayName().c_str();
   } else if (gift_ != nullptr) {
@@ -275,7 +276,8 @@ void WRanking::Paint(gfx::Dc& dc) {
     for (size_t k = 0; k < cells.size() && k < columns_.size(); k++) {
       const Column& c = columns_[k];
       gfx::Box b = gfx::Box::Xywh(c.x, row.t, c.w, row_h_);
-      dc.DrawText(&b, cells[k], (c.right ? gfx::kTextRight : gfx::kTextLeft) | gfx::kTextSingleLine);
+      dc.DrawText(&b, cells[k],
+                  (c.right ? gfx::kTextRight : gfx::kTextLeft) | gfx::kTextSingleLine);
     }
   }
 }

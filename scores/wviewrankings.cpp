@@ -53,8 +53,9 @@ WViewRankings::WViewRankings(Window* owner, std::vector<GiftRankingFile> files)
   const int ids[] = {1, 2, kIdHelpButton};
   int x = (kWidth - 3 * 70 - 2 * 8) / 2;
   for (int id : ids) {
-    Control* b = Control::Create(this, "Button", id, ctl::kTabStop | (id == 1 ? ctl::kDefaultButton : 0u),
-                                 Xywh(x, 16 + kListH + 16, 70, 24), nullptr);
+    Control* b =
+        Control::Create(this, "Button", id, ctl::kTabStop | (id == 1 ? ctl::kDefaultButton : 0u),
+                        Xywh(x, 16 + kListH + 16, 70, 24), nullptr);
     if (b != nullptr) controls_[id] = WindowRefOf<Control>(b);
     x += 78;
   }
@@ -86,9 +87,9 @@ int WViewRankings::Run() {
     return 0;
   }
   const gfx::Pt size = ws.WindowSizeFor(Handle(), kWidth, kHeight);
-  ws.SetRect(Handle(), gfx::Box::Xywh(std::max(0, (ws.ScreenWidth() - size.x) / 2),
-                                      std::max(0, (ws.ScreenHeight() - size.y) / 2), size.x,
-                                      size.y));
+  ws.SetRect(Handle(),
+             gfx::Box::Xywh(std::max(0, (ws.ScreenWidth() - size.x) / 2),
+                            std::max(0, (ws.ScreenHeight() - size.y) / 2), size.x, size.y));
   const std::vector<int> order = {kIdList, 1, 2, kIdHelpButton};
   int result = Control::RunModalWithFocus(
       this, order,

@@ -20,7 +20,9 @@ Certificate Sample() {
   c.options = kRankNoRotation;
   c.style = 3;
   c.id.words = {0xBEEF12};
-  c.entry.player = "Ren\xE9" " Kl\xE4y";
+  c.entry.player =
+      "Ren\xE9"
+      " Kl\xE4y";
   c.entry.pack_owner = ScrambleOwner("Owner").c_str();
   c.entry.score = 48213;
   c.entry.time = 754300;
@@ -122,8 +124,9 @@ TEST(Certificate, GiftAndPlainAreNeverTakenForEachOther) {
   GiftScore as_gift;
   EXPECT_FALSE(ReadGiftCertificate(plain, &as_gift));
   // Not certificates at all.
-  for (const char* t : {"", "Quorvandil", "quorvandil score certificate -PuzID : 0x1;",
-                        "Quorvandil score certificate", "Quorvandil score certificate -PuzID : ;"}) {
+  for (const char* t :
+       {"", "Quorvandil", "quorvandil score certificate -PuzID : 0x1;",
+        "Quorvandil score certificate", "Quorvandil score certificate -PuzID : ;"}) {
     EXPECT_FALSE(IsCertificateText(t)) << t;
   }
 }

@@ -70,8 +70,16 @@ TEST(RankingFile, KeyFieldCarriesPiecesAndExtra) {
     std::string field;
   } cases[] = {
       {0, "", "k"},
-      {120, "", std::string("k\x01" "1\x01" "120\x01", 8)},
-      {0, "x\x01y", std::string("k\x01" "1\x01" "0\x01x\x01y", 9)},
+      {120, "",
+       std::string("k\x01"
+                   "1\x01"
+                   "120\x01",
+                   8)},
+      {0, "x\x01y",
+       std::string("k\x01"
+                   "1\x01"
+                   "0\x01x\x01y",
+                   9)},
   };
   for (const Case& c : cases) {
     RankingEntry e = Entry("k", 5);
@@ -156,7 +164,7 @@ TEST(PuzIdText, ParsesOneOrFourGroups) {
   struct Case {
     const char* text;
     size_t words;
-  } cases[] = {{"0x1A2B", 1}, {"1a2b", 1}, {"1-2-3-4", 4}, {"", 0},      {"1-2", 0},
+  } cases[] = {{"0x1A2B", 1}, {"1a2b", 1},      {"1-2-3-4", 4},   {"", 0},  {"1-2", 0},
                {"0xZZ", 0},   {"1-2-3-4-5", 0}, {"123456789", 0}, {"-1", 0}};
   for (const Case& c : cases) {
     PuzId id;

@@ -15,12 +15,14 @@
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"
+#include "framework/control.h"
 #include "framework/wbaseinfo.h"
 #include "platform/backend/headless/headlessbackend.h"
 #include "scores/giftranking.h"
 #include "scores/rankingtext.h"
 #include "scores/wcert.h"
 #include "scores/wranking.h"
+#include "scores/wviewrankings.h"
 #include "support/english.h"
 #include "support/golden.h"
 #include "support/testenv.h"
@@ -64,10 +66,11 @@ class ScoreDeskTest : public ::testing::Test {
     Settings().Set("Main", "LastCert", nullptr);
     puzzle = dir + "/ladybird.puz";
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadWholeFile((std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz").c_str(),
-                              bytes)
-                    .Ok());
-    EXPECT_TRUE(WriteFileAtomic(puzzle.c_str(), bytes.data(), static_cast<long>(bytes.size())).Ok());
+    EXPECT_TRUE(
+        ReadWholeFile((std::string(QV_SOURCE_DIR) + "/data/samples/ladybird.puz").c_str(), bytes)
+            .Ok());
+    EXPECT_TRUE(
+        WriteFileAtomic(puzzle.c_str(), bytes.data(), static_cast<long>(bytes.size())).Ok());
     game.puz.hooks.message_box = [this](const char* text, unsigned) {
       messages.push_back(text);
       return 1;
@@ -260,9 +263,9 @@ TEST_F(ScoreDeskTest, ARankingTextIsCheckedAndMerged) {
   sent.entries[1].pack_owner = "@bbbb";
   const std::string text = RankingText(sent);
   std::string changed = text;
-  changed.replace(changed.find("9,000") != std::string::npos ? changed.find("9,000")
-                                                             : changed.find("9.000"),
-                  5, "9,001");
+  changed.replace(
+      changed.find("9,000") != std::string::npos ? changed.find("9,000") : changed.find("9.000"), 5,
+      "9,001");
   EXPECT_TRUE(desk->TakeClipboardText(changed));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("ranking is not valid"), std::string::npos) << messages[0];
@@ -293,6 +296,27 @@ TEST_F(ScoreDeskTest, TheSameGiftCertificateAddedTwiceLeavesOneEntry) {
   ASSERT_EQ(r.entries.size(), 1u);
   EXPECT_EQ(r.entries[0].points, 4321);
   EXPECT_TRUE(AnyGiftRanking(dir));
+
+  // The list of gift rankings (command 5020) opens the chosen one.
+  int listed = 0;
+  WViewRankings* shown = nullptr;
+  WViewRankings::SetShowHook([&](WViewRankings& w) {
+    shown = &w;
+    if (Control* list = w.List()) listed = list->nItems();
+    app->PostCommand(&w, 1, 0);  // OK opens the item chosen
+  });
+  WRanking::SetShowHook([&](WRanking& w) {
+    rankings_shown.push_back(w.RowCells(0).empty() ? "" : w.RowCells(0)[0]);
+    hb->KeyDown(wm::kKeyEnter);
+    app->PostCommand(shown, 2, 0);  // and the list closes after
+  });
+  rankings_shown.clear();
+  CommandEvent c(Puz::kCmdGiftRankings, 0);
+  game.puz.HandleEvent(c);
+  WViewRankings::SetShowHook(nullptr);
+  EXPECT_EQ(listed, 1);
+  ASSERT_EQ(rankings_shown.size(), 1u);
+  EXPECT_EQ(rankings_shown[0], "Friend");
 }
 
 TEST_F(ScoreDeskTest, RankingsFollowAMovedPuzzleAndGoWithADeletedOne) {
@@ -308,9 +332,9 @@ TEST_F(ScoreDeskTest, RankingsFollowAMovedPuzzleAndGoWithADeletedOne) {
   existing.puzzle_path = (target + "/ladybird.puz").c_str();
   existing.entries = {there};
   ASSERT_TRUE(existing.Write().Ok());
-  ASSERT_TRUE(MovePuzzleRankings(puzzle.c_str(), (target + "/ladybird.puz").c_str(),
-                                 {{(dir + "/mygame.QvdlSave").c_str(),
-                                   (target + "/mygame(2).QvdlSave").c_str()}})
+  ASSERT_TRUE(MovePuzzleRankings(
+                  puzzle.c_str(), (target + "/ladybird.puz").c_str(),
+                  {{(dir + "/mygame.QvdlSave").c_str(), (target + "/mygame(2).QvdlSave").c_str()}})
                   .Ok());
   EXPECT_FALSE(std::filesystem::exists(RankingPath()));
   const std::vector<RankingEntry> moved = FileEntries(target + "/scores/ladybird.0R");
