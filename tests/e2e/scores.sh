@@ -79,7 +79,6 @@ wait_no_dialog after_certificate
 close_program
 
 # The second copy: its own user folder, the same sample on its shelf.
-first_home="$QVDL_HOME"
 export QVDL_HOME="$work/home2"
 mkdir -p "$QVDL_HOME"
 printf '[Main]\r\nPlayer=Max\r\n' >"$QVDL_HOME/Qvdl.ini"
@@ -125,4 +124,3 @@ wait_no_dialog after_refusal
 # Nothing of this game was played: it closes without a question.
 close_program
 echo "first copy's ranking: $ranking; second copy's: $received"
-: "$first_home"

@@ -18,7 +18,9 @@
 #include "framework/control.h"
 #include "framework/wbaseinfo.h"
 #include "platform/backend/headless/headlessbackend.h"
+#include "scores/encrbits.h"
 #include "scores/giftranking.h"
+#include "scores/puzzleowner.h"
 #include "scores/rankingtext.h"
 #include "scores/wcert.h"
 #include "scores/wranking.h"
@@ -234,6 +236,37 @@ TEST_F(ScoreDeskTest, ACertificateOfAnotherCopyIsVerifiedAndRanked) {
   EXPECT_FALSE(desk->TakeClipboardText(std::string(65536, 'x')));
 }
 
+TEST_F(ScoreDeskTest, ACertificateForTheGameInProgressJoinsItsLiveRanking) {
+  Open(true);
+  if (HasFatalFailure()) return;
+  WriteRanking({Received("Ann", 60000), Received("Bob", 30000)});
+  desk->GameShown();
+  SetScore(40000);
+  ASSERT_EQ(desk->Live().Position(), 1);
+  game.puz.gs_flags &= ~GS_CHANGED;
+  Certificate c = desk->GameCertificate();
+  c.entry.player = "Visitor";
+  c.entry.pack_owner = "@abcdefgh";
+  c.entry.score = 50000;
+  std::vector<std::vector<std::string>> rows;
+  WBaseInfo::SetShowHook([this](WBaseInfo&) { hb->KeyDown(wm::kKeyEnter); });
+  WRanking::SetShowHook([&](WRanking& w) {
+    for (int i = 0; i < 4; i++) rows.push_back(w.RowCells(i));
+    hb->KeyDown(wm::kKeyEnter);
+  });
+  EXPECT_TRUE(desk->TakeClipboardText(CertificateText(c)));
+  const Ranking& live = desk->Live().Current();
+  ASSERT_EQ(live.entries.size(), 4u);
+  EXPECT_EQ(live.entries[1].player, VString("Visitor"));
+  EXPECT_EQ(desk->Live().Position(), 2);  // the game moved down one place
+  EXPECT_TRUE(game.puz.HasFlag(GS_CHANGED));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1][0], "Visitor");
+  EXPECT_EQ(rows[2][0], "Tester");
+  // The file is written when the game is saved, not before.
+  EXPECT_EQ(FileEntries(RankingPath()).size(), 2u);
+}
+
 TEST_F(ScoreDeskTest, OwnCertificateGoesOnTheClipboardAndIsRememberedAsTheLast) {
   Open(true);
   if (HasFatalFailure()) return;
@@ -248,6 +281,52 @@ TEST_F(ScoreDeskTest, OwnCertificateGoesOnTheClipboardAndIsRememberedAsTheLast) 
   ASSERT_EQ(certs_shown.size(), 1u);
   // Its own text coming back from the clipboard is not taken for a received one.
   EXPECT_FALSE(desk->TakeClipboardText(text));
+}
+
+TEST_F(ScoreDeskTest, OwnCertificatesComingBackAreNeverRankedAndOnlyTheLastIsSilent) {
+  Open(true);
+  if (HasFatalFailure()) return;
+  SetPuzzleOwner(desk->GameCertificate().id.words[0], "Tester");
+  desk->GameShown();  // the owner is taken when the ranking starts
+  SetScore(1000);
+  Certificate older = desk->GameCertificate();
+  EXPECT_EQ(older.entry.pack_owner, VString(ScrambleOwner("Tester").c_str()));
+  const std::string older_text = CertificateText(older);
+  AnswerWindows(wm::kKeyEnter, wm::kKeyEnter);
+  SetScore(2000);
+  desk->MakeCertificate();
+  const std::string last_text = app->Wm().ClipboardText();
+  certs_shown.clear();
+  // Another program copies them back: the last one made says nothing, an older one says so.
+  desk->TakeClipboardText(older_text + " ");
+  desk->TakeClipboardText(last_text + " ");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("not the last"), std::string::npos) << messages[0];
+  EXPECT_TRUE(certs_shown.empty());
+  SetPuzzleOwner(older.id.words[0], "");
+}
+
+TEST_F(ScoreDeskTest, ThePlaceColoursTellWhatTheNextJoinAndTwentySecondsDo) {
+  Open(true);
+  if (HasFatalFailure()) return;
+  WriteRanking({Received("Ann", 60000), Received("Bob", 50000)});
+  desk->GameShown();
+  const int32_t j = game.stats.join_value;
+  ASSERT_GT(j, 200);
+  struct Case {
+    int32_t score;
+    bool up, down;
+  } cases[] = {
+      {60000 - j + 1, true, false},  // a join passes Ann
+      {50000 + 100, false, true},    // 20 seconds lose 200 points: Bob passes
+      {50000 + 5000, j > 5000, false},
+      {10, false, false},  // last: nothing can pass it
+  };
+  for (const Case& c : cases) {
+    SetScore(c.score);
+    EXPECT_EQ(desk->Live().NextJoinMovesUp(), c.up) << c.score;
+    EXPECT_EQ(desk->Live().SoonMovesDown(), c.down) << c.score;
+  }
 }
 
 TEST_F(ScoreDeskTest, ARankingTextIsCheckedAndMerged) {
