@@ -195,8 +195,23 @@ void ScoreDesk::HideMiniScore() {
 void ScoreDesk::OpenRankingWindow() {
   if (!live_.Active()) return;
   game_.stats.PauseClock();
-  auto* w = new WRanking(main_, &live_.Current(), nullptr, 0, live_.Position(), ScoreHidden());
+  auto* w = new WRanking(main_, &live_.Current(), nullptr, kRankCopyable, live_.Position(),
+                         ScoreHidden());
   w->help = help;
+  // The ranking as a text for other players: the entries of this computer's games and those
+  // received, the game in progress among them unless its score is hidden.
+  w->copy_text = [this] {
+    Ranking shared = live_.Current();
+    uint32_t id = game_.header.checksum;
+    if (id == 0) PuzzleShortId(game_.puzzle_path.c_str(), &id);
+    shared.id.words = {id};
+    std::erase_if(shared.entries, [](const RankingEntry& e) { return e.key.Equals(kKeyGift); });
+    if (ScoreHidden() && live_.Position() >= 0) {
+      shared.entries.erase(shared.entries.begin() + live_.Position());
+    }
+    own_text_ = RankingText(shared);
+    App::Get()->Wm().SetClipboardText(own_text_);
+  };
   w->open_entry = [this, w](int index) {
     Certificate c = GameCertificate();
     c.entry = live_.Current().entries[static_cast<size_t>(index)];

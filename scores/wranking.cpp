@@ -155,21 +155,29 @@ void WRanking::Layout() {
   rows_y_ = y;
   y += row_h_ * kMaxRankingEntries + 10;
   // Buttons.
-  const std::vector<int> ids = (mode_ & kRankReceived)
-                                   ? std::vector<int>{kIdMerge, 2, kIdHelpButton}
-                                   : std::vector<int>{1, kIdHelpButton};
-  const int total =
-      static_cast<int>(ids.size()) * kButtonW + (static_cast<int>(ids.size()) - 1) * kButtonGap;
-  int bx = std::max(kMargin, (width_ - total) / 2);
+  std::vector<int> ids = (mode_ & kRankReceived) ? std::vector<int>{kIdMerge, 2, kIdHelpButton}
+                                                 : std::vector<int>{1, kIdHelpButton};
+  if (mode_ & kRankCopyable) ids.insert(ids.begin() + 1, kIdCopy);
+  // A button is as wide as its label needs, at least the usual width.
+  std::vector<int> widths;
+  int total = 0;
   for (int id : ids) {
-    unsigned style = ctl::kTabStop | (id == ids.front() ? ctl::kDefaultButton : 0u);
-    Control* c = Control::Create(this, "Button", id, style, Xywh(bx, y, kButtonW, kButtonH),
+    const int w = std::max(kButtonW, Measure(button_font_, tr::PlainLabel(id).c_str()).x + 40);
+    widths.push_back(w);
+    total += w;
+  }
+  total += (static_cast<int>(ids.size()) - 1) * kButtonGap;
+  int bx = std::max(kMargin, (width_ - total) / 2);
+  for (size_t k = 0; k < ids.size(); k++) {
+    const int id = ids[k];
+    unsigned style = ctl::kTabStop | (k == 0 ? ctl::kDefaultButton : 0u);
+    Control* c = Control::Create(this, "Button", id, style, Xywh(bx, y, widths[k], kButtonH),
                                  nullptr, button_font_);
     if (c != nullptr) {
       buttons_[id] = WindowRefOf<Control>(c);
       order_.push_back(id);
     }
-    bx += kButtonW + kButtonGap;
+    bx += widths[k] + kButtonGap;
   }
   height_ = y + kButtonH + kMargin;
 }
@@ -336,6 +344,10 @@ intptr_t WRanking::HandleEvent(Event& ev) {
       }
       if (id == kIdHelpButton) {
         if (help) help(HelpTopic());
+        return ev.Handle();
+      }
+      if (id == kIdCopy) {
+        if (copy_text) copy_text();
         return ev.Handle();
       }
       break;

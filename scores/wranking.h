@@ -26,6 +26,7 @@ enum RankingMode : unsigned {
   kRankNoAnimation = 0x20,  // no opening animation
   kRankMergeResult = 0x40,
   kRankFromList = 0x80,
+  kRankCopyable = 0x100,  // a button puts the ranking on the clipboard as a ranking text
 };
 
 // The ranking window: the title line, the column headings and 15 numbered rows of a ranking or
@@ -33,6 +34,7 @@ enum RankingMode : unsigned {
 class WRanking : public Window {
  public:
   static constexpr int kIdMerge = 5001;
+  static constexpr int kIdCopy = 13452;
   static constexpr int kHelpRanking = 108;
   static constexpr int kHelpReceived = 109;
   static constexpr int kHelpGift = 505;
@@ -59,6 +61,8 @@ class WRanking : public Window {
   std::function<void(int index)> open_entry;
   // Opens the help at a topic.
   std::function<void(int topic)> help;
+  // The copy button (mode kRankCopyable).
+  std::function<void()> copy_text;
   // Every ranking window is given to this hook once shown, before it runs (tests).
   static void SetShowHook(std::function<void(WRanking&)> hook);
 

@@ -329,6 +329,33 @@ TEST_F(ScoreDeskTest, ThePlaceColoursTellWhatTheNextJoinAndTwentySecondsDo) {
   }
 }
 
+TEST_F(ScoreDeskTest, TheRankingWindowCopiesTheRankingAsAText) {
+  Open(true);
+  if (HasFatalFailure()) return;
+  WriteRanking({Received("Ann", 60000)});
+  desk->GameShown();
+  SetScore(100);
+  WRanking::SetShowHook([this](WRanking& w) {
+    app->PostCommand(&w, WRanking::kIdCopy, 0);
+    app->PostCommand(&w, 1, 0);
+  });
+  CommandEvent f4(Puz::kCmdRankingWindow, 0);
+  game.puz.HandleEvent(f4);
+  const std::string text = app->Wm().ClipboardText();
+  Ranking back;
+  ASSERT_TRUE(IsRankingText(text) && ParseRankingHeader(text, &back)) << text;
+  ParseRankingEntries(text, &back);
+  std::string key;
+  ASSERT_TRUE(RankingTextKeyGiven(text, &key));
+  EXPECT_EQ(key, RankingTextKey(back));
+  EXPECT_TRUE(back.SameWay(desk->Live().Current()));
+  EXPECT_TRUE(back.id.Matches(desk->GameCertificate().id.words[0]));
+  ASSERT_EQ(back.entries.size(), 2u);
+  EXPECT_EQ(back.entries[1].player, VString("Tester"));
+  // The program's own text is not taken back from the clipboard.
+  EXPECT_FALSE(desk->TakeClipboardText(text));
+}
+
 TEST_F(ScoreDeskTest, ARankingTextIsCheckedAndMerged) {
   Open(false);
   if (HasFatalFailure()) return;
