@@ -305,7 +305,8 @@ void ScoreDesk::ShowResult(const Ranking& ranking, const std::vector<int>& marke
     if (i >= 0) w->MarkRow(i);
   }
   w->help = help;
-  if (!marked.empty()) Sounds().PlaySound(kSoundDrop);
+  // The entry arrived in its place.
+  w->inserted = [] { Sounds().PlaySound(kSoundDrop); };
   w->Run();
 }
 

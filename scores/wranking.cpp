@@ -27,6 +27,8 @@ constexpr gfx::Colour kReceivedRow = gfx::Rgb(0, 128, 128);
 constexpr gfx::Colour kMarkedBack = gfx::Rgb(255, 255, 192);
 constexpr gfx::Colour kHeadText = gfx::Rgb(64, 64, 64);
 constexpr int kIdHelpButton = 119;
+// The window's own command: the next step of an insertion's slide.
+constexpr int kCmdSlideStep = 13453;
 constexpr int kTitleRanking = 535, kTitleFor = 503, kReceivedBand = 551;
 
 std::function<void(WRanking&)>& ShowHook() {
@@ -233,6 +235,32 @@ gfx::Colour WRanking::RowColour(int index) const {
   return kLocalRow;
 }
 
+int WRanking::RowTop(int index) const {
+  const int top = RowBox(index).t;
+  if (slide_step_ < 0 || slide_step_ >= kSlideSteps) return top;
+  const int done = slide_step_ * row_h_ / kSlideSteps;
+  // The row inserted comes up from the end; those it passes move down to make way.
+  if (index == slide_row_) {
+    const int from = RowBox(slide_from_).t;
+    return from + (top - from) * slide_step_ / kSlideSteps;
+  }
+  if (index > slide_row_ && index <= slide_from_) return top - row_h_ + done;
+  return top;
+}
+
+void WRanking::Slide() {
+  if (slide_step_ < 0) return;
+  slide_step_++;
+  App* app = App::Get();
+  if (Handle() != wm::kNoWindow) app->Wm().Invalidate(Handle());
+  if (slide_step_ < kSlideSteps) {
+    app->PostCommand(this, kCmdSlideStep, 0, static_cast<int64_t>(app->Ticks()) + kSlideStepMs);
+    return;
+  }
+  slide_step_ = -1;
+  if (inserted) inserted();
+}
+
 void WRanking::Paint(gfx::Dc& dc) {
   wm::WindowSystem& ws = App::Get()->Wm();
   const gfx::Box client = ws.ClientRect(Handle());
@@ -274,12 +302,22 @@ void WRanking::Paint(gfx::Dc& dc) {
   }
   dc.FillBox(gfx::Box::Xywh(kMargin, rows_y_ - 2, inner, 1), gfx::Rgb(128, 128, 128));
   dc.SetFont(row_font_);
+  // The numbers stay; the rows' contents may be sliding.
+  dc.SetTextColour(kHeadText);
   for (int i = 0; i < kMaxRankingEntries; i++) {
-    const gfx::Box row = RowBox(i);
-    if (std::find(marked_.begin(), marked_.end(), i) != marked_.end()) dc.FillBox(row, kMarkedBack);
-    dc.SetTextColour(i < Rows() ? RowColour(i) : kHeadText);
-    gfx::Box nb = gfx::Box::Xywh(kMargin, row.t, number_w_, row_h_);
+    gfx::Box nb = gfx::Box::Xywh(kMargin, RowBox(i).t, number_w_, row_h_);
     dc.DrawText(&nb, std::to_string(i + 1), gfx::kTextRight | gfx::kTextSingleLine);
+  }
+  for (int i = 0; i < kMaxRankingEntries; i++) {
+    gfx::Box row = RowBox(i);
+    row.t = RowTop(i);
+    row.b = row.t + row_h_;
+    if (std::find(marked_.begin(), marked_.end(), i) != marked_.end()) {
+      gfx::Box mark = row;
+      mark.l += number_w_ + 2;
+      dc.FillBox(mark, kMarkedBack);
+    }
+    dc.SetTextColour(i < Rows() ? RowColour(i) : kHeadText);
     const std::vector<std::string> cells = RowCells(i);
     for (size_t k = 0; k < cells.size() && k < columns_.size(); k++) {
       const Column& c = columns_[k];
@@ -301,6 +339,17 @@ int WRanking::Run() {
   const int wx = std::max(0, (ws.ScreenWidth() - size.x) / 2);
   const int wy = std::max(0, (ws.ScreenHeight() - size.y) / 2);
   ws.SetRect(Handle(), gfx::Box::Xywh(wx, wy, size.x, size.y));
+  if (!marked_.empty()) {
+    const int last = std::min(Rows(), kMaxRankingEntries) - 1;
+    if ((mode_ & kRankNoAnimation) || marked_[0] >= last) {
+      if (inserted) inserted();
+    } else {
+      slide_row_ = marked_[0];
+      slide_from_ = last;
+      slide_step_ = 0;
+      app->PostCommand(this, kCmdSlideStep, 0, static_cast<int64_t>(app->Ticks()) + kSlideStepMs);
+    }
+  }
   return Control::RunModalWithFocus(
       this, order_,
       [this](int id) {
@@ -344,6 +393,10 @@ intptr_t WRanking::HandleEvent(Event& ev) {
       }
       if (id == kIdHelpButton) {
         if (help) help(HelpTopic());
+        return ev.Handle();
+      }
+      if (id == kCmdSlideStep) {
+        Slide();
         return ev.Handle();
       }
       if (id == kIdCopy) {

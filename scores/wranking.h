@@ -45,8 +45,15 @@ class WRanking : public Window {
            int live_index = -1, bool hide_live = false);
   ~WRanking() override;
 
-  // Rows marked as just inserted (drawn highlighted).
+  // Rows marked as just inserted (drawn highlighted). Unless the mode says no animation, the
+  // first of them slides up from the end of the list into its place once the window shows,
+  // the rows it passes making way, and inserted is told when it arrived.
   void MarkRow(int index) { marked_.push_back(index); }
+  std::function<void()> inserted;
+  // The slide's progress: steps done of kSlideSteps, -1 when no slide runs.
+  int SlideStep() const { return slide_step_; }
+  static constexpr int kSlideSteps = 12;
+  static constexpr int kSlideStepMs = 25;
   // Lays out, shows and runs the window; the id it ended with (1, 2 or kIdMerge).
   int Run();
 
@@ -77,6 +84,9 @@ class WRanking : public Window {
   };
   void Layout();
   void Paint(gfx::Dc& dc);
+  // Where a row is drawn now (client y), the slide considered.
+  int RowTop(int index) const;
+  void Slide();
   bool Custom() const;
   int Rows() const;
 
@@ -86,6 +96,7 @@ class WRanking : public Window {
   int live_;
   bool hide_live_;
   std::vector<int> marked_;
+  int slide_row_ = -1, slide_from_ = -1, slide_step_ = -1;
   std::shared_ptr<const gfx::Font> head_font_, row_font_, button_font_;
   std::vector<Column> columns_;
   int width_ = 400, height_ = 300;

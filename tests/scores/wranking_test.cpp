@@ -17,8 +17,9 @@ class RankingWindowTest : public ::testing::Test {
  protected:
   RankingWindowTest() {
     StartEnglish("wranking_dix");
-    app = std::make_unique<App>(
-        std::make_unique<wm::WindowSystem>(std::make_unique<wm::HeadlessBackend>(800, 600)));
+    auto backend = std::make_unique<wm::HeadlessBackend>(800, 600);
+    hb = backend.get();
+    app = std::make_unique<App>(std::make_unique<wm::WindowSystem>(std::move(backend)));
   }
   ~RankingWindowTest() override {
     app.reset();
@@ -32,6 +33,7 @@ class RankingWindowTest : public ::testing::Test {
     w->Destroy(0);
     return rows;
   }
+  wm::HeadlessBackend* hb = nullptr;
   std::unique_ptr<App> app;
 };
 
@@ -83,4 +85,29 @@ TEST_F(RankingWindowTest, CustomLevelShowsPiecesAndNoJoinShareAndAZeroBestShowsN
   EXPECT_EQ(rows[0][3], "100");  // joins without a share
   EXPECT_EQ(rows[0][7], "");
   EXPECT_EQ(rows[1][7], "");
+}
+
+TEST_F(RankingWindowTest, AnInsertedRowSlidesIntoPlaceAndIsToldOnceItArrived) {
+  Ranking r;
+  r.title = "Lake";
+  r.columns = 6;
+  r.rows = 4;
+  for (int i = 0; i < 5; i++) r.entries.push_back(Entry("P", 5000 - i * 100, 10));
+  auto* w = new WRanking(nullptr, &r, nullptr, kRankNoLoop | kRankBlackRows);
+  w->MarkRow(1);
+  int told = 0, sliding = 0;
+  w->inserted = [&] {
+    told++;
+    app->PostCommand(w, 1, 0);
+  };
+  // Time moves on by a step's length at every idle pass.
+  const WindowRef ref = w->Ref();
+  app->SetIdleRoutine([&] {
+    if (app->IsAlive(ref) && w->SlideStep() > 0) sliding++;
+    hb->Advance(WRanking::kSlideStepMs);
+  });
+  EXPECT_EQ(w->Run(), 1);
+  app->SetIdleRoutine(nullptr);
+  EXPECT_EQ(told, 1);
+  EXPECT_GE(sliding, WRanking::kSlideSteps / 2);
 }
