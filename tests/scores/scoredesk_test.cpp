@@ -356,6 +356,29 @@ TEST_F(ScoreDeskTest, TheRankingWindowCopiesTheRankingAsAText) {
   EXPECT_FALSE(desk->TakeClipboardText(text));
 }
 
+TEST_F(ScoreDeskTest, ADoubleClickOnARowShowsItsGameAsACertificate) {
+  Open(true);
+  if (HasFatalFailure()) return;
+  WriteRanking({Received("Ann", 60000)});
+  desk->GameShown();
+  SetScore(100);
+  std::vector<std::string> lines;
+  WBaseInfo::SetShowHook([&](WBaseInfo& w) {
+    lines.push_back(app->Wm().Title(w.Handle()));
+    hb->KeyDown(wm::kKeyEnter);
+  });
+  WRanking::SetShowHook([&](WRanking& w) {
+    const gfx::Box row = w.RowBox(0);
+    const gfx::Pt at = app->Wm().ClientToScreen(w.Handle(), {row.l + 40, row.t + 3});
+    hb->Click(at.x, at.y);
+    hb->Click(at.x, at.y);
+    app->PostCommand(&w, 1, 0);
+  });
+  desk->OpenRankingWindow();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Score certificate");
+}
+
 TEST_F(ScoreDeskTest, ARankingTextIsCheckedAndMerged) {
   Open(false);
   if (HasFatalFailure()) return;
