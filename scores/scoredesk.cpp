@@ -194,6 +194,8 @@ void ScoreDesk::HideMiniScore() {
 
 void ScoreDesk::OpenRankingWindow() {
   if (!live_.Active()) return;
+  // The game's entry as it stands now, time played included.
+  game_.stats.Recompute();
   game_.stats.PauseClock();
   auto* w = new WRanking(main_, &live_.Current(), nullptr, kRankCopyable, live_.Position(),
                          ScoreHidden());
