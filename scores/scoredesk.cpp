@@ -13,6 +13,8 @@
 #include "framework/app.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
+#include "platform/gfx/dc.h"
+#include "platform/sys/clock.h"
 #include "puzzle/puzzlefile.h"
 #include "scores/encrbits.h"
 #include "scores/giftranking.h"
@@ -220,8 +222,35 @@ void ScoreDesk::OpenRankingWindow() {
     c.entry.pieces = static_cast<int16_t>(c.columns * c.rows);
     RunCertWindow(w, c, kCertEntry);
   };
+  // Closing, the ranking goes back into the score window: frames fly from the one to the other.
+  w->closing = [this](const gfx::Box& from) {
+    WMiniScore* m = mini_.Get();
+    if (m == nullptr || (game_.puz.hooks.options & kOptNoCloseEffect)) return;
+    FlyFrames(from, App::Get()->Wm().WindowRectOnScreen(m->Handle()));
+  };
   w->Run();
   game_.stats.ResumeClock();
+}
+
+void ScoreDesk::FlyFrames(const gfx::Box& from, const gfx::Box& to) {
+  wm::WindowSystem& ws = App::Get()->Wm();
+  constexpr int kSteps = 10;
+  constexpr int kStepMs = 16;
+  constexpr gfx::Colour kFrameColour = gfx::Rgb(255, 255, 255);
+  auto frame = [&](int step) {
+    const auto lerp = [&](int a, int b) { return a + (b - a) * step / kSteps; };
+    return gfx::Box{lerp(from.l, to.l), lerp(from.t, to.t), lerp(from.r, to.r), lerp(from.b, to.b)};
+  };
+  // Each frame is drawn on the overlay, which is XORed over the screen, and painted black again
+  // to take it away (black leaves the screen as it is).
+  for (int step = 0; step <= kSteps; step++) {
+    const gfx::Box box = frame(step);
+    ws.DrawOverlay(box, [&](gfx::Dc& dc) { dc.FrameBox(box, gfx::Brush::Solid(kFrameColour), 2); });
+    ws.Flush();
+    plat::SleepMs(kStepMs);
+    ws.DrawOverlay(box, [&](gfx::Dc& dc) { dc.FrameBox(box, gfx::Brush::Solid(0), 2); });
+  }
+  ws.Flush();
 }
 
 Certificate ScoreDesk::GameCertificate() const {

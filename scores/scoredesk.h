@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/windowref.h"
+#include "platform/gfx/gfxtypes.h"
 #include "scores/certificate.h"
 #include "scores/liveranking.h"
 #include "scores/wminiscore.h"
@@ -77,6 +78,8 @@ class ScoreDesk {
   bool InsertInto(const Ranking& identity, const std::vector<RankingEntry>& entries,
                   unsigned result_mode);
   bool SameAsGame(const Ranking& r) const;
+  // Frames flying from one screen rectangle to another, the window closing into the other.
+  static void FlyFrames(const gfx::Box& from, const gfx::Box& to);
   // The puzzles folder that holds the gift rankings.
   std::string GiftFolder() const;
 

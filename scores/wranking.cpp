@@ -388,6 +388,7 @@ intptr_t WRanking::HandleEvent(Event& ev) {
       if (id == 13) id = 2;
       if (id == 1 || id == 2 || id == kIdMerge) {
         ev.Handle();
+        if (closing && id != kIdMerge) closing(App::Get()->Wm().WindowRectOnScreen(Handle()));
         Destroy(id);
         return 0;
       }

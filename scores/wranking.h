@@ -70,6 +70,8 @@ class WRanking : public Window {
   std::function<void(int topic)> help;
   // The copy button (mode kRankCopyable).
   std::function<void()> copy_text;
+  // Told with the window's place on the screen as OK or Close closes it.
+  std::function<void(const gfx::Box& screen)> closing;
   // Every ranking window is given to this hook once shown, before it runs (tests).
   static void SetShowHook(std::function<void(WRanking&)> hook);
 
