@@ -45,6 +45,8 @@
 #include "puzzle/makepuzzle.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
+#include "scores/puzzleowner.h"
+#include "scores/scoredesk.h"
 #include "shelf/shelves.h"
 #include "shelf/wdir.h"
 
@@ -105,6 +107,7 @@ GameMainWindow::GameMainWindow(const char* file) : file_(file) {}
 
 GameMainWindow::~GameMainWindow() {
   help::SetReadingHook(nullptr);
+  scores_.reset();
 }
 
 void GameMainWindow::GameClosing() {
@@ -163,6 +166,9 @@ void GameMainWindow::Opened() {
   WSPuz::click_release_mode = click_release >= 0 && click_release <= 2 ? click_release : 0;
   aids_->Install();
   WireCommands();
+  scores_ = std::make_unique<ScoreDesk>(game_, this);
+  scores_->help = [](int topic) { help::Show(topic); };
+  scores_->Install();
   if (file_.IsBlank()) {
     // No file to open: the shelf window comes up on the file played last.
     first_select_ = Settings().Get("Main", "LastPuz");
@@ -304,6 +310,7 @@ void GameMainWindow::Idle() {
   if (board_ == nullptr || aids_ == nullptr) return;
   wm::WindowSystem& ws = App::Get()->Wm();
   aids_->Idle();
+  if (scores_ != nullptr) scores_->Idle();
   Puz& puz = game_.puz;
   const bool quiet = puz.picked == nullptr && ws.ModalWindow() == wm::kNoWindow;
   const int32_t now = static_cast<int32_t>(game_.stats.Now());
@@ -394,8 +401,13 @@ MakerHooks GameMainWindow::MakingHooks() {
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
     return true;
   };
-  // The puzzle made is shown on its shelf, selected.
-  hooks.made = [this](const VString& path) { OpenShelf(path); };
+  // The puzzle made is shown on its shelf, selected; the player who made it owns it.
+  hooks.made = [this](const VString& path) {
+    uint32_t id = 0;
+    if (PuzzleShortId(path.c_str(), &id))
+      SetPuzzleOwner(id, Settings().Get("Main", "Player").c_str());
+    OpenShelf(path);
+  };
   return hooks;
 }
 
@@ -537,6 +549,7 @@ void GameMainWindow::ShowGame() {
   if (!game_.Title().IsEmpty()) ws.SetTitle(Handle(), game_.Title().c_str());
   if (board_ != nullptr) ws.SetFocus(board_->Handle());
   game_.stats.ResumeAll();
+  if (scores_ != nullptr) scores_->GameShown();
 }
 
 intptr_t GameMainWindow::HandleEvent(Event& ev) {
@@ -575,8 +588,16 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
   if (ev.code == EV_CLIPBOARD) {
     // The question runs a loop of its own, in which the program may end and this window go:
     // nothing of it is touched afterwards.
+    ev.Handle();
+    wm::WindowSystem& ws = App::Get()->Wm();
+    // A text from another program: a certificate, a ranking or a gift certificate is taken by
+    // its reader; anything else may be a picture.
+    if (scores_ != nullptr && ws.ModalWindow() == wm::kNoWindow && game_.puz.picked == nullptr &&
+        scores_->TakeClipboardText(ws.ClipboardText())) {
+      return 0;
+    }
     OfferClipboardPicture();
-    return ev.Handle();
+    return 0;
   }
   // Keys and commands that reach the main window (the board does not have the focus) go to
   // the game object's table as the board's own do.
@@ -588,6 +609,7 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
     // The board windows work on the game, which goes with this object: they go first.
     App::Get()->SetIdleRoutine(nullptr);
     SaveOptions();
+    scores_.reset();
     aids_.reset();
     if (WPuz* board = board_ref_.Get()) board->Destroy(0);
     board_ = nullptr;
@@ -694,6 +716,7 @@ bool GameMainWindow::OpenGameOptionsWindow() {
   if ((changed & kGameBoxesHidden) && aids_ != nullptr) {
     aids_->boxes.HideCollapsed((game_.game_options & kGameBoxesHidden) != 0);
   }
+  if (scores_ != nullptr && game_.HasGame()) scores_->GameOptionsChanged(before);
   // A game that now saves itself, or plays in competition, needs its name at once.
   if ((changed & game_.game_options & (kGameCompetition | kGameAutoSave)) && game_.HasGame()) {
     ShowUnlessCancelled(SaveNewGameIfAsked(this, game_));

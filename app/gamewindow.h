@@ -12,6 +12,7 @@
 
 class WPuz;
 class PlayAids;
+class ScoreDesk;
 
 // The main window with the game in it: the main board fills its client area, painted over the
 // board background of section "Bkg", with the game's sounds, the play aids (preview, loupe,
@@ -27,6 +28,7 @@ class GameMainWindow : public MainWindow {
 
   GameSession& Game() { return game_; }
   WPuz* Board() { return board_; }
+  ScoreDesk* Scores() { return scores_.get(); }
 
   // Opens a file into the game: a puzzle through the load dialog, a saved game after its
   // password. The running game is offered to be saved first. True when a game was opened.
@@ -99,6 +101,7 @@ class GameMainWindow : public MainWindow {
   WPuz* board_ = nullptr;
   WindowRefOf<WPuz> board_ref_;  // asked when the board may have gone first
   std::unique_ptr<PlayAids> aids_;
+  std::unique_ptr<ScoreDesk> scores_;
   // The idle routine posted the shelf command and it has not run yet.
   bool shelf_posted_ = false;
   // What the first shelf window selects (the file played last).

@@ -1,6 +1,11 @@
 #include "app/info.h"
 
+#include <strings.h>
+
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -10,6 +15,9 @@
 #include "puzzle/headertext.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/savedgame.h"
+#include "scores/giftranking.h"
+#include "scores/ranking.h"
+#include "scores/scoretext.h"
 
 namespace {
 
@@ -295,10 +303,131 @@ int RunSavedGameInfo(const char* path, bool json, FILE* out) {
   return std::fflush(out) == 0 ? 0 : 1;
 }
 
+// A ranking file's identity comes from its name: the puzzle's file name, the level digit, "R"
+// without rotation and the cut style's letter.
+Json RankingIdentity(const std::string& path) {
+  const std::string name = std::filesystem::path(path).stem().string();
+  const std::string ext = std::filesystem::path(path).extension().string();
+  Json id = {{"puzzle_file", Utf8(name.c_str())}};
+  if (ext.size() >= 2 && ext[1] >= '0' && ext[1] <= '5') {
+    id["level"] = ext[1] - '0';
+    id["no_rotation"] = ext.find('R', 2) != std::string::npos;
+    int style = 0;
+    for (int s = 1; s < 6; s++) {
+      if (ext.find(scoretext::StyleLetter(s), 2) != std::string::npos) style = s;
+    }
+    id["cut_style"] = style;
+  }
+  return id;
+}
+
+int PrintJsonOrText(FILE* out, bool json, const Json& j, const std::function<void()>& text) {
+  if (json) {
+    std::fprintf(out, "%s\n", j.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+  } else {
+    text();
+  }
+  return std::fflush(out) == 0 ? 0 : 1;
+}
+
+int RunRankingInfo(const char* path, const std::vector<RankingEntry>& entries, bool json,
+                   FILE* out) {
+  Json list = Json::array();
+  for (const RankingEntry& e : entries) {
+    list.push_back({{"key", Utf8(e.key)},
+                    {"player", Utf8(e.player)},
+                    {"pack_owner", Utf8(e.pack_owner)},
+                    {"score", e.score},
+                    {"time_ms", e.time},
+                    {"helps", e.helps},
+                    {"moves", e.moves},
+                    {"solved", e.solved},
+                    {"pieces", e.pieces},
+                    {"extra", Utf8(e.extra)}});
+  }
+  const Json id = RankingIdentity(path);
+  Json j = {{"ranking", true}, {"identity", id}, {"entries", list}};
+  return PrintJsonOrText(out, json, j, [&] {
+    std::fprintf(out, "%-22s%s\n", "Ranking file", Utf8(path).c_str());
+    std::fprintf(out, "%-22s%s\n", "Identity", id.dump().c_str());
+    int n = 1;
+    for (const RankingEntry& e : entries) {
+      std::fprintf(out, "%2d. %s (%s) owner %s: score %d, time %s, helps %d, moves %d, solved %d",
+                   n++, Utf8(e.player).c_str(), Utf8(e.key).c_str(), Utf8(e.pack_owner).c_str(),
+                   e.score, scoretext::TimeText(e.time).c_str(), e.helps, e.moves, e.solved);
+      if (e.pieces) std::fprintf(out, ", pieces %d", e.pieces);
+      std::fprintf(out, "\n");
+    }
+  });
+}
+
+int RunGiftRankingInfo(const char* path, bool json, FILE* out) {
+  std::vector<uint8_t> bytes;
+  Status st = ReadWholeFile(path, bytes);
+  if (st.Failed()) return PrintError(out, json, st);
+  MaskRankingBytes(bytes.data(), bytes.size());
+  GiftRanking r;
+  if (!ParseGiftRankingText(std::string(bytes.begin(), bytes.end()), &r)) {
+    return PrintError(out, json, Status(kErrNotRecognised, path));
+  }
+  Json list = Json::array();
+  for (const GiftEntry& e : r.entries) {
+    list.push_back({{"player", Utf8(e.player)},
+                    {"points", e.points},
+                    {"time_ms", e.time},
+                    {"helps", e.helps},
+                    {"solved", e.solved},
+                    {"moves", e.moves}});
+  }
+  char id[16];
+  std::snprintf(id, sizeof id, "0x%X", r.id);
+  Json j = {{"gift_ranking", true},
+            {"identity",
+             {{"title", Utf8(r.title)},
+              {"puzzle_id", id},
+              {"pieces", r.pieces},
+              {"no_rotation", (r.options & kRankNoRotation) != 0},
+              {"cut_style", r.style}}},
+            {"entries", list}};
+  return PrintJsonOrText(out, json, j, [&] {
+    std::fprintf(out, "%-22s%s\n", "Gift ranking", Utf8(path).c_str());
+    std::fprintf(out, "%-22s%s\n", "Title", Utf8(r.title).c_str());
+    std::fprintf(out, "%-22s%s\n", "Puzzle id", id);
+    std::fprintf(out, "%-22s%d\n", "Pieces", r.pieces);
+    int n = 1;
+    for (const GiftEntry& e : r.entries) {
+      std::fprintf(out, "%2d. %s: points %d, time %s, helps %d, solved %d, moves %d\n", n++,
+                   Utf8(e.player).c_str(), e.points, scoretext::TimeText(e.time).c_str(), e.helps,
+                   e.solved, e.moves);
+    }
+  });
+}
+
 }  // namespace
 
 int RunPuzzleInfo(const char* path, bool json, FILE* out) {
   if (IsSavedGamePath(path)) return RunSavedGameInfo(path, json, out);
+  const std::string p(path);
+  if (p.size() > 12 && strcasecmp(p.c_str() + p.size() - 12, ".GiftRanking") == 0) {
+    return RunGiftRankingInfo(path, json, out);
+  }
+  {
+    // A ranking file is told by its masked begin marker.
+    std::vector<uint8_t> bytes;
+    Status rst = ReadWholeFile(path, bytes);
+    if (rst.Ok() && bytes.size() >= 7) {
+      MaskRankingBytes(bytes.data(), bytes.size());
+      if (std::memcmp(bytes.data(), "QVRRBOF", 7) == 0) {
+        std::vector<RankingEntry> entries;
+        if (!ParseRankingBytes(bytes.data(), bytes.size(), &entries)) {
+          return PrintError(out, json, Status(kErrBadFile, path));
+        }
+        return RunRankingInfo(path, entries, json, out);
+      }
+    } else {
+      rst.Take();
+    }
+  }
   std::vector<uint8_t> bytes;
   Status st = ReadWholeFile(path, bytes);
   if (st.Failed()) return PrintError(out, json, st);

@@ -28,6 +28,7 @@
 #include "platform/sys/timestamps.h"
 #include "platform/sys/workdir.h"
 #include "puzzle/puzzlefile.h"
+#include "scores/scoredesk.h"
 #include "shelf/dircache.h"
 #include "shelf/shelffiles.h"
 
@@ -228,6 +229,7 @@ int RunStartup(const CommandLine& line, StartupReport& report) {
   // puzzle and saved game the program writes.
   DirCache::SetAbnormalEnd(report.abnormal_end);
   InstallShelfFileHook();
+  InstallRankingShelfHooks();
   settings.Set("AbEnd", "1");
 
   if (IsPictureName(line.file)) {

@@ -234,3 +234,7 @@ intptr_t GameDialog::HandleEvent(Event& ev) {
   }
   return Window::HandleEvent(ev);
 }
+
+bool NameTravels(const char* name) {
+  return name == nullptr || std::strpbrk(name, ";\t\r\n") == nullptr;
+}

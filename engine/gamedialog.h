@@ -18,6 +18,12 @@ class Font;
 class Surface;
 }  // namespace gfx
 
+// Whether a name typed by the player (a puzzle's title, a player's name) can travel in the
+// ranking texts and certificates, which ";", tabs and line ends divide into fields; the message
+// that refuses one that cannot.
+bool NameTravels(const char* name);
+constexpr int kMsgNameCannotTravel = 13402;
+
 // A modal dialog of the game laid out by hand from the platform's controls: a pop-up with
 // caption and close box whose client area has a fixed size, centred on the screen, with texts
 // and pictures it paints itself. Tab, the arrows in a radio group, Enter and Escape work as in

@@ -223,6 +223,7 @@ bool GameSession::CheckSave(const std::function<int()>& ask, const std::function
 }
 
 void GameSession::CloseGame() {
+  if (closing && HasGame()) closing();
   puz.Close();
   puz.boxes.clear();
   stats.ResetStats();
@@ -605,6 +606,7 @@ Status GameSession::SaveGame(const char* path, bool automatic) {
     puz.gs_flags &= ~GS_CHANGED;
     Settings().Set("Main", "LastPuz", NameOf(path));
   }
+  if (saved) saved();
   return Status();
 }
 

@@ -127,6 +127,9 @@ class GameSession {
   // allows, with that window's size; false stops the loading (error 1, taken). Without it the
   // game loads. Either way pieces left outside the board are brought back onto it.
   std::function<bool(int width, int height)> confirm_window_size;
+  // Told after the game was written to its saved game, and when the game is closed.
+  std::function<void()> saved;
+  std::function<void()> closing;
   uint32_t last_save_tick = 0;
 
   // The game as a saved game holds it, and back.

@@ -163,24 +163,20 @@ class Puz : public EventHandler {
   static constexpr int kCmdArrange = 1103;
   static constexpr int kCmdPreviewWindow = 1104;
   static constexpr int kCmdOptions = 1106;
-  static constexpr int kCmdScores = 1107;
   static constexpr int kCmdSpecialOptions = 1112;
   static constexpr int kCmdShelf = 1132;
   static constexpr int kCmdMakePuzzle = 1300;
   static constexpr int kCmdPieceSize = 1303;
-  static constexpr int kCmdRanking = 3020;
   static constexpr int kCmdBackground = 6018;
   static constexpr int kCmdClose = 13;
   static constexpr int kCmdMaximise = 11;
   static constexpr int kCmdExit = 111;
   static constexpr int kCmdGuideToggle = 1130;
-  static constexpr int kCmdScoresAtPlace = 1108;
   static constexpr int kCmdLastPuzzle = 1133;
   static constexpr int kCmdGift = 1400;
   static constexpr int kCmdHideClock = 2526;
   static constexpr int kCmdRemoveActionBar = 2530;
   static constexpr int kCmdSounds = 2550;
-  static constexpr int kCmdScoreSummary = 5020;
   static constexpr int kCmdAbout = 114;
   static constexpr int kCmdEdgesOnly = 1117;
   static constexpr int kCmdHomePage = 1174;
@@ -190,6 +186,13 @@ class Puz : public EventHandler {
   static constexpr uint16_t kEvDropHeld = 129;
   static constexpr uint16_t kEvAnswerSeven = 130;
   static constexpr uint16_t kEvSwallowed = 131;
+  // The score commands; their windows are the scores subsystem's, reached through the hooks.
+  static constexpr int kCmdScoreWindow = 1107;
+  static constexpr int kCmdScoreWindowAtPlace = 1108;
+  static constexpr int kCmdRankingWindow = 3020;
+  static constexpr int kCmdGiftRankings = 5020;
+  static constexpr int kCmdCertificate = 13450;
+  static constexpr int kCmdGiftCertificate = 13451;
   // The argument a menu item sends with its command: the switches go the other way from how
   // they are now.
   intptr_t MenuArgument(int id) const;

@@ -49,9 +49,9 @@ constexpr KeyCommand kKeyCommands[] = {
     {Down('R', kCtrl | kAlt), Puz::kCmdArrange, 0},
     {Down('S', kCtrl), Puz::kCmdSave, 0},
     {Down(wm::kKeyF12, kCtrl), Puz::kCmdSpecialOptions, 0},
-    {Down(wm::kKeyF1 + 1), Puz::kCmdOptions, 0},      // F2
-    {Down(wm::kKeyF1 + 2), Puz::kCmdGameOptions, 0},  // F3
-    {Down(wm::kKeyF1 + 3), Puz::kCmdRanking, 0},      // F4
+    {Down(wm::kKeyF1 + 1), Puz::kCmdOptions, 0},        // F2
+    {Down(wm::kKeyF1 + 2), Puz::kCmdGameOptions, 0},    // F3
+    {Down(wm::kKeyF1 + 3), Puz::kCmdRankingWindow, 0},  // F4
     {Down(wm::kKeySpace), Puz::kCmdPreviewWindow, 0},
     {Down(wm::kKeyPad0), Puz::kCmdPreviewWindow, 0},
 };
@@ -284,8 +284,12 @@ bool Puz::Command(int id, intptr_t arg) {
       hooks.options |= kOptNoActionBar;
       if (hooks.commands.count(id)) hooks.commands[id](arg);
       return true;
-    case kCmdRanking:
+    case kCmdRankingWindow:
       if (free && game_ != nullptr && (game_->game_options & kGameCompetition)) Hook(id, arg);
+      return true;
+    case kCmdCertificate:
+    case kCmdGiftCertificate:
+      if (has_puzzle && free) Hook(id, arg);
       return true;
     case help::kCmdHelp:
       if (hooks.help) {
@@ -304,14 +308,14 @@ bool Puz::Command(int id, intptr_t arg) {
     case kCmdAbout:
     case kCmdHideCollapsedBoxes:
     case kCmdShowCollapsedBoxes:
-    case kCmdScores:
-    case kCmdScoresAtPlace:
+    case kCmdScoreWindow:
+    case kCmdScoreWindowAtPlace:
     case kCmdSpecialOptions:
     case kCmdLastPuzzle:
     case kCmdHomePage:
     case kCmdGift:
     case kCmdSounds:
-    case kCmdScoreSummary:
+    case kCmdGiftRankings:
     case kCmdBackground:
       Hook(id, arg);
       return true;
@@ -554,7 +558,7 @@ VString Puz::ShortcutText(int command) {
       return VString("F2");
     case kCmdGameOptions:
       return VString("F3");
-    case kCmdRanking:
+    case kCmdRankingWindow:
       return VString("F4");
     case kCmdMakePuzzle:
       return VString::Concat(ctrl, "C");
@@ -617,7 +621,14 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   item(kCmdSaveAs)->enabled = has_puzzle;
   item(kCmdShelf);
   menu.AddItem(0);
-  item(kCmdScores);
+  item(kCmdScoreWindow)->enabled = has_puzzle;
+  const bool competition = game_ != nullptr && (game_->game_options & kGameCompetition);
+  item(kCmdRankingWindow)->enabled = has_puzzle && competition;
+  item(kCmdCertificate)->enabled = has_puzzle;
+  if (game_ != nullptr && hooks.gift_puzzle && hooks.gift_puzzle()) {
+    item(kCmdGiftCertificate)->enabled = has_puzzle;
+  }
+  if (hooks.has_gift_rankings && hooks.has_gift_rankings()) item(kCmdGiftRankings);
   item(kCmdOptions);
   menu.AddItem(0);
   item(help::kCmdHelp);

@@ -89,6 +89,10 @@ struct PuzHooks {
   // A file dropped on the main board (the first of the files dropped together): a picture to
   // make a puzzle from, or a puzzle or saved game to open. Missing: dropped files are ignored.
   std::function<void(const char* path)> drop_file;
+  // Whether the puzzle played was made as a gift (its menu offers the gift certificate), and
+  // whether any gift ranking exists (the menu offers the list of them).
+  std::function<bool()> gift_puzzle;
+  std::function<bool()> has_gift_rankings;
 
   // The player's option word ("Options4") and the loupe key (a virtual key and the modifiers
   // that go with it; key 0: no loupe key).

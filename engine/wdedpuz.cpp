@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/gamedialog.h"
 #include "engine/gamesession.h"
 #include "engine/wedpuz.h"
 #include "foundation/textfmt.h"
@@ -85,6 +86,10 @@ PanelCheck CheckPanel(const PanelValues& v, int out_w, int out_h) {
   if (title.IsEmpty()) {
     c.control = kIdTitle;
     c.message = 804;
+    c.levels.clear();
+  } else if (!NameTravels(title)) {
+    c.control = kIdTitle;
+    c.message = kMsgNameCannotTravel;
     c.levels.clear();
   }
   return c;

@@ -160,6 +160,12 @@ bool WSaveAs::Accept(int id) {
   }
   VString player = TextOf(kIdPlayer);
   player.Trim();
+  // Rankings and certificates carry the name in texts that ";" and line ends divide.
+  if (!NameTravels(player)) {
+    MessageBoxId(this, kMsgNameCannotTravel, kMbOk | kMbIconExclamation);
+    Focus(kIdPlayer);
+    return false;
+  }
 
   // A new password is typed twice; the field left empty keeps the game's password.
   const VString typed = TextOf(kIdPassword);

@@ -143,7 +143,7 @@ Status CarryOutMove(const MovePlan& plan) {
   // Every copy is there and sound: now the originals may go.
   ShelfHooks& hooks = TheShelfHooks();
   if (hooks.move_rankings) {
-    Status st = hooks.move_rankings(plan.puzzle_from, plan.puzzle_to);
+    Status st = hooks.move_rankings(plan);
     if (st.Failed()) st.Show();
   }
   for (const auto& [from, to] : plan.saves) {
@@ -164,7 +164,7 @@ Status CarryOutCopy(const MovePlan& plan) {
   if (copied.Failed()) return copied;
   ShelfHooks& hooks = TheShelfHooks();
   if (hooks.copy_rankings) {
-    Status st = hooks.copy_rankings(plan.puzzle_from, plan.puzzle_to);
+    Status st = hooks.copy_rankings(plan);
     if (st.Failed()) st.Show();
   }
   for (const auto& [from, to] : plan.saves) NotifyFileChanged(to);

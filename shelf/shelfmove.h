@@ -7,13 +7,17 @@
 #include "foundation/status.h"
 #include "foundation/vstring.h"
 
+struct MovePlan;
+
 // How the shelf reaches the rankings of a puzzle, which live in another subsystem: the program
 // sets these at start (the scores subsystem fills them). Unset, nothing is done with rankings.
 struct ShelfHooks {
-  // The rankings of a puzzle follow it to its new path (another shelf, maybe another name).
-  std::function<Status(const char* old_puzzle, const char* new_puzzle)> move_rankings;
-  // A copy of a puzzle put onto a shelf gets a copy of its rankings.
-  std::function<Status(const char* puzzle, const char* copy)> copy_rankings;
+  // The rankings of a puzzle follow it to its new path (another shelf, maybe another name),
+  // their entries of the saved games moved with it taking the games' new names.
+  std::function<Status(const MovePlan& plan)> move_rankings;
+  // A copy of a puzzle put onto a shelf gets a copy of its rankings, named as move_rankings
+  // names them; the source's rankings stay.
+  std::function<Status(const MovePlan& plan)> copy_rankings;
   // The rankings of a deleted puzzle go with it.
   std::function<Status(const char* puzzle)> remove_rankings;
 };

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "puzzle/savedgame.h"
+#include "scores/giftranking.h"
+#include "scores/ranking.h"
 #include "support/testenv.h"
 
 namespace {
@@ -200,3 +202,48 @@ TEST(PuzzleInfo, SavedGamesShowTheirFieldsButNeverThePassword) {
 }
 
 }  // namespace
+
+TEST(RankingInfo, DescribesRankingAndGiftRankingFilesWithEveryEntry) {
+  const std::string dir = testenv::NewDir("info_rankings");
+  Ranking r;
+  r.puzzle_path = (dir + "/lake.puz").c_str();
+  r.level = 5;
+  r.options = kRankNoRotation;
+  r.style = 2;
+  RankingEntry e;
+  e.key = "my game";
+  e.player = "Ann";
+  e.pack_owner = "@mzxw6";
+  e.score = 4321;
+  e.time = 61200;
+  e.pieces = 120;
+  r.entries = {e};
+  ASSERT_TRUE(r.Write().Ok());
+  std::string text;
+  ASSERT_EQ(Info(dir + "/scores/lake.5RS", true, text), 0) << text;
+  nlohmann::json j = nlohmann::json::parse(text);
+  EXPECT_EQ(j["identity"]["level"], 5);
+  EXPECT_EQ(j["identity"]["no_rotation"], true);
+  EXPECT_EQ(j["identity"]["cut_style"], 2);
+  ASSERT_EQ(j["entries"].size(), 1u);
+  EXPECT_EQ(j["entries"][0]["pack_owner"], "@mzxw6");  // as stored, never unscrambled
+  EXPECT_EQ(j["entries"][0]["pieces"], 120);
+  ASSERT_EQ(Info(dir + "/scores/lake.5RS", false, text), 0);
+  EXPECT_NE(text.find("Ann (my game) owner @mzxw6: score 4321"), std::string::npos) << text;
+
+  GiftRanking g;
+  g.title = "Lake";
+  g.id = 0xABC;
+  g.pieces = 80;
+  g.entries = {GiftEntry{1000, 99, "Zoe", 0, 2, 3}};
+  const std::string gift = GiftRankingPath(dir, g.id, "Lake");
+  ASSERT_TRUE(WriteGiftRanking(gift, g).Ok());
+  ASSERT_EQ(Info(gift, true, text), 0) << text;
+  j = nlohmann::json::parse(text);
+  EXPECT_EQ(j["identity"]["puzzle_id"], "0xABC");
+  EXPECT_EQ(j["entries"][0]["player"], "Zoe");
+  // A damaged ranking file is an error, not a crash.
+  std::string bytes = testenv::ReadText(dir + "/scores/lake.5RS");
+  testenv::WriteText(dir + "/scores/lake.5RS", bytes.substr(0, bytes.size() - 3));
+  EXPECT_EQ(Info(dir + "/scores/lake.5RS", true, text), 1);
+}

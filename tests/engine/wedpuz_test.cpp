@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/background.h"
+#include "engine/gamedialog.h"
 #include "engine/gamesession.h"
 #include "engine/wdedpuz.h"
 #include "foundation/file.h"
@@ -259,6 +260,14 @@ TEST(MakingPanelChecks, TheFirstRefusedControlWins) {
        kErrPiecesTooSmall,
        0},
       {"blank title", {"10", "", "", "", ""}, true, "   ", kIdTitle, 804, 0, 0},
+      {"title no ranking text can carry",
+       {"10", "", "", "", ""},
+       true,
+       "Lake; dawn",
+       kIdTitle,
+       kMsgNameCannotTravel,
+       0,
+       0},
       {"levels before the title", {"0", "", "", "", ""}, true, "", kIdLevel0, 807, 0, 0},
   };
   for (const Case& c : cases) {

@@ -224,6 +224,18 @@ TEST_F(SaveDialogTest, ExistingSavedGameReplacedOrRefused) {
 
 // Cancelling the dialog of a game that was to save itself switches that off and says so; the
 // question before closing a changed game gives its three answers.
+TEST_F(SaveDialogTest, APlayerNameThatRankingsCannotCarryIsRefused) {
+  box_texts.clear();
+  // The refusal is answered, then the dialog (still open) is cancelled.
+  OnBox([&](MUBox&) { Key(wm::kKeyEnter); }, [&] { Key(wm::kKeyEscape); });
+  FillSave("game", "Ann;Bob", "", 1);
+  Status st = SaveGameWithDialog(nullptr, game, 0);
+  EXPECT_EQ(st.Take(), 1);
+  ASSERT_EQ(box_texts.size(), 1u);
+  EXPECT_NE(box_texts[0].find("cannot hold"), std::string::npos) << box_texts[0];
+  EXPECT_EQ(game.saved_path.Length(), 0);
+}
+
 TEST_F(SaveDialogTest, CancelAndTheClosingQuestion) {
   game.game_options |= kGameAutoSave;
   box_texts.clear();

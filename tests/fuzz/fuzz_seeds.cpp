@@ -17,6 +17,10 @@
 #include "platform/gfx/png.h"
 #include "puzzle/jpegcodec.h"
 #include "puzzle/savedgame.h"
+#include "scores/certificate.h"
+#include "scores/encrbits.h"
+#include "scores/giftranking.h"
+#include "scores/rankingtext.h"
 
 namespace {
 
@@ -191,5 +195,61 @@ int main(int argc, char** argv) {
 
   const std::string ini = "[Main]\nlang=eng\nAbEnd=1\n[load]\nlevel=2\n";
   Write("settings", "settings", Bytes(ini.begin(), ini.end()));
+
+  // Rankings, ranking texts, certificates of both forms and gift certificates.
+  {
+    Ranking r;
+    r.title = "Lake";
+    r.level = 5;
+    r.columns = 12;
+    r.rows = 8;
+    r.options = kRankNoRotation;
+    r.style = 2;
+    r.id.words = {0x1234ABCD};
+    for (int i = 0; i < 15; i++) {
+      RankingEntry e;
+      e.key = i % 3 ? "game" : kKeyReceived;
+      e.player = "Player";
+      e.pack_owner = ScrambleOwner("Owner").c_str();
+      e.score = 50000 - i * 100;
+      e.time = 60000 + i * 100;
+      e.pieces = static_cast<int16_t>(i % 2 ? 96 : 0);
+      if (i == 4) e.extra = "x";
+      r.entries.push_back(e);
+    }
+    Write("ranking_file", "full", RankingFileBytes(r.entries));
+    GiftRanking g;
+    g.title = "Lake";
+    g.id = 0xABC;
+    g.pieces = 96;
+    g.entries = {GiftEntry{1000, 99, "Zoe", 0, 2, 3}, GiftEntry{2000, 98, "Al", 1, 2, 3}};
+    const std::string gift = GiftRankingText(g);
+    Write("ranking_file", "gift", Bytes(gift.begin(), gift.end()));
+    const std::string text = RankingText(r);
+    Write("score_texts", "ranking", Bytes(text.begin(), text.end()));
+    Certificate c;
+    c.title = "Lake";
+    c.columns = 12;
+    c.rows = 8;
+    c.style = 4;
+    c.id.words = {0x1234ABCD};
+    c.entry = r.entries[0];
+    const std::string cert = CertificateText(c);
+    Write("score_texts", "certificate", Bytes(cert.begin(), cert.end()));
+    c.level = 1;
+    const std::string framed =
+        "Quorvandil\r\nBOC{\r\nPuzzle: Lake\r\nLevel: 1\r\nPieces: 12x8,Mosaic\r\n"
+        "PackOwner: @x\r\nPlayer: P\r\nTime: 00:01:00.0\r\nSolved: 1\r\nMoves: 2\r\n"
+        "Helps: 3\r\nScore: 4\r\nPuzID:1-2-3-4\r\n}EOC\r\nBOK{" +
+        FramedCertificateKey(c) + "}EOK\r\n";
+    Write("score_texts", "framed", Bytes(framed.begin(), framed.end()));
+    GiftScore s;
+    s.title = "Lake";
+    s.player = "Zoe";
+    s.points = 1234567;
+    s.id = 0xABC;
+    const std::string giftcert = GiftCertificateText(s);
+    Write("score_texts", "gift", Bytes(giftcert.begin(), giftcert.end()));
+  }
   return 0;
 }

@@ -112,8 +112,8 @@ TEST_F(MoveTest, CopyKeepsTheSourcesAndCarriesGamesAndRankings) {
   const auto before_from = Snapshot(from);
   static std::vector<std::string> copied;
   copied.clear();
-  TheShelfHooks().copy_rankings = [](const char* puzzle, const char* copy) {
-    copied = {puzzle, copy};
+  TheShelfHooks().copy_rankings = [](const MovePlan& copy) {
+    copied = {copy.puzzle_from.c_str(), copy.puzzle_to.c_str()};
     return Status();
   };
   MovePlan plan;

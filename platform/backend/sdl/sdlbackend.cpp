@@ -499,6 +499,13 @@ bool SdlBackend::ClipboardOwned() {
 }
 
 std::string SdlBackend::ClipboardText() {
+  // Another program's text is read on a connection of our own with short time limits: SDL's
+  // own read would wait for an owner that never answers.
+  if (x11_clipboard_ && !x11_clipboard_->Owned()) {
+    std::string utf8;
+    if (!x11_clipboard_->ReadText(&utf8)) return {};
+    return plat::Utf8To1252(utf8.c_str());
+  }
   char* t = SDL_GetClipboardText();
   if (!t) return {};
   std::string s = plat::Utf8To1252(t);

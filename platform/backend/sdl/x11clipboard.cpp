@@ -38,7 +38,10 @@ int OnXError(Display* d, XErrorEvent* e) {
 // One read of the clipboard on a connection of its own, closed again at the end.
 class Read {
  public:
-  explicit Read(const std::string& display_name) {
+  // answer_ms and transfer_ms: the longest wait for one answer and for the whole read.
+  explicit Read(const std::string& display_name, uint32_t answer_ms = X11Clipboard::kAnswerMs,
+                uint32_t transfer_ms = X11Clipboard::kTransferMs)
+      : answer_ms_(answer_ms), transfer_ms_(transfer_ms) {
     d_ = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
     if (!d_) return;
     g_reading = d_;
@@ -116,11 +119,8 @@ class Read {
       }
       if (g_error) return false;
       const uint32_t now = SDL_GetTicks();
-      const uint32_t answer_left =
-          now - asked >= X11Clipboard::kAnswerMs ? 0 : X11Clipboard::kAnswerMs - (now - asked);
-      const uint32_t total_left = now - start_ >= X11Clipboard::kTransferMs
-                                      ? 0
-                                      : X11Clipboard::kTransferMs - (now - start_);
+      const uint32_t answer_left = now - asked >= answer_ms_ ? 0 : answer_ms_ - (now - asked);
+      const uint32_t total_left = now - start_ >= transfer_ms_ ? 0 : transfer_ms_ - (now - start_);
       const uint32_t left = answer_left < total_left ? answer_left : total_left;
       if (left == 0) return false;
       pollfd p{ConnectionNumber(d_), POLLIN, 0};
@@ -151,6 +151,7 @@ class Read {
     return ok;
   }
 
+  uint32_t answer_ms_, transfer_ms_;
   Display* d_ = nullptr;
   Window w_ = 0;
   Atom clipboard_ = None, property_ = None, incr_ = None;
@@ -234,6 +235,22 @@ std::unique_ptr<gfx::Surface> X11Clipboard::ReadPicture() {
       has_png ? gfx::Png::Decode(bytes, &picture) : gfx::Dib::DecodeFile(bytes, false, &picture);
   if (status != gfx::GfxStatus::kOk || !picture || picture->Bpp() != 32) return nullptr;
   return picture;
+}
+
+bool X11Clipboard::ReadText(std::string* utf8) {
+  utf8->clear();
+  const Window owner = XGetSelectionOwner(static_cast<Display*>(display_), clipboard_atom_);
+  if (owner == None || owner == own_owner_) return false;
+  Read read(display_name_, kTextAnswerMs, kTextTransferMs);
+  if (!read.Ok()) return false;
+  Display* d = read.display();
+  Atom type = None;
+  std::vector<uint8_t> data;
+  // One request only: an owner that does not answer costs the program its time once.
+  if (!read.Convert(XInternAtom(d, "UTF8_STRING", False), &type, &data)) return false;
+  if (data.size() > kMaxTextBytes) return false;
+  utf8->assign(data.begin(), data.end());
+  return true;
 }
 
 }  // namespace wm

@@ -34,12 +34,19 @@ class X11Clipboard {
   bool Owned();
   // The picture on the clipboard (PNG, else BMP) as a 32-bit surface, or nullptr.
   std::unique_ptr<gfx::Surface> ReadPicture();
+  // The text another program put on the clipboard (as UTF-8);
+  // false when there is none, the program owns the clipboard, or the owner does not answer
+  // within the text limits, so that a silent owner holds the program up only briefly.
+  bool ReadText(std::string* utf8);
 
   // Longest wait for the owner's answer to one request, whole transfer's time limit, and the
   // largest encoded picture taken.
   static constexpr uint32_t kAnswerMs = 1000;
   static constexpr uint32_t kTransferMs = 5000;
   static constexpr size_t kMaxBytes = size_t{64} << 20;
+  static constexpr uint32_t kTextAnswerMs = 250;
+  static constexpr uint32_t kTextTransferMs = 1000;
+  static constexpr size_t kMaxTextBytes = size_t{1} << 20;
 
  private:
   X11Clipboard() = default;
