@@ -9,6 +9,7 @@
 #include "engine/wpuz.h"
 #include "framework/app.h"
 #include "framework/help.h"
+#include "framework/languagemenu.h"
 #include "framework/msgbox.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
@@ -176,6 +177,11 @@ bool Puz::Command(int id, intptr_t arg) {
   const bool has_puzzle = Count() > 0;
   const bool free = BoardFree();
   App* app = App::Get();
+  if (IsLanguageCommand(id)) {
+    // Every open window takes the new language's texts; not while a piece is held.
+    if (free) SelectLanguageCommand(id);
+    return true;
+  }
   switch (id) {
     case 10:
     case 11:
@@ -550,6 +556,8 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   menu.AddItem(0);
   hint(1107, nullptr);
   hint(1106, "F2");
+  if (std::unique_ptr<XPopMenu> languages = LanguageMenu(menu.Owner()))
+    menu.AddItem(kCmdLanguageMenu, true, std::move(languages));
   menu.AddItem(0);
   hint(119, "F1");
   hint(kCmdHowToPlay, nullptr);

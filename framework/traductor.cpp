@@ -285,7 +285,16 @@ Status Traductor::LoadLanguage(const char* code) {
   if (prefix_.IsBlank()) prefix_ = t.code;
   long_text_.clear();
   plural_.clear();
+  TakeSeparators();
   return Status();
+}
+
+void Traductor::TakeSeparators() {
+  const std::string thousands = Lookup(kDictString, kMsgThousandsSeparator, 0, 0, kTrNoFallback);
+  const std::string decimal = Lookup(kDictString, kMsgDecimalSeparator, 0, 0, kTrNoFallback);
+  // A dictionary without them, or with the same character for both, leaves the program's.
+  if (thousands.size() != 1 || decimal.size() != 1 || thousands == decimal) return;
+  SetSeparators(thousands[0], decimal[0]);
 }
 
 bool Traductor::SelectLanguage(int index, bool save) {

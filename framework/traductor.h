@@ -10,13 +10,17 @@
 #include "framework/event.h"
 #include "platform/gfx/surface.h"
 
-// Sent to every window (except those that ignore broadcasts) after the language changed, so
-// that each re-reads its texts. The payload is the new 3-letter code.
-inline constexpr uint16_t EV_LANGUAGE = 32;
+// Sent (EV_LANGUAGE) to every window, except those that ignore broadcasts, after the language
+// changed, so that each re-reads its texts. The payload is the new 3-letter code.
 struct LanguageEvent : Event {
   explicit LanguageEvent(const char* language);
   char code[4] = {0, 0, 0, 0};
 };
+
+// The strings that say how the language writes numbers: the thousands separator and the decimal
+// separator (one character each). Loading a dictionary that has them makes them the program's.
+inline constexpr int kMsgThousandsSeparator = 13800;
+inline constexpr int kMsgDecimalSeparator = 13801;
 
 // Lookup options.
 enum TraductorOptions {
@@ -51,9 +55,9 @@ class Traductor {
   // dictionary. The status is the failure to load, not yet shown.
   [[nodiscard]] Status file(const char* language, const char* prefix, const char* list);
 
-  // Loads the dictionary of a language. On failure the tables stay as they were before and the
-  // status says why (the file's error, code 26 for a damaged file, code 32 with message 199 for
-  // another version).
+  // Loads the dictionary of a language and takes its number separators. On failure the tables
+  // stay as they were before and the status says why (the file's error, code 26 for a damaged file,
+  // code 32 with message 199 for another version).
   [[nodiscard]] Status LoadLanguage(const char* code);
   // Switches to the language at index of the list: loads it, stores it as the setting "lang"
   // unless save is false, and sends EV_LANGUAGE to every window. False when it already is the
@@ -104,6 +108,7 @@ class Traductor {
   };
 
   Status ReadTables(const char* code, Tables& t);
+  void TakeSeparators();
   std::unique_ptr<gfx::Surface> ReadFlag(const VString& path);
   const char* Find(int kind, int id, int variant, int context, int options, bool in_context_step,
                    int depth);

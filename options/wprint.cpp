@@ -11,6 +11,7 @@
 #include "foundation/inifile.h"
 #include "framework/app.h"
 #include "framework/control.h"
+#include "framework/dialogtexts.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "graphics/printdevice.h"
@@ -35,7 +36,8 @@ constexpr int kButtonH = 24;
 constexpr int kPreviewPollMs = 30;
 constexpr int kProgressPollMs = 50;
 constexpr int kPrintWaitMs = 10000;
-constexpr const char* kDocName = "Quorvandil puzzle";
+// The name of the print job, as the printer queue shows it.
+constexpr int kMsgDocName = 13849;
 // The footer printed at the bottom right of every page unless the setting says otherwise.
 constexpr const char* kDefaultFooter = "quorvandil.example";
 constexpr const char* kFooterKey = "PrintFooter";
@@ -253,9 +255,8 @@ void WPrint::Build() {
 
 void WPrint::ChoosePrinter(bool ask) {
   if (ask) {
-    dlg::PrinterTexts texts;
+    dlg::PrinterTexts texts = PrinterDialogTexts();
     texts.title = tr::TitleLabel(kPrinterSetup).c_str();
-    texts.pdf = PdfName();
     std::string name = printer_.empty() ? texts.pdf : printer_;
     if (!dlg::ChoosePrinter(Handle(), &name, texts)) return;
     printer_ = name == texts.pdf || name == "PDF file" ? "" : name;
@@ -448,7 +449,7 @@ void WPrint::SaveCut() {
   request.file =
       (game_.header.title.IsEmpty() ? std::string("puzzle") : game_.header.title.c_str()) + ".svg";
   std::string path;
-  if (!dlg::ChooseFile(Handle(), &request, &path) || path.empty()) return;
+  if (!dlg::ChooseFile(Handle(), &request, &path, FileDialogTexts()) || path.empty()) return;
   SvgCutOptions options;
   options.title = game_.header.title.c_str();
   if (IsChecked(kCutPicture) && game_.picture) options.picture = game_.picture.get();
@@ -481,7 +482,8 @@ bool WPrint::Print() {
         (game_.header.title.IsEmpty() ? std::string("puzzle") : game_.header.title.c_str()) +
         ".pdf";
     std::string path;
-    if (!dlg::ChooseFile(Handle(), &request, &path) || path.empty()) return false;
+    if (!dlg::ChooseFile(Handle(), &request, &path, FileDialogTexts()) || path.empty())
+      return false;
     device = PdfPrintDevice::ToFile(path, format_);
   } else {
     prn::Destination dest;
@@ -504,7 +506,7 @@ bool WPrint::Print() {
   auto* progress = new PrintProgress(this, cancel, done, page, renderer.Pages());
   if (ProgressHook()) ProgressHook()(*progress);
   std::thread worker([&] {
-    Status st = job.StartDoc(kDocName);
+    Status st = job.StartDoc(tr::String(kMsgDocName).c_str());
     if (st.Ok()) st = job.StartPage();
     if (st.Failed()) {
       result = st;
