@@ -30,54 +30,47 @@ constexpr int kLblOk = 1;
 constexpr int kLblCancel = 2;
 constexpr int kLblHelp = 119;
 
-std::string S(int id) {
-  return tr::String(id).c_str();
-}
-std::string L(int id) {
-  return tr::Label(id).c_str();
-}
-
 }  // namespace
 
 dlg::FileTexts FileDialogTexts() {
   dlg::FileTexts t;
-  t.open_title = S(kMsgOpenTitle);
-  t.save_title = S(kMsgSaveTitle);
-  t.look_in = L(kLblLookIn);
-  t.file_name = L(kLblFileName);
-  t.file_type = L(kLblFileType);
-  t.open = L(kLblOpen);
-  t.save = L(kLblSave);
-  t.cancel = L(kLblCancel);
+  t.open_title = tr::String(kMsgOpenTitle).c_str();
+  t.save_title = tr::String(kMsgSaveTitle).c_str();
+  t.look_in = tr::Label(kLblLookIn).c_str();
+  t.file_name = tr::Label(kLblFileName).c_str();
+  t.file_type = tr::Label(kLblFileType).c_str();
+  t.open = tr::Label(kLblOpen).c_str();
+  t.save = tr::Label(kLblSave).c_str();
+  t.cancel = tr::Label(kLblCancel).c_str();
   return t;
 }
 
 dlg::ColourTexts ColourDialogTexts() {
   dlg::ColourTexts t;
-  t.title = S(kMsgColourTitle);
-  t.basic = L(kLblBasicColours);
-  t.custom = L(kLblCustomColours);
-  t.define = L(kLblDefineColours);
-  t.ok = L(kLblOk);
-  t.cancel = L(kLblCancel);
-  t.help = L(kLblHelp);
-  t.add = L(kLblAddColour);
-  t.red = L(kLblRed);
-  t.green = L(kLblGreen);
-  t.blue = L(kLblBlue);
-  t.solid = L(kLblColourSolid);
+  t.title = tr::String(kMsgColourTitle).c_str();
+  t.basic = tr::Label(kLblBasicColours).c_str();
+  t.custom = tr::Label(kLblCustomColours).c_str();
+  t.define = tr::Label(kLblDefineColours).c_str();
+  t.ok = tr::Label(kLblOk).c_str();
+  t.cancel = tr::Label(kLblCancel).c_str();
+  t.help = tr::Label(kLblHelp).c_str();
+  t.add = tr::Label(kLblAddColour).c_str();
+  t.red = tr::Label(kLblRed).c_str();
+  t.green = tr::Label(kLblGreen).c_str();
+  t.blue = tr::Label(kLblBlue).c_str();
+  t.solid = tr::Label(kLblColourSolid).c_str();
   return t;
 }
 
 dlg::PrinterTexts PrinterDialogTexts() {
   dlg::PrinterTexts t;
-  t.printer = L(kLblPrinterName);
-  t.pdf = S(kMsgPdfPrinter);
-  t.ok = L(kLblOk);
-  t.cancel = L(kLblCancel);
+  t.printer = tr::Label(kLblPrinterName).c_str();
+  t.pdf = tr::String(kMsgPdfPrinter).c_str();
+  t.ok = tr::Label(kLblOk).c_str();
+  t.cancel = tr::Label(kLblCancel).c_str();
   return t;
 }
 
 std::string FileTypePair(int description_id, const char* patterns) {
-  return S(description_id) + "|" + patterns + "|";
+  return std::string(tr::String(description_id).c_str()) + "|" + patterns + "|";
 }

@@ -256,7 +256,10 @@ void WPrint::Build() {
 void WPrint::ChoosePrinter(bool ask) {
   if (ask) {
     dlg::PrinterTexts texts = PrinterDialogTexts();
-    texts.title = tr::TitleLabel(kPrinterSetup).c_str();
+    // The button's text without the dots that promise this dialog.
+    VString title = tr::String(kPrinterSetup);
+    while (title.Length() > 0 && title.LastChar() == '.') title.Truncate(title.Length() - 1);
+    texts.title = title.c_str();
     std::string name = printer_.empty() ? texts.pdf : printer_;
     if (!dlg::ChoosePrinter(Handle(), &name, texts)) return;
     printer_ = name == texts.pdf || name == "PDF file" ? "" : name;

@@ -240,6 +240,8 @@ std::vector<Request> ScanSources() {
   }
   // Asked for by computed calls the scan cannot see.
   requests.push_back({1, 199, "framework/traductor.cpp (a dictionary of another version)"});
+  requests.push_back({1, kMsgThousandsSeparator, "framework/traductor.cpp (number separators)"});
+  requests.push_back({1, kMsgDecimalSeparator, "framework/traductor.cpp (number separators)"});
   return requests;
 }
 
@@ -273,8 +275,8 @@ Key KeyOf(const DictionaryCompiler::Entry& e) {
 TEST(LanguageData, EveryTextTheCodeAsksForIsInEveryLanguage) {
   std::vector<Request> requests = ScanSources();
   // The scan sees the foundation's own requests: string 12 of the file layer (FromDict) and
-  // string 18 of the dates (LookupDictionary); and it reads named numbers (the language
-  // chooser's name strings and the separators, asked for by name).
+  // string 18 of the dates (LookupDictionary); and it reads named numbers (the printer
+  // choice's label is asked for by name).
   auto asked = [&](int kind, int id) {
     for (const Request& r : requests)
       if (r.kind == kind && r.id == id) return true;
@@ -283,7 +285,6 @@ TEST(LanguageData, EveryTextTheCodeAsksForIsInEveryLanguage) {
   EXPECT_TRUE(asked(1, 12));
   EXPECT_TRUE(asked(1, 18));
   EXPECT_TRUE(asked(3, kErrDictVersion));
-  EXPECT_TRUE(asked(1, kMsgThousandsSeparator));
   EXPECT_TRUE(asked(2, 13830));
 
   for (const char* code : kShippedLanguages) {
