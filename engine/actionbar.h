@@ -22,7 +22,10 @@ class AcBar : public Window {
     int id = 0;  // its dynamic item id
     bool toggle = false;
     VString label;
-    Rect rect;  // client coordinates
+    Rect rect;  // client coordinates; empty while the button is left out
+    // Short of room, buttons with a higher rank are left out first (they stay on the bar's
+    // menu); rank 0 is never left out.
+    int leave_out = 0;
   };
   static constexpr int kHeight = 30;
   static constexpr int kButtonHeight = 24;
@@ -37,10 +40,10 @@ class AcBar : public Window {
   bool IsA(const char* name, bool exact = false) const override;
 
   void SetText(const VString& text, gfx::Colour colour);
-  void AddButton(int command, bool toggle = false);
+  void AddButton(int command, bool toggle = false, int leave_out = 0);
   // Places the text and the buttons in the bar's width: buttons at their measured width from
-  // the right, the text in what is left; too narrow a bar drops the text, then shrinks the
-  // buttons evenly.
+  // the right, the text in what is left; too narrow a bar drops the text, then leaves out the
+  // buttons that may go (highest rank first), then narrows the widest buttons.
   void Layout();
   // The width a button needs to show its whole label.
   static int LabelWidth(const VString& label);

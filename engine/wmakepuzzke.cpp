@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kWidth = 400, kMargin = 12;
-constexpr int kActionWidth = 132, kButtonWidth = 80, kButtonHeight = 24;
+constexpr int kActionWidth = 132, kButtonWidth = 88, kButtonHeight = 24;
 
 constexpr int kMsgChoosePicture = 13840;
 

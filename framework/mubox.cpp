@@ -64,6 +64,11 @@ class MUBox::Host : public DialogHost {
  public:
   Host(MUBox& box, gfx::Dc* dc) : box_(box), dc_(dc) {}
 
+  int TextWidthLimit() override {
+    // The screen less the box's frame, margins and an icon beside the text.
+    App* app = App::Get();
+    return app != nullptr ? std::max(200, app->Wm().ScreenWidth() - 2 * 12 - 48 - 40) : 0;
+  }
   gfx::Pt MeasureText(std::string_view text, bool thin, int wrap_width) override {
     gfx::Dc dc;
     dc.SetFont(thin ? box_.thin_font_ : box_.font_);

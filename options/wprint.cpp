@@ -30,7 +30,7 @@ namespace {
 using namespace print_ids;
 
 constexpr int kPanelX = 12;
-constexpr int kPanelW = 236;
+constexpr int kPanelW = 252;
 constexpr int kRowH = 22;
 constexpr int kButtonH = 24;
 constexpr int kPreviewPollMs = 30;
@@ -231,11 +231,14 @@ void WPrint::Build() {
   Add("Button", kCutPicture, CTL_CHECKBOX | ctl::kTabStop, MakeRect(kPanelX, y, kPanelW, kRowH - 2),
       tr::String(kCutPicture).c_str());
   const int by = client.Height() - 12 - kButtonH;
-  Add("Button", kPrint, ctl::kTabStop | ctl::kDefaultButton, MakeRect(kPanelX, by, 74, kButtonH),
-      tr::PlainLabel(kPrint).c_str());
-  Add("Button", kCancel, ctl::kTabStop, MakeRect(kPanelX + 80, by, 74, kButtonH),
-      tr::Label(kCancel).c_str());
-  Add("Button", kIdPrintHelp, ctl::kTabStop, MakeRect(kPanelX + 160, by, 74, kButtonH),
+  // Three buttons across the panel, room enough for the longer words of other languages.
+  constexpr int kRowButtonW = (kPanelW - 6) / 3;
+  Add("Button", kPrint, ctl::kTabStop | ctl::kDefaultButton,
+      MakeRect(kPanelX, by, kRowButtonW, kButtonH), tr::PlainLabel(kPrint).c_str());
+  Add("Button", kCancel, ctl::kTabStop,
+      MakeRect(kPanelX + kRowButtonW + 3, by, kRowButtonW, kButtonH), tr::Label(kCancel).c_str());
+  Add("Button", kIdPrintHelp, ctl::kTabStop,
+      MakeRect(kPanelX + 2 * (kRowButtonW + 3), by, kRowButtonW, kButtonH),
       tr::Label(kIdPrintHelp).c_str());
   SetChecked(settings_.mode, true);
   SetChecked(kOutlines, settings_.outlines);

@@ -24,13 +24,13 @@ constexpr int kMargin = 12;
 constexpr int kNameWidth = 124;
 constexpr int kListWidth = 240;
 constexpr const char* kStartupSound = "0.wav";
-constexpr int kBrowseWidth = 72;
+constexpr int kBrowseWidth = 88;
 constexpr int kSwitchWidth = 48;
 constexpr int kPlayWidth = 56;
 constexpr int kRowHeight = 28;
 constexpr int kControlHeight = 22;
 constexpr int kGap = 8;
-constexpr int kButtonWidth = 80, kButtonHeight = 24;
+constexpr int kButtonWidth = 88, kButtonHeight = 24;
 constexpr int kWidth =
     2 * kMargin + kNameWidth + kListWidth + kBrowseWidth + kSwitchWidth + kPlayWidth + 4 * kGap;
 constexpr int kHeadingTop = 10, kRowsTop = 38;
