@@ -1,8 +1,9 @@
-// Every language laid out: the real game window on the headless back end opens each of its
-// dialogs, options windows, menus, the shelf window, the common dialogs and a message box for
-// every string, in each of the six languages, and nothing the player should read may be cut
-// off: no control's text wider or taller than the control, no control outside its window, no
-// window beyond the screen, and no two items of one window or menu sharing an access letter.
+// Every language laid out, and pictures of three windows in each: the real game window on the
+// headless back end opens each of its dialogs, options windows, menus, the shelf window, the common
+// dialogs and a message box for every string, in each of the six languages, and nothing the player
+// should read may be cut off: no control's text wider or taller than the control, no control
+// outside its window, no window beyond the screen, and no two items of one window or menu sharing
+// an access letter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,10 @@
 #include "engine/background.h"
 #include "engine/boxes.h"
 #include "engine/gamedialog.h"
+#include "engine/gamesession.h"
 #include "engine/wbox.h"
+#include "engine/wload.h"
+#include "engine/wsaveas.h"
 #include "foundation/errorbox.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
@@ -43,11 +47,14 @@
 #include "platform/dialogs/filedialog.h"
 #include "platform/dialogs/fontdialog.h"
 #include "shelf/wdir.h"
+#include "support/golden.h"
 #include "support/testenv.h"
 
 namespace {
 
 constexpr int kScreenW = 1024, kScreenH = 768;
+// The question whether to save a changed game.
+constexpr int kMsgGameChanged = 510;
 const char* const kLanguages[] = {"eng", "cas", "cat", "deu", "fra", "ita"};
 
 // Compiles the shipped dictionary sources into folder; the sources that are missing or do not
@@ -375,6 +382,55 @@ TEST_P(Languages, NothingIsCutOff) {
   std::string all;
   for (const std::string& f : in.Faults()) all += "\n  " + f;
   EXPECT_TRUE(in.Faults().empty()) << in.Faults().size() << " faults:" << all;
+}
+
+// The load dialog, the save dialog and the save question as the player sees them in each
+// language, compared with their goldens.
+TEST_P(Languages, Pictures) {
+  const char* code = GetParam();
+  ASSERT_TRUE(StartLanguage(code));
+  std::unique_ptr<gfx::Surface> shot;
+  GameDialog::SetShowHook([&](GameDialog& d) {
+    app->Wm().UpdateAll();
+    shot = app->Wm().GrabWindow(d.Handle());
+    hb->KeyDown(wm::kKeyEscape);
+  });
+  OpenRequest request;
+  EXPECT_FALSE(RunLoadDialog(nullptr, puzzle.c_str(), &request, 1000, 700));
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(
+      testgolden::MatchesGolden(*shot, "languages", (std::string("wload_") + code).c_str()));
+
+  GameSession game;
+  game.client_width = 1000;
+  game.client_height = 700;
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = 0;
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  shot.reset();
+  Status saved = RunSaveDialog(nullptr, game);
+  EXPECT_EQ(saved.Take(), 1) << "cancelled";
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(
+      testgolden::MatchesGolden(*shot, "languages", (std::string("wsaveas_") + code).c_str()));
+
+  shot.reset();
+  app->SetIdleRoutine([&] {
+    if (shot) return;
+    for (::Window* w : app->Windows()) {
+      if (!w->IsA("MUBox") || !app->Wm().IsVisible(w->Handle())) continue;
+      app->Wm().UpdateAll();
+      shot = app->Wm().GrabWindow(w->Handle());
+      hb->KeyDown(wm::kKeyEscape);
+      return;
+    }
+  });
+  MessageBoxId(nullptr, kMsgGameChanged, kMbYesNoCancel | kMbIconQuestion);
+  app->SetIdleRoutine(nullptr);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(
+      testgolden::MatchesGolden(*shot, "languages", (std::string("msgbox_save_") + code).c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, Languages, ::testing::ValuesIn(kLanguages),
