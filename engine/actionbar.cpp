@@ -251,6 +251,13 @@ intptr_t AcBar::HandleEvent(Event& ev) {
     case EV_PAINT:
       Paint(*static_cast<PaintEvent&>(ev).dc);
       return ev.Handle();
+    case EV_LANGUAGE:
+      // The labels of the new language, which may want other widths.
+      for (Button& b : buttons_) b.label = Plain(tr::Label(b.command));
+      text_ = tr::Retranslate(text_.c_str()).c_str();
+      Layout();
+      App::Get()->Wm().Invalidate(Handle());
+      break;
     case EV_SIZE:
       Layout();
       App::Get()->Wm().Invalidate(Handle());
@@ -296,13 +303,23 @@ bool QVAcBar::IsA(const char* name, bool exact) const {
   return !exact && AcBar::IsA(name, false);
 }
 
-void QVAcBar::Fill(int board_width, uint32_t options) {
+VString QVAcBar::BarText() const {
   VString text = tr::String(kTextString);
-  if (!game_.puz.no_rotable && (options & kRotationHintBit)) {
+  if (!game_.puz.no_rotable && (options_ & kRotationHintBit)) {
     text.Append(" ");
     text.Append(tr::String(kRotationString));
   }
-  SetText(text, kTextColour);
+  return text;
+}
+
+intptr_t QVAcBar::HandleEvent(Event& ev) {
+  if (ev.code == EV_LANGUAGE) SetText(BarText(), kTextColour);
+  return AcBar::HandleEvent(ev);
+}
+
+void QVAcBar::Fill(int board_width, uint32_t options) {
+  options_ = options;
+  SetText(BarText(), kTextColour);
   const bool wide = board_width >= kWideBoard;
   // The ranks say which buttons make room first when the labels of a language do not all fit:
   // those whose commands also have a key or another window, the least used first. They stay on

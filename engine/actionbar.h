@@ -91,9 +91,14 @@ class QVAcBar : public AcBar {
 
   // The text and buttons for a board of the given width.
   void Fill(int board_width, uint32_t options);
+  intptr_t HandleEvent(Event& ev) override;
 
  private:
+  // The bar's own text: what the buttons are, and how pieces turn when the options say so.
+  VString BarText() const;
+
   GameSession& game_;
+  uint32_t options_ = 0;
 };
 
 // Removes any bar, then builds the game's bar at the bottom of the board window (unless the

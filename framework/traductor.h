@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,12 @@ class Traductor {
   // The dictionary file of a language.
   VString DictionaryPath(const char* code) const;
 
+  // After a language switch: a text that the previous language's dictionary holds (as written,
+  // without its access-key marks, or also without the dots that promise a window) in the new
+  // language's words, in the same form; any other text unchanged. Windows use it on EV_LANGUAGE
+  // for the texts they were given without saying where from.
+  std::string Retranslate(const std::string& text);
+
   // The text, never null: empty when nothing is found. The pointer stays valid until the next
   // lookup or load.
   const char* Lookup(int kind, int id, int variant = 0, int context = 0, int options = 0);
@@ -108,6 +115,12 @@ class Traductor {
   };
 
   Status ReadTables(const char* code, Tables& t);
+  // Where a text of the previous language comes from: its key and how it was shown (0 as
+  // written, 1 without access-key marks, 2 also without trailing dots).
+  struct Origin {
+    int32_t key;
+    int form;
+  };
   void TakeSeparators();
   std::unique_ptr<gfx::Surface> ReadFlag(const VString& path);
   const char* Find(int kind, int id, int variant, int context, int options, bool in_context_step,
@@ -122,6 +135,9 @@ class Traductor {
   int expected_version_ = 0;
   std::vector<LanguageEntry> languages_;
 
+  // The tables of the language before the last switch, and the index of its texts.
+  std::unique_ptr<Tables> previous_;
+  std::map<std::string, Origin> origins_;
   std::vector<int32_t> keys_;
   std::vector<uint32_t> offsets_;
   std::vector<char> block_;

@@ -285,6 +285,15 @@ intptr_t WBaseInfo::HandleEvent(Event& ev) {
       // Check boxes, radio buttons and push buttons stand free on the window's face.
       static_cast<ColoursEvent&>(ev).colours.flags |= ColourRecord::kNoButtonFrames;
       return ev.Handle();
+    case EV_LANGUAGE: {
+      // Headings, lines, tips and the title in the new language; the controls see to theirs.
+      wm::WindowSystem& ws = App::Get()->Wm();
+      for (Text& t : texts_) t.text = tr::Retranslate(t.text.c_str()).c_str();
+      for (auto& [id, tip] : tips_) tip = tr::Retranslate(tip.c_str()).c_str();
+      ws.SetTitle(Handle(), tr::Retranslate(ws.Title(Handle())));
+      ws.Invalidate(Handle());
+      break;
+    }
     case EV_PRETRANSLATE: {
       const wm::Msg* m = static_cast<PretranslateEvent&>(ev).msg;
       if (m && m->kind == wm::MsgKind::kMouseMove && !tips_.empty()) OfferTip(m->sx, m->sy);

@@ -30,6 +30,7 @@
 #include "foundation/inifile.h"
 #include "foundation/textfmt.h"
 #include "framework/app.h"
+#include "framework/control.h"
 #include "framework/dialogtexts.h"
 #include "framework/dictionarycompiler.h"
 #include "framework/help.h"
@@ -437,5 +438,75 @@ INSTANTIATE_TEST_SUITE_P(EachLanguage, Languages, ::testing::ValuesIn(kLanguages
                          [](const testing::TestParamInfo<const char*>& p) {
                            return std::string(p.param);
                          });
+
+// The switch tests start in English.
+class LanguageSwitch : public Languages {};
+
+// A text the previous language's dictionary holds comes back in the new language's words, in
+// the form it was shown; other texts stay.
+TEST_F(LanguageSwitch, TextsOfThePreviousLanguageAreRetranslated) {
+  ASSERT_TRUE(StartLanguage("eng"));
+  Traductor* t = TheTraductor();
+  const std::string options = tr::Label(1106).c_str();  // with its access-key mark and dots
+  ASSERT_TRUE(t->SelectLanguage("ita", false));
+  struct Case {
+    std::string shown;
+    std::string want;
+  } cases[] = {
+      {"Cancel", tr::Label(2).c_str()},
+      {options, tr::Label(1106).c_str()},
+      {"Options...", tr::PlainLabel(1106).c_str()},
+      {"Options", tr::TitleLabel(1106).c_str()},
+      {"Ladybird at dawn", "Ladybird at dawn"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(t->Retranslate(c.shown), c.want) << c.shown;
+}
+
+// Switching the language while a game is open turns what is on the screen into the new
+// language: the open options window (its buttons, boxes, headings and title), the action bar,
+// the help window and the board's menu.
+TEST_F(LanguageSwitch, ReachesEveryOpenWindow) {
+  ASSERT_TRUE(StartLanguage("eng"));
+  GameDialog::SetShowHook([this](GameDialog&) { hb->KeyDown(wm::kKeyEnter); });
+  window = new GameMainWindow(puzzle.c_str());
+  window_ref = WindowRefOf<GameMainWindow>(window);
+  ASSERT_TRUE(window->Open("Quorvandil"));
+  help::Show(1);
+  ASSERT_NE(help::OpenWindow(), nullptr);
+
+  std::map<int, std::string> seen;
+  std::string title, heading;
+  WBaseInfo::SetShowHook([&](WBaseInfo& w) {
+    ASSERT_TRUE(TheTraductor()->SelectLanguage("ita", false));
+    app->Wm().UpdateAll();
+    for (int id : {1, 2, 2500, 2501})
+      if (Control* c = w.ControlById(id)) seen[id] = c->GetText().c_str();
+    title = app->Wm().Title(w.Handle());
+    hb->KeyDown(wm::kKeyEscape);
+  });
+  CommandEvent options(1106, 0);
+  window->Game().puz.HandleEvent(options);
+  ASSERT_STREQ(TheTraductor()->CurrentLanguage().c_str(), "ita");
+  EXPECT_EQ(seen[2], tr::Label(2).c_str());
+  EXPECT_EQ(seen[2500], tr::String(2500).c_str());
+  EXPECT_EQ(seen[2501], tr::String(2501).c_str());
+  EXPECT_EQ(title, tr::TitleLabel(1106).c_str());
+
+  AcBar* bar = Find<AcBar>("AcBar");
+  ASSERT_NE(bar, nullptr);
+  for (const AcBar::Button& b : bar->Buttons()) {
+    std::string want = tr::PlainLabel(b.command).c_str();
+    EXPECT_EQ(std::string(b.label.c_str()), want) << b.command;
+  }
+  EXPECT_EQ(app->Wm().Title(help::OpenWindow()->Handle()), tr::String(12600).c_str());
+  struct Owner : EventHandler {
+  } owner;
+  XPopMenu menu(&owner);
+  window->Game().puz.FillPopMenu(menu, Puz::kMenuBoard);
+  menu.Layout();
+  EXPECT_EQ(std::string(menu.Items()[0]->text.c_str()), tr::Label(menu.Items()[0]->id).c_str());
+  help::OpenWindow()->Destroy(0);
+}
 
 }  // namespace
