@@ -509,4 +509,32 @@ TEST_F(LanguageSwitch, ReachesEveryOpenWindow) {
   help::OpenWindow()->Destroy(0);
 }
 
+// A box whose caller gave it a finished text (the dictionary's, as the question to save is)
+// shows that text in the new language after a switch, and its buttons too.
+TEST_F(LanguageSwitch, BoxesWithTheirCallersTextsFollow) {
+  ASSERT_TRUE(StartLanguage("eng"));
+  const VString english = tr::String(kMsgGameChanged);
+  std::string shown;
+  bool switched = false;
+  app->SetIdleRoutine([&] {
+    for (::Window* w : app->Windows()) {
+      if (!w->IsA("MUBox") || !app->Wm().IsVisible(w->Handle())) continue;
+      auto* box = static_cast<MUBox*>(w);
+      if (!switched) {
+        switched = true;
+        ASSERT_TRUE(TheTraductor()->SelectLanguage("ita", false));
+        return;
+      }
+      for (const DialogLayout::Item& it : box->Layout().Items())
+        if (it.kind == DialogLayout::Item::kText) shown += it.text.c_str();
+      if (Control* c = box->ControlById(4)) shown += std::string("|") + c->GetText().c_str();
+      hb->KeyDown(wm::kKeyEscape);
+      return;
+    }
+  });
+  MessageBox(nullptr, english.c_str(), MessageBoxTitle(), kMbYesNoCancel | kMbIconQuestion);
+  app->SetIdleRoutine(nullptr);
+  EXPECT_EQ(shown, std::string(tr::String(kMsgGameChanged).c_str()) + "|" + tr::Label(4).c_str());
+}
+
 }  // namespace
