@@ -4,6 +4,7 @@
 
 #include "cutting/librandom.h"
 #include "cutting/picklist.h"
+#include "cutting/random.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
   bool outline_sizing = true;
   int retries = 0;
   bool ok = true;
-  for (int level = n - 1; level >= 0 && ok; level--) {
+  for (int level = n - 1; level >= 0; level--) {
     SPuz& p = puz.AtLevel(level);
     if (p.window != window || !IsLoose(p)) continue;
     for (int attempts = 0;; attempts++) {
@@ -136,6 +137,19 @@ bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
         break;
       }
       if (attempts > 1) {
+        // No room even on a board cleared of loose pieces: the piece still leaves its heap
+        // for a random place of the whole window, over the reserved areas if it must.
+        const int x = Rand(std::max(1, win.Width() - size.w + 1));
+        const int y = Rand(std::max(1, win.Height() - size.h + 1));
+        const int dx = outline_sizing ? p.cell_box.x - p.outline_box.x : 0;
+        const int dy = outline_sizing ? p.cell_box.y - p.outline_box.y : 0;
+        if (draw_now) {
+          p.SetPosition(x + dx, y + dy);
+        } else {
+          puz.MovePiece(p, x + dx, y + dy, Puz::kMoveMark);
+        }
+        p.flags &= ~PF_MOVED;
+        report->crowded++;
         ok = false;
         break;
       }

@@ -27,15 +27,17 @@ struct ArrangeReport {
   int placed = 0;         // loose pieces given a place
   int restarts = 0;       // times the search started afresh, letting pieces cover earlier ones
   bool by_cells = false;  // pieces were placed by their cells, their tabs may overlap
+  int crowded = 0;        // pieces with no room anywhere, put at random over the reserved areas
   // Whether every placed piece is clear of every other and of the reserved areas.
-  bool Clear() const { return restarts == 0; }
+  bool Clear() const { return restarts == 0 && crowded == 0; }
 };
 
 // Spreads the loose pieces of a window (neither pinned nor joined) so that they cover neither
 // each other, nor the fixed pieces, nor the reserved areas, nor the extra areas (window
 // coordinates). Short of room, later pieces may cover earlier loose ones, then pieces are placed
-// by their cells alone (the report says so); answers false when a piece finds no place even in
-// an empty window.
+// by their cells alone (the report says so). A piece that finds no place even in an empty
+// window goes to a random place over the reserved areas, so no piece stays where it lay; the
+// answer is then false.
 bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
                   const std::vector<Rect>& extra, ArrangeReport* report = nullptr);
 

@@ -114,22 +114,24 @@ TEST_F(CommandsTest, F5JoinsAPairOnReleaseAndF8SendsTheLastCommandAgain) {
 
 TEST_F(CommandsTest, CtrlRSpreadsAHeapOverTheBoard) {
   Open();
-  for (SPuz& p : game.puz.pieces) game.puz.MovePiece(p, 300, 200, Puz::kMoveMark);
-  Settle();
-  // A fixed draw keeps the case repeatable. On a board this small some draws run out of room
-  // twice, and the pieces the second arrangement could not place stay in their heap (a fault
-  // still to mend in the scatter's fallback).
-  RandSeed(7);
-  Key('R', wm::kModCtrl);
-  const Puz& puz = game.puz;
-  std::set<std::pair<int, int>> places;
-  for (const SPuz& p : puz.pieces) {
-    places.insert({p.board_cell.x, p.board_cell.y});
-    EXPECT_TRUE(p.board_cell.x >= 0 && p.board_cell.Right() <= kW && p.board_cell.y >= 0 &&
-                p.board_cell.Bottom() <= kH)
-        << "piece " << p.number;
+  // On a board this small the draws of seeds 56 and 260 run out of room in both arrangements; the
+  // pieces that find none must still leave the heap.
+  for (const unsigned seed : {7u, 56u, 260u}) {
+    SCOPED_TRACE(seed);
+    for (SPuz& p : game.puz.pieces) game.puz.MovePiece(p, 300, 200, Puz::kMoveMark);
+    Settle();
+    RandSeed(seed);
+    Key('R', wm::kModCtrl);
+    const Puz& puz = game.puz;
+    std::set<std::pair<int, int>> places;
+    for (const SPuz& p : puz.pieces) {
+      places.insert({p.board_cell.x, p.board_cell.y});
+      EXPECT_TRUE(p.board_cell.x >= 0 && p.board_cell.Right() <= kW && p.board_cell.y >= 0 &&
+                  p.board_cell.Bottom() <= kH)
+          << "piece " << p.number;
+    }
+    EXPECT_EQ(static_cast<int>(places.size()), puz.Count()) << "no two pieces left on one place";
   }
-  EXPECT_EQ(static_cast<int>(places.size()), puz.Count()) << "no two pieces left on one place";
 }
 
 TEST_F(CommandsTest, HelpOpensAtTheTopicOfWhatIsAsked) {
