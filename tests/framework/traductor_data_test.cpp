@@ -332,6 +332,35 @@ TEST(LanguageData, EveryDictionaryHasExactlyTheEnglishKeys) {
   }
 }
 
+// The catalogue is the one list of every key with where it is used: the same keys as the
+// English dictionary, the first one either lacks named.
+TEST(LanguageData, CatalogueListsExactlyTheEnglishKeys) {
+  Source eng;
+  ASSERT_TRUE(ReadSource("eng", &eng));
+  std::set<std::string> english, listed;
+  for (const auto& e : eng.entries) english.insert(KeyName(e.kind, e.id, e.variant, e.context));
+  std::ifstream in(kLangFolder / "catalogue.txt");
+  ASSERT_TRUE(in) << "data/lang/catalogue.txt is missing";
+  const std::regex line(R"(^(str|lbl|err|tip|name) (\d+)(?:\.(\d+))?(?:@(\d+))? )");
+  std::string text;
+  int n = 0;
+  while (std::getline(in, text)) {
+    n++;
+    std::smatch m;
+    if (!std::regex_search(text, m, line)) continue;
+    int kind = 0;
+    for (int k = 1; k <= 5; k++)
+      if (m[1] == kKindWords[k]) kind = k;
+    const std::string key = KeyName(kind, std::stoi(m[2]), m[3].matched ? std::stoi(m[3]) : 0,
+                                    m[4].matched ? std::stoi(m[4]) : 0);
+    listed.insert(key);
+    EXPECT_TRUE(english.count(key))
+        << "catalogue.txt:" << n << " lists " << key << ", which eng.txt does not have";
+  }
+  for (const std::string& key : english)
+    EXPECT_TRUE(listed.count(key)) << "catalogue.txt does not list " << key;
+}
+
 // The printf conversions of a text, in order, each as its length and kind ("%5.2f" is "f",
 // "%li" is "li"; "%i" and "%d" are the same kind). "%%" is no conversion, and neither is a "%"
 // before a blank, as in "50 % of".
