@@ -170,9 +170,9 @@ TEST(DialogLayoutTest, TextsWiderThanTheScreenWrapAtItsRoom) {
     int words;
     const char* rect;
   } cases[] = {
-      {10, "12,8 392x13"},   // narrower than the room: one line, as without a limit
-      {18, "12,8 592x26"},   // the rule keeps 712 on one line; the room of 600 wraps it
-      {50, "12,8 592x52"},   // the rule's block of 1232 is still too wide: wrapped at 600
+      {10, "12,8 392x13"},  // narrower than the room: one line, as without a limit
+      {18, "12,8 592x26"},  // the rule keeps 712 on one line; the room of 600 wraps it
+      {50, "12,8 592x52"},  // the rule's block of 1232 is still too wide: wrapped at 600
   };
   for (const Case& c : cases) {
     FakeHost host;
