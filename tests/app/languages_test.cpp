@@ -26,6 +26,7 @@
 #include "engine/wload.h"
 #include "engine/wsaveas.h"
 #include "foundation/errorbox.h"
+#include "foundation/fieldformat.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "foundation/textfmt.h"
@@ -535,6 +536,31 @@ TEST_F(LanguageSwitch, BoxesWithTheirCallersTextsFollow) {
   MessageBox(nullptr, english.c_str(), MessageBoxTitle(), kMbYesNoCancel | kMbIconQuestion);
   app->SetIdleRoutine(nullptr);
   EXPECT_EQ(shown, std::string(tr::String(kMsgGameChanged).c_str()) + "|" + tr::Label(4).c_str());
+}
+
+// Numbers are written with the separators of the language shown, and follow a switch.
+TEST_F(LanguageSwitch, NumbersFollowTheLanguage) {
+  ASSERT_TRUE(StartLanguage("eng"));
+  const FieldFormat format = FieldFormat::Parse("#10.2,");
+  struct Case {
+    const char* language;
+    const char* shown;
+  } cases[] = {
+      {"eng", "1,234,567.89"},
+      {"deu", "1.234.567,89"},
+      {"fra",
+       "1\xA0"
+       "234\xA0"
+       "567,89"},
+      {"ita", "1.234.567,89"},
+      {"cas", "1.234.567,89"},
+      {"cat", "1.234.567,89"},
+      {"eng", "1,234,567.89"},
+  };
+  for (const Case& c : cases) {
+    TheTraductor()->SelectLanguage(c.language, false);
+    EXPECT_STREQ(format.FormatNumber(1234567.891).c_str(), c.shown) << c.language;
+  }
 }
 
 }  // namespace
