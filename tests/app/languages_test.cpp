@@ -23,6 +23,8 @@
 #include "engine/gamedialog.h"
 #include "engine/gamesession.h"
 #include "engine/wbox.h"
+#include "engine/wdedpuz.h"
+#include "engine/wedpuz.h"
 #include "engine/wload.h"
 #include "engine/wsaveas.h"
 #include "foundation/errorbox.h"
@@ -332,6 +334,18 @@ TEST_P(Languages, NothingIsCutOff) {
     help->Destroy(0);
   }
 
+  // The puzzle editor with its making panel, on one of the program's pictures.
+  MakerHooks maker;
+  maker.shelf_folder = home.c_str();
+  maker.ask = [](int, unsigned) { return 1; };
+  const std::string picture = std::string(QV_SOURCE_DIR) + "/data/textures/tex_0.jpg";
+  if (WEdPuz* editor = MakePuzzle(nullptr, picture.c_str(), nullptr, maker)) {
+    app->Wm().UpdateAll();
+    in.Window(editor->Handle(), "WEdPuz");
+    if (editor->Panel() != nullptr) in.Window(editor->Panel()->Handle(), "WDEdPuz");
+    editor->Destroy(0);
+  }
+
   // The menus of the board, its clock and a box, with the language chooser.
   struct Owner : EventHandler {
   } owner;
@@ -379,7 +393,7 @@ TEST_P(Languages, NothingIsCutOff) {
 
   for (const char* cls : {"WLoad", "WSaveAs", "WResize", "WOptions", "WAdvanced", "WGameOptions",
                           "WPrint", "WSound", "WBkgChooser", "WMakePuzzke", "WBoxOptions", "WDir",
-                          "WHelp", "board menu", "box menu", "action bar"})
+                          "WHelp", "WEdPuz", "WDEdPuz", "board menu", "box menu", "action bar"})
     EXPECT_TRUE(in.Inspected().count(cls)) << cls << " was not shown";
   std::string all;
   for (const std::string& f : in.Faults()) all += "\n  " + f;
