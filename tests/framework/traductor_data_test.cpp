@@ -114,10 +114,18 @@ struct Request {
 const char* const kKindWords[] = {"", "str", "lbl", "err", "tip", "name"};
 
 std::string KeyName(int kind, int id, int variant, int context) {
-  std::string k =
-      std::string(kind >= 1 && kind <= 5 ? kKindWords[kind] : "?") + " " + std::to_string(id);
-  if (variant) k += "." + std::to_string(variant);
-  if (context) k += "@" + std::to_string(context);
+  // Appended piece by piece: GCC 12 at -O3 misreads "." + text as an overlapping copy.
+  std::string k = kind >= 1 && kind <= 5 ? kKindWords[kind] : "?";
+  k += ' ';
+  k += std::to_string(id);
+  if (variant) {
+    k += '.';
+    k += std::to_string(variant);
+  }
+  if (context) {
+    k += '@';
+    k += std::to_string(context);
+  }
   return k;
 }
 
