@@ -37,6 +37,7 @@
 #include "framework/dialogtexts.h"
 #include "framework/dictionarycompiler.h"
 #include "framework/help.h"
+#include "framework/languagemenu.h"
 #include "framework/msgbox.h"
 #include "framework/mubox.h"
 #include "framework/popmenu.h"
@@ -575,6 +576,24 @@ TEST_F(LanguageSwitch, NumbersFollowTheLanguage) {
     TheTraductor()->SelectLanguage(c.language, false);
     EXPECT_STREQ(format.FormatNumber(1234567.891).c_str(), c.shown) << c.language;
   }
+}
+
+// The shelf window's language chooser switches the program, and the shelf window's own buttons
+// speak the new language at once.
+TEST_F(LanguageSwitch, TheShelfWindowChoosesTheLanguage) {
+  ASSERT_TRUE(StartLanguage("eng"));
+  const int italian = TheTraductor()->IndexOf("ita");
+  ASSERT_GE(italian, 0);
+  std::string open_label;
+  GameDialog::SetShowHook([&](GameDialog& d) {
+    app->SendCommand(&d, kCmdLanguageFirst + italian);
+    if (Control* c = d.ControlById(kIdShelfOpen)) open_label = c->GetText().c_str();
+    hb->KeyDown(wm::kKeyEscape);
+  });
+  RunShelfWindow(nullptr, "*", false);
+  EXPECT_STREQ(TheTraductor()->CurrentLanguage().c_str(), "ita");
+  EXPECT_EQ(open_label, tr::Label(kIdShelfOpen).c_str());
+  EXPECT_STREQ(Settings().Get("Main", "lang"), "ita") << "the choice is kept";
 }
 
 }  // namespace
