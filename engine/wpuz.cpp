@@ -455,6 +455,40 @@ int WSPuz::ShowMenu(XPopMenu& menu, int x, int y) {
   return chosen;
 }
 
+void WSPuz::FillSelectionMenu(XPopMenu& menu, const MultiSPuzs& sel) {
+  menu.AddItem(1200).hint = VString::Concat(tr::String(kHintCtrl), "R");
+  if (sel.PinnedCount() < sel.Count()) menu.AddItem(1201);
+  if (sel.PinnedCount() > 0) menu.AddItem(1202);
+  menu.AddItem(0);
+  menu.AddItem(119);
+}
+
+void WSPuz::FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at) {
+  Puz& puz = game_.puz;
+  const bool turn_buttons = Option(kOptTurnWithButtons);
+  const VString ctrl = turn_buttons ? VString() : tr::String(kHintCtrl);
+  if (!puz.no_rotable && !piece.Has(PF_PINNED)) {
+    menu.AddItem(2001).hint = VString::Concat(ctrl, tr::String(kHintRightClick));
+    menu.AddItem(2000).hint = VString::Concat(ctrl, tr::String(kHintLeftClick));
+  }
+  PieceList group = puz.NewList();
+  puz.GroupOf(piece, &group);
+  if (puz.CoversOthers(group, nullptr)) {
+    menu.AddItem(2002).hint = tr::String(turn_buttons ? kHintLift : kHintLiftMiddle);
+  }
+  const VString alt = tr::String(kHintAlt);
+  if (!piece.Has(PF_PINNED)) {
+    menu.AddItem(1126).hint = VString::Concat(alt, tr::String(kHintLeftClick));
+  } else {
+    menu.AddItem(1127).hint = VString::Concat(alt, tr::String(kHintRightClick));
+  }
+  if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) && game_.helps.ShowPartner(piece, at, true)) {
+    menu.AddItem(1203).hint = tr::String(kHintPartner);
+  }
+  menu.AddItem(0);
+  menu.AddItem(119);
+}
+
 void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   Puz& puz = game_.puz;
   const Point at = MakePoint(x, y);
@@ -462,11 +496,7 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   if (sel != nullptr && sel->Window() == index_ && sel->Contains(x, y) && !sel->Dragging()) {
     MenuOwner owner([&puz](int id) { App::Get()->SendCommand(&puz, id); });
     XPopMenu menu(&owner);
-    menu.AddItem(1200).hint = VString::Concat(tr::String(kHintCtrl), "R");
-    if (sel->PinnedCount() < sel->Count()) menu.AddItem(1201);
-    if (sel->PinnedCount() > 0) menu.AddItem(1202);
-    menu.AddItem(0);
-    menu.AddItem(119);
+    FillSelectionMenu(menu, *sel);
     ShowMenu(menu, x, y);
     return;
   }
@@ -486,29 +516,7 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   const int number = piece->number;
   MenuOwner owner([this, number, at](int id) { PieceCommand(id, game_.puz.Piece(number), at); });
   XPopMenu menu(&owner);
-  const bool turn_buttons = Option(kOptTurnWithButtons);
-  const VString ctrl = turn_buttons ? VString() : tr::String(kHintCtrl);
-  if (!puz.no_rotable && !piece->Has(PF_PINNED)) {
-    menu.AddItem(2001).hint = VString::Concat(ctrl, tr::String(kHintRightClick));
-    menu.AddItem(2000).hint = VString::Concat(ctrl, tr::String(kHintLeftClick));
-  }
-  PieceList group = puz.NewList();
-  puz.GroupOf(*piece, &group);
-  if (puz.CoversOthers(group, nullptr)) {
-    menu.AddItem(2002).hint = tr::String(turn_buttons ? kHintLift : kHintLiftMiddle);
-  }
-  const VString alt = tr::String(kHintAlt);
-  if (!piece->Has(PF_PINNED)) {
-    menu.AddItem(1126).hint = VString::Concat(alt, tr::String(kHintLeftClick));
-  } else {
-    menu.AddItem(1127).hint = VString::Concat(alt, tr::String(kHintRightClick));
-  }
-  if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) &&
-      game_.helps.ShowPartner(*piece, at, true)) {
-    menu.AddItem(1203).hint = tr::String(kHintPartner);
-  }
-  menu.AddItem(0);
-  menu.AddItem(119);
+  FillPieceMenu(menu, *piece, at);
   ShowMenu(menu, x, y);
 }
 

@@ -8,7 +8,9 @@
 #include "framework/window.h"
 
 class GameSession;
+class MultiSPuzs;
 class XPopMenu;
+class SPuz;
 
 // A board window: the main board or a piece box. It paints the pieces of its window index
 // from the board model and turns the mouse into picks, drags, drops, turns, pins, rubber-band
@@ -30,6 +32,9 @@ class WSPuz : public Window {
   // Opens the pop-up menu of what lies at a window point: the rubber-band selection's, a
   // piece's (unless pieces is false) or the board's.
   void PopMenuAt(int x, int y, bool pieces);
+  // The items of the rubber-band selection's menu, and of a piece's menu opened at a point.
+  static void FillSelectionMenu(XPopMenu& menu, const MultiSPuzs& sel);
+  void FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at);
   // The piece commands of a piece's menu (turning, lifting, pinning, showing the partner),
   // with the point the menu was opened at.
   void PieceCommand(int id, SPuz& piece, Point at);

@@ -26,6 +26,7 @@
 #include "engine/wdedpuz.h"
 #include "engine/wedpuz.h"
 #include "engine/wload.h"
+#include "engine/wpuz.h"
 #include "engine/wsaveas.h"
 #include "foundation/errorbox.h"
 #include "foundation/fieldformat.h"
@@ -365,6 +366,11 @@ TEST_P(Languages, NothingIsCutOff) {
     box->FillPopMenu(menu);
     in.Menu(menu, "box menu");
   }
+  if (puz.Count() > 0 && window->Board() != nullptr) {
+    XPopMenu menu(&owner);
+    window->Board()->FillPieceMenu(menu, puz.Piece(0), Point{10, 10});
+    in.Menu(menu, "piece menu");
+  }
   if (AcBar* bar = Find<AcBar>("AcBar")) in.ActionBar(*bar, "action bar");
 
   // The common dialogs with the program's captions.
@@ -392,9 +398,10 @@ TEST_P(Languages, NothingIsCutOff) {
     MessageBox(nullptr, text.c_str(), MessageBoxTitle(), kMbYesNoCancel | kMbIconQuestion);
   }
 
-  for (const char* cls : {"WLoad", "WSaveAs", "WResize", "WOptions", "WAdvanced", "WGameOptions",
-                          "WPrint", "WSound", "WBkgChooser", "WMakePuzzke", "WBoxOptions", "WDir",
-                          "WHelp", "WEdPuz", "WDEdPuz", "board menu", "box menu", "action bar"})
+  for (const char* cls :
+       {"WLoad", "WSaveAs", "WResize", "WOptions", "WAdvanced", "WGameOptions", "WPrint", "WSound",
+        "WBkgChooser", "WMakePuzzke", "WBoxOptions", "WDir", "WHelp", "WEdPuz", "WDEdPuz",
+        "board menu", "piece menu", "box menu", "action bar"})
     EXPECT_TRUE(in.Inspected().count(cls)) << cls << " was not shown";
   std::string all;
   for (const std::string& f : in.Faults()) all += "\n  " + f;
