@@ -161,7 +161,9 @@ class Inspector {
     return std::to_string(b.Width()) + " x " + std::to_string(b.Height());
   }
   void Fault(const std::string& where, const std::string& what) {
-    faults_.push_back(language_ + ": " + where + ": " + what);
+    const std::string f = language_ + ": " + where + ": " + what;
+    // The same fault of several menus of one kind (every piece's) is told once.
+    if (std::find(faults_.begin(), faults_.end(), f) == faults_.end()) faults_.push_back(f);
   }
 
   void Walk(wm::WinId parent, const std::string& name,
@@ -366,9 +368,11 @@ TEST_P(Languages, NothingIsCutOff) {
     box->FillPopMenu(menu);
     in.Menu(menu, "box menu");
   }
-  if (puz.Count() > 0 && window->Board() != nullptr) {
+  // The menu of every piece: which items a piece's menu has depends on where it lies (whether
+  // it covers others, whether its partner can be shown).
+  for (int i = 0; window->Board() != nullptr && i < puz.Count(); i++) {
     XPopMenu menu(&owner);
-    window->Board()->FillPieceMenu(menu, puz.Piece(0), Point{10, 10});
+    window->Board()->FillPieceMenu(menu, puz.Piece(i), Point{10, 10});
     in.Menu(menu, "piece menu");
   }
   if (AcBar* bar = Find<AcBar>("AcBar")) in.ActionBar(*bar, "action bar");
