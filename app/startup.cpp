@@ -16,6 +16,7 @@
 #include "foundation/inifile.h"
 #include "foundation/path.h"
 #include "foundation/textfmt.h"
+#include "framework/dialogtexts.h"
 #include "framework/mainwindow.h"
 #include "framework/texts.h"
 #include "framework/window.h"
@@ -204,7 +205,8 @@ int RunStartup(const CommandLine& line, StartupReport& report) {
   report.sfx_tag = line.sfx_tag;
   // The colour choices of the drawing layer open the platform's colour dialog.
   SetColourDialog(+[](Window* owner, gfx::Colour* colour, CustomColours* custom, bool full) {
-    return dlg::ChooseColour(owner ? owner->Handle() : 0, colour, custom, full);
+    return dlg::ChooseColour(owner ? owner->Handle() : 0, colour, custom, full,
+                             ColourDialogTexts());
   });
 
   const StartMode mode = line.mode;

@@ -100,11 +100,12 @@ void AcBar::SetText(const VString& text, gfx::Colour colour) {
   text_colour_ = colour;
 }
 
-void AcBar::AddButton(int command, bool toggle) {
+void AcBar::AddButton(int command, bool toggle, int leave_out) {
   Button b;
   b.command = command;
   b.id = WControl::kFirstDynamicId + static_cast<int>(buttons_.size());
   b.toggle = toggle;
+  b.leave_out = leave_out;
   b.label = Plain(tr::Label(command));
   b.picture = MenuPictures::ForCommand(command);
   buttons_.push_back(b);
@@ -123,13 +124,13 @@ void AcBar::Layout() {
     widths.push_back(ButtonWidth(b));
     total += widths.back() + kGap;
   }
-  // The text goes first when room runs short; then the widest buttons give up room first, all
-  // narrowed to one width, so that short labels keep theirs and long ones lose the least.
+  // The text goes first when room runs short; then the buttons with the longest labels show
+  // their pictures alone; then the buttons that may be left out go, highest rank first, so that
+  // the rest keep their whole labels; then the widest buttons give up room first, all narrowed
+  // to one width, so that short labels keep theirs and long ones lose the least.
   const int text_width = text_.IsEmpty() ? 0 : TextWidth(text_) + 12;
   const int room = std::max(0, width - kGap);
   const bool text_fits = total + std::min(text_width, kMinText) <= room;
-  // Short of room, the buttons with the longest labels show their pictures alone, so that the
-  // others keep their whole labels.
   while (total > room) {
     int widest = -1;
     for (int i = 0; i < n; i++) {
@@ -146,11 +147,26 @@ void AcBar::Layout() {
     total -= widths[static_cast<size_t>(widest)] - w;
     widths[static_cast<size_t>(widest)] = w;
   }
+  std::vector<bool> shown(static_cast<size_t>(n), true);
+  while (total > room) {
+    int drop = -1;
+    for (int i = 0; i < n; i++) {
+      const int rank = buttons_[static_cast<size_t>(i)].leave_out;
+      if (shown[static_cast<size_t>(i)] && rank > 0 &&
+          (drop < 0 || rank > buttons_[static_cast<size_t>(drop)].leave_out))
+        drop = i;
+    }
+    if (drop < 0) break;
+    shown[static_cast<size_t>(drop)] = false;
+    total -= widths[static_cast<size_t>(drop)] + kGap;
+    widths[static_cast<size_t>(drop)] = 0;
+  }
   if (total > room && n > 0) {
     int cap = *std::max_element(widths.begin(), widths.end());
     auto narrowed = [&](int c) {
       int sum = 0;
-      for (int w : widths) sum += std::min(w, c) + kGap;
+      for (int w : widths)
+        if (w > 0) sum += std::min(w, c) + kGap;
       return sum;
     };
     while (cap > 8 && narrowed(cap) > room) cap--;
@@ -159,12 +175,18 @@ void AcBar::Layout() {
   }
   int x = std::max(kGap, width - total);
   const int y = (kHeight - kButtonHeight) / 2;
+  int first_x = -1;
   for (int i = 0; i < n; i++) {
+    if (!shown[static_cast<size_t>(i)]) {
+      buttons_[static_cast<size_t>(i)].rect = Rect{};
+      continue;
+    }
+    if (first_x < 0) first_x = x;
     buttons_[static_cast<size_t>(i)].rect =
         MakeRect(x, y, widths[static_cast<size_t>(i)], kButtonHeight);
     x += widths[static_cast<size_t>(i)] + kGap;
   }
-  const int text_right = n > 0 ? buttons_[0].rect.x - kGap : width - kGap;
+  const int text_right = first_x >= 0 ? first_x - kGap : width - kGap;
   text_rect_ = text_fits ? MakeRect(6, 0, std::max(0, text_right - 6), kHeight) : Rect{};
 }
 
@@ -230,6 +252,7 @@ void AcBar::Paint(gfx::Dc& dc) {
   }
   for (size_t i = 0; i < buttons_.size(); i++) {
     const Button& b = buttons_[i];
+    if (b.rect.IsEmpty()) continue;
     const bool down =
         held_ == static_cast<int>(i) || (b.toggle && is_pressed && is_pressed(b.command));
     const gfx::Box box = ToBox(b.rect);
@@ -266,6 +289,13 @@ intptr_t AcBar::HandleEvent(Event& ev) {
     case EV_PAINT:
       Paint(*static_cast<PaintEvent&>(ev).dc);
       return ev.Handle();
+    case EV_LANGUAGE:
+      // The labels of the new language, which may want other widths.
+      for (Button& b : buttons_) b.label = Plain(tr::Label(b.command));
+      text_ = tr::Retranslate(text_.c_str()).c_str();
+      Layout();
+      App::Get()->Wm().Invalidate(Handle());
+      break;
     case EV_SIZE:
       Layout();
       App::Get()->Wm().Invalidate(Handle());
@@ -311,32 +341,45 @@ bool QVAcBar::IsA(const char* name, bool exact) const {
   return !exact && AcBar::IsA(name, false);
 }
 
-void QVAcBar::Fill(int board_width, uint32_t options) {
+VString QVAcBar::BarText() const {
   VString text = tr::String(kTextString);
-  if (!game_.puz.no_rotable && (options & kRotationHintBit)) {
+  if (!game_.puz.no_rotable && (options_ & kRotationHintBit)) {
     text.Append(" ");
     text.Append(tr::String(kRotationString));
   }
-  SetText(text, kTextColour);
+  return text;
+}
+
+intptr_t QVAcBar::HandleEvent(Event& ev) {
+  if (ev.code == EV_LANGUAGE) SetText(BarText(), kTextColour);
+  return AcBar::HandleEvent(ev);
+}
+
+void QVAcBar::Fill(int board_width, uint32_t options) {
+  options_ = options;
+  SetText(BarText(), kTextColour);
   const bool wide = board_width >= kWideBoard;
+  // The ranks say which buttons make room first when the labels of a language do not all fit:
+  // those whose commands also have a key or another window, the least used first. They stay on
+  // the bar's menu.
   AddButton(kCmdRemoveBar);
   AddButton(102);
   if (!game_.items.no_preview) AddButton(1104);
-  AddButton(2550);
-  AddButton(1303);
+  AddButton(2550, false, 6);
+  AddButton(1303, false, 3);
   if (!game_.items.no_help) AddButton(kCmdEdgesOnly, true);
   if (wide) {
-    AddButton(1103);
-    AddButton(1009);
+    AddButton(1103, false, 4);
+    AddButton(1009, false, 5);
   }
   AddButton(1106);
-  if (wide) AddButton(6018);
-  AddButton(1008);
+  if (wide) AddButton(6018, false, 7);
+  AddButton(1008, false, 2);
   AddButton(1132);
   AddButton(1300);
   if (wide) {
-    AddButton(10);
-    AddButton(119);
+    AddButton(10, false, 9);
+    AddButton(119, false, 8);
   }
   AddButton(111);
 }

@@ -27,6 +27,9 @@ class AcBar : public Window {
     std::shared_ptr<const gfx::Surface> picture;  // drawn left of the label, or null
     bool compact = false;                         // short of room: the picture alone
     Rect rect;                                    // client coordinates
+    // Short of room, buttons with a higher rank are left out first (they stay on the bar's
+    // menu); rank 0 is never left out.
+    int leave_out = 0;
   };
   static constexpr int kCompactPadding = 10;  // beside a picture shown alone
   static constexpr int kPictureGap = 4;       // between a button's picture and its label
@@ -43,10 +46,11 @@ class AcBar : public Window {
   bool IsA(const char* name, bool exact = false) const override;
 
   void SetText(const VString& text, gfx::Colour colour);
-  void AddButton(int command, bool toggle = false);
+  void AddButton(int command, bool toggle = false, int leave_out = 0);
   // Places the text and the buttons in the bar's width: buttons at their measured width from
   // the right, the text in what is left; too narrow a bar drops the text, then shows the
-  // pictures alone of the buttons with the longest labels, then shrinks the buttons evenly.
+  // pictures alone of the buttons with the longest labels, then leaves out the buttons that may
+  // go (highest rank first), then narrows the widest buttons.
   void Layout();
   // The width a button needs to show its whole label (and its picture).
   static int LabelWidth(const VString& label);
@@ -95,9 +99,14 @@ class QVAcBar : public AcBar {
 
   // The text and buttons for a board of the given width.
   void Fill(int board_width, uint32_t options);
+  intptr_t HandleEvent(Event& ev) override;
 
  private:
+  // The bar's own text: what the buttons are, and how pieces turn when the options say so.
+  VString BarText() const;
+
   GameSession& game_;
+  uint32_t options_ = 0;
 };
 
 // Removes any bar, then builds the game's bar at the bottom of the board window (unless the

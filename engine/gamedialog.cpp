@@ -8,6 +8,7 @@
 #include "framework/control.h"
 #include "framework/help.h"
 #include "framework/infoctl.h"
+#include "framework/texts.h"
 #include "graphics/bmpmem.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/dc.h"
@@ -207,6 +208,14 @@ intptr_t GameDialog::HandleEvent(Event& ev) {
       }
       Paint(dc);
       return ev.Handle();
+    }
+    case EV_LANGUAGE: {
+      // The dialog's own texts and its title in the new language; its controls see to theirs.
+      wm::WindowSystem& ws = App::Get()->Wm();
+      for (Text& t : texts_) t.text = tr::Retranslate(t.text.c_str()).c_str();
+      ws.SetTitle(Handle(), tr::Retranslate(ws.Title(Handle())));
+      ws.Invalidate(Handle());
+      break;
     }
     case EV_CTLNOTIFY: {
       InfoCtl* info = static_cast<CtlInfoEvent&>(ev).info;

@@ -11,6 +11,7 @@
 #include "framework/app.h"
 #include "framework/help.h"
 #include "framework/infoctl.h"
+#include "framework/languagemenu.h"
 #include "framework/msgbox.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
@@ -204,6 +205,11 @@ bool Puz::Command(int id, intptr_t arg) {
   const bool has_puzzle = Count() > 0;
   const bool free = BoardFree();
   App* app = App::Get();
+  if (IsLanguageCommand(id)) {
+    // Every open window takes the new language's texts; not while a piece is held.
+    if (free) SelectLanguageCommand(id);
+    return true;
+  }
   switch (id) {
     case kCmdMinimise:
     case kCmdMaximise:
@@ -630,6 +636,8 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   }
   if (hooks.has_gift_rankings && hooks.has_gift_rankings()) item(kCmdGiftRankings);
   item(kCmdOptions);
+  if (std::unique_ptr<XPopMenu> languages = LanguageMenu(menu.Owner()))
+    menu.AddItem(kCmdLanguageMenu, true, std::move(languages));
   menu.AddItem(0);
   item(help::kCmdHelp);
   item(kCmdHowToPlay);

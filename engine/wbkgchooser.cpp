@@ -31,7 +31,7 @@ constexpr int kRowHeight = 18;
 constexpr int kPreviewWidth = 150, kMinPreviewHeight = 60;
 constexpr int kGap = 16;  // between the colour picture and the preview
 constexpr int kGrip = 10;
-constexpr int kButtonWidth = 80, kButtonHeight = 24, kButtonGap = 8;
+constexpr int kButtonWidth = 88, kButtonHeight = 24, kButtonGap = 8;
 constexpr int kSliderWidth = 160;
 
 bool Inside(const Rect& r, int x, int y) {

@@ -14,6 +14,7 @@
 #include "framework/help.h"
 #include "framework/infoctl.h"
 #include "framework/texts.h"
+#include "platform/controls/control.h"
 #include "platform/controls/slider.h"
 
 namespace {
@@ -28,6 +29,9 @@ constexpr int kCountX = kFieldX + kFieldWidth + 8;
 constexpr int kCountWidth = 64;  // "(99999)"
 constexpr int kCheckHeight = 20;
 constexpr int kButtonHeight = 24;
+// The captions before the title field, the zoom slider and the size, and where those start.
+constexpr int kCaptionWidth = 70;
+constexpr int kValueX = kMargin + kCaptionWidth + 4;
 constexpr int kHelpTopic = 153;
 
 // The leading number of a text, as an edit's value gives it.
@@ -124,10 +128,23 @@ bool WDEdPuz::Open() {
 
   using S = ctl::Style;
   int y = kMargin;
-  Add("Static", -1, 0, {kMargin, int16_t(y), kNumberWidth + 4, 14}, tr::String(537));
-  Add("Static", -1, 0, {kFieldX, int16_t(y), kFieldWidth, 14}, tr::String(564));
-  Add("Static", -1, 0, {kCountX, int16_t(y), kCountWidth, 14}, tr::String(500));
-  y += 18;
+  // The column headings take a second line when a language's words need it.
+  Control* headings[] = {
+      Add("Static", -1, 0, {kMargin, int16_t(y), kNumberWidth + 4, 14}, tr::String(537)),
+      Add("Static", -1, 0, {kFieldX, int16_t(y), kFieldWidth, 14}, tr::String(564)),
+      Add("Static", -1, 0, {kCountX, int16_t(y), kCountWidth, 14}, tr::String(500))};
+  int heading_h = 14;
+  for (Control* h : headings) {
+    const ctl::Control* p = h ? h->Platform() : nullptr;
+    if (p != nullptr) heading_h = std::max(heading_h, 14 + p->Overflow().y);
+  }
+  for (Control* h : headings) {
+    if (h == nullptr) continue;
+    Rect r = h->GetRect(1);
+    r.h = int16_t(heading_h);
+    h->Move(r);
+  }
+  y += heading_h + 4;
   for (int i = 0; i < kMakingLevels; i++) {
     char number[4];
     std::snprintf(number, sizeof number, "%d", i + 1);
@@ -153,18 +170,19 @@ bool WDEdPuz::Open() {
   Add("Button", kIdNoHelp, CTL_CHECKBOX | S::kTabStop, {kMargin, int16_t(y), check_w, kCheckHeight},
       tr::String(6015));
   y += kCheckHeight + 6;
-  Add("Static", -1, 0, {kMargin, int16_t(y + 3), 50, 14}, tr::String(865));
+  Add("Static", -1, 0, {kMargin, int16_t(y + 3), kCaptionWidth, 14}, tr::String(865));
   Add("Edit", kIdTitle, S::kBorder | S::kTabStop,
-      {60, int16_t(y), kWidth - 60 - 2 * kMargin - 8, 0}, "");
+      {kValueX, int16_t(y), int16_t(kWidth - kValueX - kMargin - 8), 0}, "");
   Item(kIdTitle)->LimitText(120);
   y += kRowHeight + 4;
-  Add("Static", kIdZoomCaption, 0, {kMargin, int16_t(y + 6), 50, 14}, tr::String(6021));
-  Control* slider = Add("msctls_trackbar32", kIdZoom, S::kTabStop, {60, int16_t(y), 104, 26}, "");
+  Add("Static", kIdZoomCaption, 0, {kMargin, int16_t(y + 6), kCaptionWidth, 14}, tr::String(6021));
+  Control* slider =
+      Add("msctls_trackbar32", kIdZoom, S::kTabStop, {kValueX, int16_t(y), 120, 26}, "");
   (void)slider;
-  Add("Static", kIdZoomText, 0, {168, int16_t(y + 6), 44, 14}, "100%");
+  Add("Static", kIdZoomText, 0, {int16_t(kValueX + 124), int16_t(y + 6), 44, 14}, "100%");
   y += 28;
-  Add("Static", -1, 0, {kMargin, int16_t(y), 50, 14}, tr::String(563));
-  Add("Static", kIdSize, 0, {60, int16_t(y), 140, 14}, "");
+  Add("Static", -1, 0, {kMargin, int16_t(y), kCaptionWidth, 14}, tr::String(563));
+  Add("Static", kIdSize, 0, {kValueX, int16_t(y), 160, 14}, "");
   y += 20;
   Add("Button", kIdShelf, S::kTabStop, {kMargin, int16_t(y), 80, kButtonHeight}, tr::String(6022));
   Add("Static", kIdShelfName, 0, {kMargin + 88, int16_t(y + 5), 110, 14}, "");

@@ -81,7 +81,7 @@ class WDEdPuz : public Window {
   // The shelf button and name, shown only when there is more than one shelf.
   void ShowShelf(bool show, const char* name);
 
-  static constexpr int kWidth = 224;
+  static constexpr int kWidth = 280;
 
  private:
   Control* Add(const char* cls, int id, unsigned style, Rect r, const char* text);

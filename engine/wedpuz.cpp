@@ -28,10 +28,8 @@ Rect Normalised(Point a, int bx, int by) {
   return MakeRect(x, y, std::abs(bx - a.x), std::abs(by - a.y));
 }
 
-constexpr char kLowColourMessage[] =
-    "Sorry. Puzzles can only be created running on 256 color mode or higher\r\n(Your video card "
-    "is configured at 16 color resolution. Check if is posible to change the configuration, and "
-    "you'll see a great improvement in the images)";
+// The refusal shown on a display of 16 colours or fewer.
+constexpr int kMsgLowColour = 13850;
 
 // The progress of reading and writing shown as the busy cursor while it lasts.
 class BusyProgress : public CodecProgress {
@@ -391,10 +389,11 @@ intptr_t WEdPuz::HandleEvent(Event& ev) {
 WEdPuz* MakePuzzle(Window* owner, const char* path, bool* empty_clipboard, MakerHooks hooks) {
   App* app = App::Get();
   if (hooks.low_colour_display) {
+    const VString message = tr::String(kMsgLowColour);
     if (hooks.inform) {
-      hooks.inform(kLowColourMessage);
+      hooks.inform(message.c_str());
     } else {
-      MessageBox(owner, kLowColourMessage, MessageBoxTitle(),
+      MessageBox(owner, message.c_str(), MessageBoxTitle(),
                  kMbOk | kMbIconInformation | kMbTopmost);
     }
     return nullptr;

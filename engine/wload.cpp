@@ -37,7 +37,8 @@ constexpr int kRightWidth = WLoad::kWidth - kRightX - kMargin;
 constexpr int kPreviewHeight = 112;
 constexpr int kRadioHeight = 18;
 constexpr int kLevelStep = 20;
-constexpr int kStyleColumn = 126;
+// Three cut styles to a row across the dialog.
+constexpr int kStyleColumn = (WLoad::kWidth - 2 * kMargin) / 3;
 constexpr int kSampleWidth = 44, kSampleHeight = 22;
 constexpr int kButtonWidth = 86, kButtonHeight = 28, kButtonGap = 16;
 constexpr int kMaxCustomText = 9;  // "10000" or "100x100"

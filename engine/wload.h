@@ -18,7 +18,7 @@ class Surface;
 // cutter itself; the choices are remembered in the settings for the next time.
 class WLoad : public GameDialog {
  public:
-  static constexpr int kWidth = 400, kHeight = 340;
+  static constexpr int kWidth = 420, kHeight = 340;
   static constexpr int kIdLevel = 3051;  // + level index
   static constexpr int kIdCustom = 3061;
   static constexpr int kIdCustomCount = 3063;

@@ -8,6 +8,7 @@
 #include "foundation/file.h"
 #include "framework/app.h"
 #include "framework/control.h"
+#include "framework/dialogtexts.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
@@ -20,14 +21,19 @@
 namespace {
 
 constexpr int kWidth = 400, kMargin = 12;
-constexpr int kActionWidth = 132, kButtonWidth = 80, kButtonHeight = 24;
+constexpr int kActionWidth = 132, kButtonWidth = 88, kButtonHeight = 24;
 
-// The picture types the program reads, as the file dialog lists them; IsPictureFile takes the
-// same extensions.
-constexpr char kPictureFilter[] =
-    "All supported images|*.jpg;*.jpeg;*.jpe;*.jfif;*.fif;*.bmp;*.dib;*.tif;*.tiff;*.gif;*.png|"
-    "JPEG files|*.jpg;*.jpeg;*.jpe;*.jfif;*.fif|GIF files|*.gif|BitMap files|*.bmp;*.dib|"
-    "TIFF files|*.tif;*.tiff|PNG files|*.png|";
+constexpr int kMsgChoosePicture = 13840;
+
+// The picture types the program reads, as the file dialog lists them, with their names in the
+// current language; IsPictureFile takes the same extensions.
+std::string PictureFilter() {
+  return FileTypePair(13841,
+                      "*.jpg;*.jpeg;*.jpe;*.jfif;*.fif;*.bmp;*.dib;*.tif;*.tiff;*.gif;*.png") +
+         FileTypePair(13842, "*.jpg;*.jpeg;*.jpe;*.jfif;*.fif") + FileTypePair(13843, "*.gif") +
+         FileTypePair(13844, "*.bmp;*.dib") + FileTypePair(13845, "*.tif;*.tiff") +
+         FileTypePair(13846, "*.png");
+}
 
 std::shared_ptr<const gfx::Font> HeadingFont() {
   gfx::FontRequest req;
@@ -64,8 +70,8 @@ int TypeListing(const std::string& filter, const std::string& pattern) {
 
 dlg::FileRequest PictureFileRequest(bool fresh) {
   dlg::FileRequest request;
-  request.title = "Select an image file";
-  request.filter = kPictureFilter;
+  request.title = tr::String(kMsgChoosePicture).c_str();
+  request.filter = PictureFilter();
   const PictureHistory history = ReadPictureHistory(fresh);
   request.folder = history.folder.c_str();
   // The name field holds the pattern, and the list starts on the type that has it.
@@ -152,7 +158,7 @@ void WMakePuzzke::ChoosePictureFile() {
   const unsigned held = App::Get()->Wm().Modifiers();
   dlg::FileRequest request = PictureFileRequest((held & (wm::kModCtrl | wm::kModShift)) != 0);
   std::string path;
-  if (!dlg::ChooseFile(Handle(), &request, &path) || path.empty()) return;
+  if (!dlg::ChooseFile(Handle(), &request, &path, FileDialogTexts()) || path.empty()) return;
   RememberPicture(path.c_str());
   End(path.c_str());
 }

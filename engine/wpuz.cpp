@@ -562,6 +562,14 @@ int WSPuz::ShowMenu(XPopMenu& menu, int x, int y) {
   return chosen;
 }
 
+void WSPuz::FillSelectionMenu(XPopMenu& menu, const MultiSPuzs& sel) {
+  menu.AddItem(MultiSPuzs::kCmdArrange).hint = VString::Concat(tr::String(kHintCtrl), "R");
+  if (sel.PinnedCount() < sel.Count()) menu.AddItem(MultiSPuzs::kCmdPin);
+  if (sel.PinnedCount() > 0) menu.AddItem(MultiSPuzs::kCmdUnpin);
+  menu.AddItem(0);
+  menu.AddItem(help::kCmdHelp);
+}
+
 void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   Puz& puz = game_.puz;
   const Point at = MakePoint(x, y);
@@ -569,11 +577,7 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   if (sel != nullptr && sel->Window() == index_ && sel->Contains(x, y) && !sel->Dragging()) {
     MenuOwner owner(&puz, [&puz](int id) { App::Get()->SendCommand(&puz, id); });
     XPopMenu menu(&owner);
-    menu.AddItem(MultiSPuzs::kCmdArrange).hint = VString::Concat(tr::String(kHintCtrl), "R");
-    if (sel->PinnedCount() < sel->Count()) menu.AddItem(MultiSPuzs::kCmdPin);
-    if (sel->PinnedCount() > 0) menu.AddItem(MultiSPuzs::kCmdUnpin);
-    menu.AddItem(0);
-    menu.AddItem(119);
+    FillSelectionMenu(menu, *sel);
     ShowMenu(menu, x, y);
     return;
   }

@@ -8,7 +8,9 @@
 #include "framework/window.h"
 
 class GameSession;
+class MultiSPuzs;
 class XPopMenu;
+class SPuz;
 
 // A board window: the main board or a piece box. It paints the pieces of its window index
 // from the board model and turns the mouse into picks, drags, drops, turns, pins, rubber-band
@@ -30,6 +32,8 @@ class WSPuz : public Window {
   // Opens the pop-up menu of what lies at a window point: the rubber-band selection's, a
   // piece's (unless pieces is false) or the board's.
   void PopMenuAt(int x, int y, bool pieces);
+  // The items of the rubber-band selection's menu.
+  static void FillSelectionMenu(XPopMenu& menu, const MultiSPuzs& sel);
   // Fills a piece's pop-up menu (opened at a window point) with its items and their
   // shortcut texts.
   void FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at);

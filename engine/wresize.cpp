@@ -18,7 +18,7 @@ namespace {
 constexpr int kHelpTopic = 133;
 
 constexpr int kWidth = 300, kHeight = 118;
-constexpr int kMargin = 12, kButtonWidth = 80, kButtonHeight = 24;
+constexpr int kMargin = 12, kButtonWidth = 88, kButtonHeight = 24;
 
 }  // namespace
 

@@ -433,6 +433,16 @@ intptr_t Control::HandleEvent(Event& ev) {
     static_cast<CtlKindEvent&>(ev).kind = kind_;
     return ev.Handle();
   }
+  if (ev.code == EV_LANGUAGE) {
+    // A caption that was a dictionary text speaks the new language; what the player typed or
+    // chose (edits, lists) stays as it is.
+    ctl::Control* p = Platform();
+    if (p != nullptr && (kind_ == CK_PUSH || kind_ == CK_CHECK || kind_ == CK_RADIO ||
+                         kind_ == CK_STATIC || kind_ == CK_OWNERBUTTON)) {
+      const std::string now = tr::Retranslate(p->Text());
+      if (now != p->Text()) p->SetText(now);
+    }
+  }
   return Window::HandleEvent(ev);
 }
 

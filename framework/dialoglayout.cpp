@@ -231,6 +231,13 @@ void DialogLayout::Text(State& s, std::string_view text, bool may_wrap) {
       size = block;
       wrapped = true;
     }
+    // Whatever the rule kept, a text wider than the screen leaves room for wraps at that room:
+    // a long line of a wordy language would otherwise push the box off the screen.
+    const int limit = s.host->TextWidthLimit();
+    if (limit > 0 && size.x > limit) {
+      size = s.host->MeasureText(text, s.thin, limit);
+      wrapped = true;
+    }
   }
   int y = s.y;
   if (!FirstPass() && static_cast<size_t>(s.line) < line_heights_.size()) {

@@ -34,6 +34,8 @@ class DialogHost {
   // the text is broken between words at that width and the block is measured.
   virtual gfx::Pt MeasureText(std::string_view text, bool thin, int wrap_width) = 0;
   virtual gfx::Pt IconSize() { return {32, 32}; }
+  // The widest a text may be for the box to stay on the screen; 0 for no limit.
+  virtual int TextWidthLimit() { return 0; }
   // Dictionary string id (kind 1).
   virtual VString DictionaryString(int id) = 0;
   // Makes a control and returns the rectangle it got.

@@ -31,6 +31,7 @@ enum EventCode : uint16_t {
   EV_TIMER = 14,
   EV_CLIPBOARD = 19,
   EV_DROPFILES = 20,
+  EV_LANGUAGE = 32,
   EV_HELP = 33,
   EV_DISPLAY = 39,
   EV_QUIT = 40,

@@ -1,8 +1,11 @@
 #include "framework/mubox.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "framework/app.h"
 #include "framework/control.h"
@@ -64,6 +67,11 @@ class MUBox::Host : public DialogHost {
  public:
   Host(MUBox& box, gfx::Dc* dc) : box_(box), dc_(dc) {}
 
+  int TextWidthLimit() override {
+    // The screen less the box's frame, margins and an icon beside the text.
+    App* app = App::Get();
+    return app != nullptr ? std::max(200, app->Wm().ScreenWidth() - 2 * 12 - 48 - 40) : 0;
+  }
   gfx::Pt MeasureText(std::string_view text, bool thin, int wrap_width) override {
     gfx::Dc dc;
     dc.SetFont(thin ? box_.thin_font_ : box_.font_);
@@ -227,8 +235,48 @@ void MUBox::Place() {
   ws.SetTitle(Handle(), layout_.Title().c_str());
 }
 
+std::string MUBox::RetranslateDescription(const std::string& d) {
+  // The texts of "{STR:", "{STRM:" and "{TIT:" tokens, and the captions of "{check:",
+  // "{static:" and "{button:" up to their options after "/".
+  static const char* const kTexts[] = {"STRM:", "STR:", "TIT:"};
+  static const char* const kCaptions[] = {"check:", "static:", "button:"};
+  std::string out;
+  size_t i = 0;
+  while (i < d.size()) {
+    if (d[i] != '{') {
+      out += d[i++];
+      continue;
+    }
+    size_t start = std::string::npos;
+    bool caption = false;
+    for (const char* k : kTexts)
+      if (start == std::string::npos && strncasecmp(d.c_str() + i + 1, k, std::strlen(k)) == 0)
+        start = i + 1 + std::strlen(k);
+    for (const char* k : kCaptions)
+      if (start == std::string::npos && strncasecmp(d.c_str() + i + 1, k, std::strlen(k)) == 0) {
+        start = i + 1 + std::strlen(k);
+        caption = true;
+      }
+    const size_t close = d.find('}', i);
+    if (start == std::string::npos || close == std::string::npos || d.find('{', i + 1) < close) {
+      out += d[i++];
+      continue;
+    }
+    size_t end = close;
+    if (caption) end = std::min(close, d.find('/', start));
+    out += d.substr(i, start - i);
+    out += tr::Retranslate(d.substr(start, end - start));
+    out += d.substr(end, close + 1 - end);
+    i = close + 1;
+  }
+  return out;
+}
+
 void MUBox::Relayout() {
   if (!Handle() || layout_.PassCount() == 0) return;  // not laid out yet: Run will do it
+  // A box whose caller gave it finished texts takes them in the new language where they were
+  // dictionary texts.
+  if (!source_) description_ = RetranslateDescription(description_.c_str()).c_str();
   VString description = source_ ? source_() : description_;
   layout_ = DialogLayout(description.c_str());
   layout_.SetHelpButton(help_context_ != 0);

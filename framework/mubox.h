@@ -91,6 +91,9 @@ class MUBox : public Window {
   // switch the description is made again from it. Without one the box keeps its description,
   // and only the texts it looks up itself (IDS(n) and the button rows) follow the language.
   void SetDescriptionSource(std::function<VString()> source) { source_ = std::move(source); }
+  // A description with its texts and captions in the words of the language just switched to,
+  // where they were dictionary texts of the previous one.
+  static std::string RetranslateDescription(const std::string& description);
 
   // Lays the box out, shows it and runs it modally; the box is gone when this returns. The
   // result is the id the box ended with, yes (3) and no (4) given as 6 and 7.

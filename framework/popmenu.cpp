@@ -128,6 +128,10 @@ class XPopMenu::MenuWindow : public Window {
     }
   }
   void Key(const KeyEvent& k) {
+    if (k.kind == KEY_CHAR) {
+      ChooseByLetter(k.ch);
+      return;
+    }
     if (k.kind != KEY_DOWN) return;
     switch (k.vkey) {
       case wm::kKeyDown:
@@ -151,6 +155,30 @@ class XPopMenu::MenuWindow : public Window {
         // Left closes a submenu only; the outermost menu stays open.
         if (k.vkey == wm::kKeyEscape || Parent()) Close(0);
         break;
+    }
+  }
+
+  // A typed letter chooses the item it marks with "&" (a submenu opens).
+  void ChooseByLetter(int ch) {
+    if (ch <= ' ' || ch > 255) return;
+    const char want = ctl::UpperOf(static_cast<char>(ch));
+    for (size_t i = 0; i < menu_.items_.size(); i++) {
+      const Item& item = *menu_.items_[i];
+      if (item.id == 0 || !item.enabled) continue;
+      const char* t = item.text.c_str();
+      for (const char* p = t; p[0] != 0 && p[1] != 0; p++) {
+        if (p[0] != '&') continue;
+        if (p[1] == '&') {
+          p++;
+          continue;
+        }
+        if (ctl::UpperOf(p[1]) == want) {
+          SetHot(static_cast<int>(i));
+          Choose(static_cast<int>(i));
+          return;
+        }
+        break;
+      }
     }
   }
 

@@ -95,4 +95,8 @@ VString Format(int id, ...) {
   return s;
 }
 
+std::string Retranslate(const std::string& text) {
+  return g_traductor ? g_traductor->Retranslate(text) : text;
+}
+
 }  // namespace tr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "foundation/status.h"
 #include "foundation/vstring.h"
@@ -44,5 +45,8 @@ VString Name(int id, int context = 0);
 VString Error(int id);
 // String id used as a printf format (cut at 2047 characters).
 VString Format(int id, ...);
+// After a language switch, a text of the previous language in the words of the new one (see
+// Traductor::Retranslate); without a translator the text itself.
+std::string Retranslate(const std::string& text);
 
 }  // namespace tr

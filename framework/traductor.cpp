@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "foundation/bytes.h"
 #include "foundation/errorbox.h"
@@ -285,24 +287,97 @@ Status Traductor::LoadLanguage(const char* code) {
   if (prefix_.IsBlank()) prefix_ = t.code;
   long_text_.clear();
   plural_.clear();
+  TakeSeparators();
   return Status();
+}
+
+void Traductor::TakeSeparators() {
+  const std::string thousands = Lookup(kDictString, kMsgThousandsSeparator, 0, 0, kTrNoFallback);
+  const std::string decimal = Lookup(kDictString, kMsgDecimalSeparator, 0, 0, kTrNoFallback);
+  // A dictionary without them, or with the same character for both, leaves the program's.
+  if (thousands.size() != 1 || decimal.size() != 1 || thousands == decimal) return;
+  SetSeparators(thousands[0], decimal[0]);
 }
 
 bool Traductor::SelectLanguage(int index, bool save) {
   if (index < 0 || index >= LanguageCount()) return false;
   VString code = languages_[size_t(index)].code;
   if (!current_.IsEmpty() && EqualsNoCase(code, current_)) return false;
+  auto old = std::make_unique<Tables>();
+  old->keys = keys_;
+  old->offsets = offsets_;
+  old->block = block_;
+  old->code = current_;
   Status st = LoadLanguage(code);
   if (st.Failed()) {
     st.Show();
     return false;
   }
+  previous_ = std::move(old);
+  origins_.clear();
   if (save) Settings().Set("Main", "lang", code);
   if (App* app = App::Get()) {
     LanguageEvent ev(code);
     app->Broadcast(ev, nullptr);
+    // Whatever a window paints from the dictionary is painted again in the new words.
+    for (Window* w : app->Windows())
+      if (w->Handle()) app->Wm().Invalidate(w->Handle());
   }
   return true;
+}
+
+namespace {
+
+// A label as titles and messages show it: "&&" as "&", other "&" marks dropped.
+std::string WithoutMarks(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '&') {
+      if (i + 1 >= text.size() || text[i + 1] != '&') continue;
+      i++;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string WithoutDots(std::string text) {
+  while (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string InForm(const std::string& text, int form) {
+  if (form == 0) return text;
+  const std::string plain = WithoutMarks(text);
+  return form == 1 ? plain : WithoutDots(plain);
+}
+
+}  // namespace
+
+std::string Traductor::Retranslate(const std::string& text) {
+  if (!previous_ || text.empty()) return text;
+  if (origins_.empty()) {
+    const Tables& p = *previous_;
+    for (size_t i = 0; i < p.keys.size() && i < p.offsets.size(); i++) {
+      if (IsLongId(p.keys[i] & 0xFFFF) || p.offsets[i] >= p.block.size()) continue;
+      const std::string t = &p.block[p.offsets[i]];
+      if (t.empty() || t[0] == '#') continue;
+      // The first text of a wording wins; the forms without marks and dots come after it.
+      for (int form = 0; form < 3; form++)
+        origins_.emplace(InForm(t, form), Origin{p.keys[i], form});
+    }
+  }
+  auto found = origins_.find(text);
+  if (found == origins_.end()) return text;
+  auto it = std::lower_bound(keys_.begin(), keys_.end(), found->second.key);
+  if (it == keys_.end() || *it != found->second.key) return text;
+  std::string now = &block_[offsets_[size_t(it - keys_.begin())]];
+  if (!now.empty() && now[0] == '#') {
+    const int kind = std::atoi(now.c_str() + 1);
+    const int id = now.size() > 3 ? std::atoi(now.c_str() + 3) : 0;
+    now = Lookup(kind, id);
+  }
+  return now.empty() ? text : InForm(now, found->second.form);
 }
 
 bool Traductor::SelectLanguage(const char* code, bool save) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +11,17 @@
 #include "framework/event.h"
 #include "platform/gfx/surface.h"
 
-// Sent to every window (except those that ignore broadcasts) after the language changed, so
-// that each re-reads its texts. The payload is the new 3-letter code.
-inline constexpr uint16_t EV_LANGUAGE = 32;
+// Sent (EV_LANGUAGE) to every window, except those that ignore broadcasts, after the language
+// changed, so that each re-reads its texts. The payload is the new 3-letter code.
 struct LanguageEvent : Event {
   explicit LanguageEvent(const char* language);
   char code[4] = {0, 0, 0, 0};
 };
+
+// The strings that say how the language writes numbers: the thousands separator and the decimal
+// separator (one character each). Loading a dictionary that has them makes them the program's.
+inline constexpr int kMsgThousandsSeparator = 13800;
+inline constexpr int kMsgDecimalSeparator = 13801;
 
 // Lookup options.
 enum TraductorOptions {
@@ -51,9 +56,9 @@ class Traductor {
   // dictionary. The status is the failure to load, not yet shown.
   [[nodiscard]] Status file(const char* language, const char* prefix, const char* list);
 
-  // Loads the dictionary of a language. On failure the tables stay as they were before and the
-  // status says why (the file's error, code 26 for a damaged file, code 32 with message 199 for
-  // another version).
+  // Loads the dictionary of a language and takes its number separators. On failure the tables
+  // stay as they were before and the status says why (the file's error, code 26 for a damaged file,
+  // code 32 with message 199 for another version).
   [[nodiscard]] Status LoadLanguage(const char* code);
   // Switches to the language at index of the list: loads it, stores it as the setting "lang"
   // unless save is false, and sends EV_LANGUAGE to every window. False when it already is the
@@ -73,6 +78,12 @@ class Traductor {
   bool Loaded() const { return !keys_.empty(); }
   // The dictionary file of a language.
   VString DictionaryPath(const char* code) const;
+
+  // After a language switch: a text that the previous language's dictionary holds (as written,
+  // without its access-key marks, or also without the dots that promise a window) in the new
+  // language's words, in the same form; any other text unchanged. Windows use it on EV_LANGUAGE
+  // for the texts they were given without saying where from.
+  std::string Retranslate(const std::string& text);
 
   // The text, never null: empty when nothing is found. The pointer stays valid until the next
   // lookup or load.
@@ -104,6 +115,13 @@ class Traductor {
   };
 
   Status ReadTables(const char* code, Tables& t);
+  // Where a text of the previous language comes from: its key and how it was shown (0 as
+  // written, 1 without access-key marks, 2 also without trailing dots).
+  struct Origin {
+    int32_t key;
+    int form;
+  };
+  void TakeSeparators();
   std::unique_ptr<gfx::Surface> ReadFlag(const VString& path);
   const char* Find(int kind, int id, int variant, int context, int options, bool in_context_step,
                    int depth);
@@ -117,6 +135,9 @@ class Traductor {
   int expected_version_ = 0;
   std::vector<LanguageEntry> languages_;
 
+  // The tables of the language before the last switch, and the index of its texts.
+  std::unique_ptr<Tables> previous_;
+  std::map<std::string, Origin> origins_;
   std::vector<int32_t> keys_;
   std::vector<uint32_t> offsets_;
   std::vector<char> block_;

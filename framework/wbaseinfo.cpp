@@ -6,7 +6,9 @@
 #include "framework/app.h"
 #include "framework/control.h"
 #include "framework/infoctl.h"
+#include "framework/texts.h"
 #include "framework/tip.h"
+#include "platform/controls/button.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font.h"
@@ -175,28 +177,37 @@ int WBaseInfo::Run() {
     return 0;
   }
   if (help_topic_ != 0 && HasHelp()) buttons_.push_back(Button{kIdHelpButton, VString(), false});
-  // The bottom row: the buttons side by side, centred, each at least the usual width.
+  // The bottom row: the buttons side by side, centred, each at least the usual width and as
+  // wide as its label needs in the language shown.
   const int top = y_ + kGroupGap;
+  std::vector<Control*> made;
   std::vector<int> widths;
   int total = 0;
   for (const Button& b : buttons_) {
-    const char* shown = b.text.IsEmpty() ? nullptr : b.text.c_str();
-    const int w = shown ? std::max(kButtonWidth, Measure(shown, 0, false).x + 24) : kButtonWidth;
+    unsigned style = ctl::kTabStop | (b.default_button ? ctl::kDefaultButton : 0u);
+    Control* c =
+        Control::Create(this, "Button", b.id, style, Xywh(0, top, kButtonWidth, kButtonHeight),
+                        b.text.IsEmpty() ? nullptr : b.text.c_str(), font_);
+    int w = kButtonWidth;
+    if (c) {
+      controls_[b.id] = WindowRefOf<Control>(c);
+      order_.push_back(b.id);
+      if (const ctl::Control* k = ctl::Control::FromHandle(c->Handle())) {
+        // The label with the button's margins, and the picture beside it.
+        const auto* button =
+            k->GetKind() == ctl::kPush ? static_cast<const ctl::Button*>(k) : nullptr;
+        const int picture = button && button->Picture() ? button->Picture()->Width() + 4 : 0;
+        w = std::max(w, k->IdealSize().x + 8 + picture);
+      }
+    }
+    made.push_back(c);
     widths.push_back(w);
     total += w;
   }
   if (!buttons_.empty()) total += kButtonGap * static_cast<int>(buttons_.size() - 1);
   int x = std::max(kMargin, (width_ - total) / 2);
-  for (size_t i = 0; i < buttons_.size(); i++) {
-    const Button& b = buttons_[i];
-    unsigned style = ctl::kTabStop | (b.default_button ? ctl::kDefaultButton : 0u);
-    Control* c =
-        Control::Create(this, "Button", b.id, style, Xywh(x, top, widths[i], kButtonHeight),
-                        b.text.IsEmpty() ? nullptr : b.text.c_str(), font_);
-    if (c) {
-      controls_[b.id] = WindowRefOf<Control>(c);
-      order_.push_back(b.id);
-    }
+  for (size_t i = 0; i < made.size(); i++) {
+    if (made[i]) made[i]->Move(Xywh(x, top, widths[i], kButtonHeight));
     x += widths[i] + kButtonGap;
   }
   const int height = top + (buttons_.empty() ? 0 : kButtonHeight) + kBottomMargin;
@@ -274,6 +285,15 @@ intptr_t WBaseInfo::HandleEvent(Event& ev) {
       // Check boxes, radio buttons and push buttons stand free on the window's face.
       static_cast<ColoursEvent&>(ev).colours.flags |= ColourRecord::kNoButtonFrames;
       return ev.Handle();
+    case EV_LANGUAGE: {
+      // Headings, lines, tips and the title in the new language; the controls see to theirs.
+      wm::WindowSystem& ws = App::Get()->Wm();
+      for (Text& t : texts_) t.text = tr::Retranslate(t.text.c_str()).c_str();
+      for (auto& [id, tip] : tips_) tip = tr::Retranslate(tip.c_str()).c_str();
+      ws.SetTitle(Handle(), tr::Retranslate(ws.Title(Handle())));
+      ws.Invalidate(Handle());
+      break;
+    }
     case EV_PRETRANSLATE: {
       const wm::Msg* m = static_cast<PretranslateEvent&>(ev).msg;
       if (m && m->kind == wm::MsgKind::kMouseMove && !tips_.empty()) OfferTip(m->sx, m->sy);

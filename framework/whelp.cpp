@@ -91,27 +91,53 @@ WHelp::WHelp(Window* owner, HelpBook book, std::string problem)
   ws.SetRect(Handle(), gfx::Box::Xywh(x, y, size.x, size.y));
   ws.SetTitle(Handle(), tr::String(kMsgTitle).c_str());
 
-  int bx = 6;
-  auto button = [&](int id, int width, unsigned style = 0) {
-    Control* c = Control::Create(this, "Button", id, ctl::kTabStop | style,
-                                 Rect{int16_t(bx), 5, int16_t(width), int16_t(kButtonHeight)},
-                                 tr::Label(id).c_str(), bar_font_);
-    bx += width + 4;
+  auto button = [&](int id, unsigned style = 0) {
+    Control* c =
+        Control::Create(this, "Button", id, ctl::kTabStop | style,
+                        Rect{0, 5, 64, int16_t(kButtonHeight)}, tr::Label(id).c_str(), bar_font_);
     if (c != nullptr) buttons_.emplace_back(c);
     return c;
   };
-  button(kIdContents, 78);
-  back_button_ = WindowRefOf<Control>(button(kIdBack, 64));
-  forward_button_ = WindowRefOf<Control>(button(kIdForward, 72));
-  bx += 8;
-  // The search field takes what the window's width leaves beside the buttons.
-  const int field_w = std::clamp(client_w - bx - 4 - kSearchButtonWidth - 6, 90, 170);
-  search_field_ = WindowRefOf<Control>(
-      Control::Create(this, "Edit", kIdSearchText, ctl::kTabStop | ctl::kBorder,
-                      Rect{int16_t(bx), 7, int16_t(field_w), 20}, "", bar_font_));
-  bx += field_w + 6;
-  button(kIdSearch, kSearchButtonWidth, ctl::kDefaultButton);
+  button(kIdContents);
+  back_button_ = WindowRefOf<Control>(button(kIdBack));
+  forward_button_ = WindowRefOf<Control>(button(kIdForward));
+  search_field_ = WindowRefOf<Control>(Control::Create(this, "Edit", kIdSearchText,
+                                                       ctl::kTabStop | ctl::kBorder,
+                                                       Rect{0, 7, 90, 20}, "", bar_font_));
+  button(kIdSearch, ctl::kDefaultButton);
+  PlaceBar(client_w);
   UpdateButtons();
+}
+
+void WHelp::PlaceBar(int client_w) {
+  // Each button as wide as its label needs, at least its usual width; the search field takes
+  // what the window's width leaves beside them.
+  auto width_of = [&](const Control& c, int usual) {
+    const int label = bar_font_ ? bar_font_->Measure(tr::PlainLabel(c.Id()).c_str()) : 0;
+    return std::max(usual, label + 18);
+  };
+  int bx = 6;
+  int search_w = kSearchButtonWidth;
+  for (const WindowRefOf<Control>& ref : buttons_) {
+    Control* c = ref.Get();
+    if (c == nullptr) continue;
+    if (c->Id() == kIdSearch) {
+      search_w = width_of(*c, kSearchButtonWidth);
+      continue;
+    }
+    const int w = width_of(*c, c->Id() == kIdContents ? 78 : c->Id() == kIdBack ? 64 : 72);
+    c->Move(Rect{int16_t(bx), 5, int16_t(w), int16_t(kButtonHeight)});
+    bx += w + 4;
+  }
+  bx += 8;
+  const int field_w = std::clamp(client_w - bx - 4 - search_w - 6, 90, 170);
+  if (Control* f = search_field_.Get()) f->Move(Rect{int16_t(bx), 7, int16_t(field_w), 20});
+  bx += field_w + 6;
+  for (const WindowRefOf<Control>& ref : buttons_) {
+    Control* c = ref.Get();
+    if (c != nullptr && c->Id() == kIdSearch)
+      c->Move(Rect{int16_t(bx), 5, int16_t(search_w), int16_t(kButtonHeight)});
+  }
 }
 
 WHelp::~WHelp() {
@@ -465,6 +491,7 @@ intptr_t WHelp::HandleEvent(Event& ev) {
       for (const WindowRefOf<Control>& ref : buttons_) {
         if (Control* c = ref.Get()) c->SetText(tr::Label(c->Id()).c_str());
       }
+      PlaceBar(ws.ClientRect(Handle()).Width());
       Layout();
       ScrollTo(scroll_);
       break;

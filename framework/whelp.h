@@ -72,6 +72,9 @@ class WHelp : public Window {
 
   void Go(const Place& place);
   void Layout();
+  // Places the bar's buttons and search field for a client width, each button as wide as its
+  // label.
+  void PlaceBar(int client_w);
   void Paint(gfx::Dc& dc);
   void ScrollTo(int y);
   void UpdateButtons();

@@ -11,6 +11,7 @@
 #include "foundation/inifile.h"
 #include "framework/app.h"
 #include "framework/control.h"
+#include "framework/dialogtexts.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "graphics/printdevice.h"
@@ -29,13 +30,14 @@ namespace {
 using namespace print_ids;
 
 constexpr int kPanelX = 12;
-constexpr int kPanelW = 236;
+constexpr int kPanelW = 252;
 constexpr int kRowH = 22;
 constexpr int kButtonH = 24;
 constexpr int kPreviewPollMs = 30;
 constexpr int kProgressPollMs = 50;
 constexpr int kPrintWaitMs = 10000;
-constexpr const char* kDocName = "Quorvandil puzzle";
+// The name of the print job, as the printer queue shows it.
+constexpr int kMsgDocName = 13849;
 // The footer printed at the bottom right of every page unless the setting says otherwise.
 constexpr const char* kDefaultFooter = "quorvandil.example";
 constexpr const char* kFooterKey = "PrintFooter";
@@ -229,11 +231,14 @@ void WPrint::Build() {
   Add("Button", kCutPicture, CTL_CHECKBOX | ctl::kTabStop, MakeRect(kPanelX, y, kPanelW, kRowH - 2),
       tr::String(kCutPicture).c_str());
   const int by = client.Height() - 12 - kButtonH;
-  Add("Button", kPrint, ctl::kTabStop | ctl::kDefaultButton, MakeRect(kPanelX, by, 74, kButtonH),
-      tr::PlainLabel(kPrint).c_str());
-  Add("Button", kCancel, ctl::kTabStop, MakeRect(kPanelX + 80, by, 74, kButtonH),
-      tr::Label(kCancel).c_str());
-  Add("Button", kIdPrintHelp, ctl::kTabStop, MakeRect(kPanelX + 160, by, 74, kButtonH),
+  // Three buttons across the panel, room enough for the longer words of other languages.
+  constexpr int kRowButtonW = (kPanelW - 6) / 3;
+  Add("Button", kPrint, ctl::kTabStop | ctl::kDefaultButton,
+      MakeRect(kPanelX, by, kRowButtonW, kButtonH), tr::PlainLabel(kPrint).c_str());
+  Add("Button", kCancel, ctl::kTabStop,
+      MakeRect(kPanelX + kRowButtonW + 3, by, kRowButtonW, kButtonH), tr::Label(kCancel).c_str());
+  Add("Button", kIdPrintHelp, ctl::kTabStop,
+      MakeRect(kPanelX + 2 * (kRowButtonW + 3), by, kRowButtonW, kButtonH),
       tr::Label(kIdPrintHelp).c_str());
   SetChecked(settings_.mode, true);
   SetChecked(kOutlines, settings_.outlines);
@@ -253,9 +258,11 @@ void WPrint::Build() {
 
 void WPrint::ChoosePrinter(bool ask) {
   if (ask) {
-    dlg::PrinterTexts texts;
-    texts.title = tr::TitleLabel(kPrinterSetup).c_str();
-    texts.pdf = PdfName();
+    dlg::PrinterTexts texts = PrinterDialogTexts();
+    // The button's text without the dots that promise this dialog.
+    VString title = tr::String(kPrinterSetup);
+    while (title.Length() > 0 && title.LastChar() == '.') title.Truncate(title.Length() - 1);
+    texts.title = title.c_str();
     std::string name = printer_.empty() ? texts.pdf : printer_;
     if (!dlg::ChoosePrinter(Handle(), &name, texts)) return;
     printer_ = name == texts.pdf || name == "PDF file" ? "" : name;
@@ -448,7 +455,7 @@ void WPrint::SaveCut() {
   request.file =
       (game_.header.title.IsEmpty() ? std::string("puzzle") : game_.header.title.c_str()) + ".svg";
   std::string path;
-  if (!dlg::ChooseFile(Handle(), &request, &path) || path.empty()) return;
+  if (!dlg::ChooseFile(Handle(), &request, &path, FileDialogTexts()) || path.empty()) return;
   SvgCutOptions options;
   options.title = game_.header.title.c_str();
   if (IsChecked(kCutPicture) && game_.picture) options.picture = game_.picture.get();
@@ -481,7 +488,8 @@ bool WPrint::Print() {
         (game_.header.title.IsEmpty() ? std::string("puzzle") : game_.header.title.c_str()) +
         ".pdf";
     std::string path;
-    if (!dlg::ChooseFile(Handle(), &request, &path) || path.empty()) return false;
+    if (!dlg::ChooseFile(Handle(), &request, &path, FileDialogTexts()) || path.empty())
+      return false;
     device = PdfPrintDevice::ToFile(path, format_);
   } else {
     prn::Destination dest;
@@ -504,7 +512,7 @@ bool WPrint::Print() {
   auto* progress = new PrintProgress(this, cancel, done, page, renderer.Pages());
   if (ProgressHook()) ProgressHook()(*progress);
   std::thread worker([&] {
-    Status st = job.StartDoc(kDocName);
+    Status st = job.StartDoc(tr::String(kMsgDocName).c_str());
     if (st.Ok()) st = job.StartPage();
     if (st.Failed()) {
       result = st;

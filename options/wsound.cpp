@@ -9,6 +9,7 @@
 #include "foundation/path.h"
 #include "foundation/textfmt.h"
 #include "framework/control.h"
+#include "framework/dialogtexts.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "options/programoptions.h"
@@ -23,13 +24,13 @@ constexpr int kMargin = 12;
 constexpr int kNameWidth = 124;
 constexpr int kListWidth = 240;
 constexpr const char* kStartupSound = "0.wav";
-constexpr int kBrowseWidth = 72;
+constexpr int kBrowseWidth = 88;
 constexpr int kSwitchWidth = 48;
 constexpr int kPlayWidth = 56;
 constexpr int kRowHeight = 28;
 constexpr int kControlHeight = 22;
 constexpr int kGap = 8;
-constexpr int kButtonWidth = 80, kButtonHeight = 24;
+constexpr int kButtonWidth = 88, kButtonHeight = 24;
 constexpr int kWidth =
     2 * kMargin + kNameWidth + kListWidth + kBrowseWidth + kSwitchWidth + kPlayWidth + 4 * kGap;
 constexpr int kHeadingTop = 10, kRowsTop = 38;
@@ -37,6 +38,9 @@ constexpr int kMuteTop = kRowsTop + kSoundCount * kRowHeight + 6;
 constexpr int kHeight = kMuteTop + 24 + 14 + kButtonHeight + 10;
 
 const char kOwnPrefix[] = "Qvdl:";
+// The title of the sound file choice and the name of its one file type.
+constexpr int kMsgChooseSound = 13847;
+constexpr int kMsgSounds = 13848;
 const char kOwnPath[] = "*";
 
 int RowOf(int id, int offset) {
@@ -153,11 +157,11 @@ void WSound::ChooseIn(int row, const VString& path) {
 
 void WSound::Browse(int row) {
   dlg::FileRequest request;
-  request.title = "Select an sound file";
-  request.filter = "Sounds|*.wav|Sounds|*.wav|";
+  request.title = tr::String(kMsgChooseSound).c_str();
+  request.filter = FileTypePair(kMsgSounds, "*.wav") + FileTypePair(kMsgSounds, "*.wav");
   request.folder = folder_.c_str();
   std::string path;
-  if (!dlg::ChooseFile(Handle(), &request, &path) || path.empty()) return;
+  if (!dlg::ChooseFile(Handle(), &request, &path, FileDialogTexts()) || path.empty()) return;
   ChooseIn(row, VString(path.c_str()));
 }
 

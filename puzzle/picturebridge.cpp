@@ -246,12 +246,6 @@ Status LoadTiff(std::span<const uint8_t> bytes, const char* name,
 
 }  // namespace
 
-const char* PictureBridge::OpenFilter() {
-  return "All supported images|*.jpg;*.jpeg;*.fif;*.bmp;*.tif;*.gif;*.png;*.emf|JPEG "
-         "files|*.jpg;*.jpeg;*.fif|GIF files|*.gif|BitMap files|*.bmp;*.dib|TIFF "
-         "files|*.tif|PNG files|*.png|";
-}
-
 Status PictureBridge::Load(std::span<const uint8_t> bytes, const char* name,
                            std::unique_ptr<BmpMem>* bitmap) {
   std::unique_ptr<gfx::Surface> surface;

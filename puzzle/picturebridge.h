@@ -17,8 +17,6 @@ class PictureBridge {
  public:
   // Whether the bridge is available (it is whenever the program was built).
   static bool Active() { return true; }
-  // The filter of the picture file dialogs: every format the bridge and the codecs read.
-  static const char* OpenFilter();
   // Reads a picture from bytes in memory. name goes into the detail of a failure.
   [[nodiscard]] static Status Load(std::span<const uint8_t> bytes, const char* name,
                                    std::unique_ptr<BmpMem>* bitmap);

@@ -13,6 +13,7 @@
 #include "framework/app.h"
 #include "framework/control.h"
 #include "framework/help.h"
+#include "framework/languagemenu.h"
 #include "framework/msgbox.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
@@ -765,6 +766,7 @@ class WNewShelf : public GameDialog {
 }  // namespace
 
 bool WDir::OnCommand(int id) {
+  if (SelectLanguageCommand(id)) return true;
   switch (id) {
     case kIdShelfOpen:
       OpenSelected();
@@ -1054,8 +1056,13 @@ void WDir::OnMouse(MouseEvent& m) {
             Format("%s%s", listed ? "" : "* ", tr::String(31026).c_str());
       } else {
         // A shelf can go once no puzzle is left on it; the main shelf stays.
-        if (current_shelf_ == 0 || ShelfHasPuzzles()) return;
-        menu.AddItem(kIdDeleteShelf).text = tr::Label(kIdDeleteShelf);
+        if (current_shelf_ != 0 && !ShelfHasPuzzles())
+          menu.AddItem(kIdDeleteShelf).text = tr::Label(kIdDeleteShelf);
+        if (std::unique_ptr<XPopMenu> languages = LanguageMenu(this)) {
+          if (!menu.Items().empty()) menu.AddItem(0);
+          menu.AddItem(kCmdLanguageMenu, true, std::move(languages));
+        }
+        if (menu.Items().empty()) return;
       }
       const int chosen = menu.Show({m.sx, m.sy});
       if (chosen != 0) OnCommand(chosen);

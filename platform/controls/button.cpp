@@ -1,5 +1,9 @@
 #include "platform/controls/button.h"
 
+#include <algorithm>
+
+#include "platform/gfx/textlayout.h"
+
 namespace ctl {
 
 namespace {
@@ -69,6 +73,37 @@ gfx::Pt Button::IdealSize() const {
   if (kind_ == kCheck || kind_ == kRadio)
     return {t.x + kMarkSize + 6, std::max(t.y, kMarkSize) + 2};
   return {t.x + 16, t.y + 10};
+}
+
+bool Button::WrapsLabel() const {
+  if (kind_ != kCheck && kind_ != kRadio) return false;
+  const gfx::Box c = Client();
+  const gfx::Font& f = GetFont();
+  if (c.Height() < 2 * f.Height()) return false;
+  const gfx::TextLayout one(f, text_, 0, false, true, true);
+  return one.MaxWidth() > c.Width() - (1 + kMarkSize + 4);
+}
+
+gfx::Pt Button::Overflow() const {
+  if (text_.empty() || kind_ == kPicture) return {0, 0};
+  const gfx::Box c = Client();
+  const gfx::Font& f = GetFont();
+  if (kind_ == kCheck || kind_ == kRadio) {
+    // The label starts after the mark: on one line, or wrapped in a box tall enough for more.
+    const int room = c.Width() - (1 + kMarkSize + 4);
+    const bool wrap = WrapsLabel();
+    const gfx::TextLayout lay(f, text_, room, wrap, !wrap, true);
+    const int tall = static_cast<int>(lay.Lines().size()) * f.Height() - c.Height();
+    return {std::max(0, lay.MaxWidth() - room), std::max(0, tall)};
+  }
+  // A push button's text lies inside the raised face and the default button's frame; a
+  // picture beside it takes its width and a gap.
+  gfx::Box inner = c.Inflate(-4, -4);
+  if (picture_) inner.l += picture_->Width() + 4;
+  const bool single = text_.size() < 10;
+  const gfx::TextLayout lay(f, text_, inner.Width(), !single, single, true);
+  const int tall = static_cast<int>(lay.Lines().size()) * f.Height() - inner.Height();
+  return {std::max(0, lay.MaxWidth() - inner.Width()), std::max(0, tall)};
 }
 
 void Button::PaintPush(gfx::Dc& dc, const gfx::Box& c) {
@@ -188,6 +223,14 @@ void Button::PaintMark(gfx::Dc& dc, const gfx::Box& c) {
   }
   gfx::Box label{mark.r + 4, c.t, c.r, c.b};
   unsigned flags = gfx::kTextVCentre | gfx::kTextSingleLine | gfx::kTextPrefix;
+  if (WrapsLabel()) {
+    // A label too long for one line, in a box made tall enough, wraps; the block is centred.
+    const gfx::TextLayout lay(GetFont(), text_, label.Width(), true, false, true);
+    const int block = static_cast<int>(lay.Lines().size()) * GetFont().Height();
+    label.t = c.t + std::max(0, (c.Height() - block) / 2);
+    label.b = std::min(c.b, label.t + block);
+    flags = gfx::kTextWordWrap | gfx::kTextPrefix;
+  }
   dc.SetBackMode(gfx::BackMode::kTransparent);
   if (!Enabled()) {
     DrawDisabledText(dc, label, text_, flags);

@@ -38,6 +38,10 @@ class Button : public Control {
   // As if the user clicked it.
   void Click();
   gfx::Pt IdealSize() const override;
+  gfx::Pt Overflow() const override;
+  // Whether a check box or radio button shows its label on several lines: when the label is
+  // too long for one and the control is at least two lines tall.
+  bool WrapsLabel() const;
   // The radio buttons of the group this one belongs to, in child order.
   std::vector<Button*> Group() const;
 

@@ -140,6 +140,10 @@ class Control {
   void Redraw();
   // The size the control wants for its text (buttons, labels, edits).
   virtual gfx::Pt IdealSize() const;
+  // How far the control's own text reaches beyond the room its drawing gives it: x pixels too
+  // wide and y too tall; {0, 0} when the whole text shows. Texts the player types or chooses
+  // (edits, lists) are not the control's own and always fit.
+  virtual gfx::Pt Overflow() const { return {0, 0}; }
 
  protected:
   Control(Kind kind, unsigned style);

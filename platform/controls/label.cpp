@@ -1,5 +1,9 @@
 #include "platform/controls/label.h"
 
+#include <algorithm>
+
+#include "platform/gfx/textlayout.h"
+
 namespace ctl {
 
 Label* Label::Create(wm::WinId parent, int id, const gfx::Box& box, const std::string& text,
@@ -16,6 +20,15 @@ Label* Label::Create(wm::WinId parent, int id, const gfx::Box& box, const std::s
 gfx::Pt Label::IdealSize() const {
   const gfx::Font& f = GetFont();
   return {f.Measure(text_), f.Height()};
+}
+
+gfx::Pt Label::Overflow() const {
+  const gfx::Box c = Client();
+  if (text_.empty()) return {0, 0};
+  const gfx::Font& f = GetFont();
+  const gfx::TextLayout lay(f, text_, c.Width(), true, false, true);
+  const int tall = static_cast<int>(lay.Lines().size()) * f.Height() - c.Height();
+  return {std::max(0, lay.MaxWidth() - c.Width()), std::max(0, tall)};
 }
 
 unsigned Label::Flags() const {

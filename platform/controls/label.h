@@ -11,6 +11,7 @@ class Label : public Control {
   static Label* Create(wm::WinId parent, int id, const gfx::Box& box, const std::string& text,
                        unsigned style = 0);
   gfx::Pt IdealSize() const override;
+  gfx::Pt Overflow() const override;
 
  protected:
   void Paint(gfx::Dc& dc) override;

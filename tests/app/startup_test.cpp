@@ -91,9 +91,9 @@ TEST_F(Startup, LanguageAndSwitches) {
 
   // A blank key takes the locale's language.
   Settings().Set("lang", "   ");
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
-  setenv("LANG", "es_ES.UTF-8", 1);
+  // (Restored at the end: the later tests start in the language the environment gives.)
+  testenv::EnvVar lc_all("LC_ALL", nullptr), lc_messages("LC_MESSAGES", nullptr);
+  testenv::EnvVar lang("LANG", "es_ES.UTF-8");
   StartupReport from_locale;
   EXPECT_EQ(RunStartup(Args({}), from_locale), 0);
   EXPECT_STREQ(from_locale.language, "cas");

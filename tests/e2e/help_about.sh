@@ -17,27 +17,6 @@ wait_dialog
 xdotool key Return
 wait_sample_game
 
-# Prints "x y", a screen point of bare board: on a quarter-size copy, the board's own colour is
-# the commonest one; a point whose 9 x 9 neighbourhood is all near it lies on bare board, away
-# from the edges and the action bar.
-find_bare_board() {
-  convert "$work/$1.png" -sample 25% "$work/small.png"
-  convert "$work/small.png" txt:- | awk -F'[ ,:()]+' '
-  NR > 1 { x = $1; y = $2; r = $4; g = $5; b = $6
-           key = int(r / 16) "," int(g / 16) "," int(b / 16); n[key]++; R[x "," y] = r; G[x "," y] = g; B[x "," y] = b
-           if (x > W) W = x; if (y > H) H = y }
-  END { best = 0; for (k in n) if (n[k] > best) { best = n[k]; mode = k }
-        split(mode, m, ","); mr = m[1] * 16 + 8; mg = m[2] * 16 + 8; mb = m[3] * 16 + 8
-        for (y = 20; y < H - 20; y++) for (x = 10; x < W - 10; x++) {
-          ok = 1
-          for (dy = -4; dy <= 4 && ok; dy++) for (dx = -4; dx <= 4 && ok; dx++) {
-            k = (x + dx) "," (y + dy)
-            d = (R[k] - mr) ^ 2 + (G[k] - mg) ^ 2 + (B[k] - mb) ^ 2
-            if (d > 50 * 50) ok = 0
-          }
-          if (ok) { print x * 4 + 2, y * 4 + 2; exit }
-        } }'
-}
 # The number of pixels of a colour in a screenshot (or a part of it: a -crop geometry).
 count_colour() {
   local crop="${3:-}"

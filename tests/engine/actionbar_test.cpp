@@ -77,8 +77,9 @@ TEST_F(ActionBarTest, ButtonsFollowTheBoardWidthAndThePuzzlesOptions) {
   }
 }
 
-// Wide enough, every button shows its whole label; short of room the longest labels give up
-// room first and every button stays inside the bar.
+// Wide enough, every button shows its whole label; short of room the buttons that may go are
+// left out, highest rank first, then the longest labels give up room first, and every button
+// stays inside the bar.
 TEST_F(ActionBarTest, ButtonsShowTheirWholeLabelsWhereThereIsRoom) {
   ASSERT_TRUE(StartTranslator("eng", "eng", "QV40", QV_BIN_DIR).Ok());
   OpenBoard();
@@ -87,11 +88,20 @@ TEST_F(ActionBarTest, ButtonsShowTheirWholeLabelsWhereThereIsRoom) {
     b->Fill(width, 0);
     ASSERT_TRUE(b->Open(MakeRect(0, 0, width, AcBar::kHeight)));
     int widest_cut = 0, shortest_cut = 1 << 20;
+    int lowest_left_out = 1 << 20, highest_shown = 0;
+    bool any_cut = false;
     for (const AcBar::Button& button : b->Buttons()) {
       const int want = AcBar::LabelWidth(button.label);
+      if (button.rect.IsEmpty()) {
+        EXPECT_GT(button.leave_out, 0) << button.label.c_str() << " may not be left out";
+        lowest_left_out = std::min(lowest_left_out, button.leave_out);
+        continue;
+      }
+      highest_shown = std::max(highest_shown, button.leave_out);
+      any_cut = any_cut || button.rect.w < want;
       EXPECT_LE(button.rect.Right(), width) << width;
-      if (width == 1920) {
-        EXPECT_GE(button.rect.w, want) << button.label.c_str();
+      if (width >= 1024) {
+        EXPECT_GE(button.rect.w, want) << button.label.c_str() << " at " << width;
       }
       if (button.rect.w < want) {
         widest_cut = std::max(widest_cut, want);
@@ -99,9 +109,18 @@ TEST_F(ActionBarTest, ButtonsShowTheirWholeLabelsWhereThereIsRoom) {
         shortest_cut = std::min(shortest_cut, static_cast<int>(button.rect.w));
       }
     }
-    // A button is narrowed only when it is wider than every button that kept its label.
+    // A button is narrowed only when it is wider than every button that kept its label, and
+    // only once every button that may go has gone; a button goes only before those of lower
+    // rank.
     if (widest_cut > 0) {
       EXPECT_GE(widest_cut, shortest_cut) << width;
+    }
+    if (any_cut) {
+      EXPECT_EQ(highest_shown, 0) << width;
+    }
+    EXPECT_GT(lowest_left_out, highest_shown) << width;
+    if (width == 1920) {
+      EXPECT_EQ(lowest_left_out, 1 << 20) << "nothing is left out at 1920";
     }
     b->Destroy(0);
   }
@@ -141,12 +160,13 @@ TEST_F(ActionBarTest, BuiltAlongTheBottomItsButtonsSendTheirCommands) {
   EXPECT_EQ(game.puz.action_bar, MakeRect(0, kH - AcBar::kHeight, kW, AcBar::kHeight));
   // Every button lies inside the bar, none over another.
   const auto& buttons = bar.Get()->Buttons();
+  int right = 0;
   for (size_t i = 0; i < buttons.size(); i++) {
+    if (buttons[i].rect.IsEmpty()) continue;  // left out for room
     EXPECT_GE(buttons[i].rect.x, 0);
     EXPECT_LE(buttons[i].rect.Right(), kW);
-    if (i > 0) {
-      EXPECT_LE(buttons[i - 1].rect.Right(), buttons[i].rect.x);
-    }
+    EXPECT_LE(right, buttons[i].rect.x);
+    right = buttons[i].rect.Right();
   }
   // The edges-only button turns the mode on and off and shows its state.
   const auto edges = std::find_if(buttons.begin(), buttons.end(),

@@ -25,6 +25,7 @@
 #include "platform/backend/headless/headlessbackend.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/puzzleitems.h"
+#include "support/english.h"
 #include "support/testenv.h"
 
 namespace {
@@ -503,10 +504,12 @@ TEST_F(EditorTest, UnusablePicturesOpenNoEditor) {
   h.close_game = [] { return false; };
   EXPECT_EQ(MakePuzzle(nullptr, (dir + "/not.jpg").c_str(), nullptr, h), nullptr);
   EXPECT_TRUE(testenv::ErrorBoxes().empty());
-  // Low-colour displays cannot make puzzles.
+  // Low-colour displays cannot make puzzles: the player is told so in the dictionary's words.
+  StartEnglish("editor_dix");
   h = Hooks();
   h.low_colour_display = true;
   EXPECT_EQ(MakePuzzle(nullptr, SmallPicture(dir).c_str(), nullptr, h), nullptr);
+  InstallTraductor(nullptr);
   ASSERT_EQ(informed.size(), 1u);
   EXPECT_EQ(informed[0].rfind("Sorry. Puzzles can only be created", 0), 0u);
 }

@@ -42,6 +42,7 @@ class FakeHost : public DialogHost {
     return {widest, std::max(1, lines) * kLineH};
   }
   VString DictionaryString(int id) override { return id == 7 ? "seven" : ""; }
+  int TextWidthLimit() override { return limit; }
   Rect CreateControl(const DlgControlDesc& desc) override {
     Rect r = desc.rect;
     int text_w = static_cast<int>(desc.text.Length()) * kCharW;
@@ -58,6 +59,7 @@ class FakeHost : public DialogHost {
     drawn.push_back(std::string(text) + "@" + std::to_string(r.x) + "," + std::to_string(r.y));
   }
 
+  int limit = 0;  // the screen's room for a text; 0 for none
   std::vector<DlgControlDesc> descs;
   std::map<int, Rect> rects;
   std::vector<std::string> drawn;
@@ -157,6 +159,30 @@ TEST(DialogLayoutTest, LongTextsWrapOnlyWhenTheBlockIsStillWide) {
     EXPECT_EQ(l.layout.Items()[0].wrapped, c.wrapped) << c.words;
     Laid plain("{STR:" + Words(c.words) + "}");
     EXPECT_FALSE(plain.layout.Items()[0].wrapped) << "STR: never wraps";
+  }
+}
+
+// Whatever the wrapping rule decides, a text wider than the room the screen leaves wraps at
+// that room, so that no box of a wordy language reaches beyond the screen; shorter texts are
+// laid out as before.
+TEST(DialogLayoutTest, TextsWiderThanTheScreenWrapAtItsRoom) {
+  struct Case {
+    int words;
+    const char* rect;
+  } cases[] = {
+      {10, "12,8 392x13"},  // narrower than the room: one line, as without a limit
+      {18, "12,8 592x26"},  // the rule keeps 712 on one line; the room of 600 wraps it
+      {50, "12,8 592x52"},  // the rule's block of 1232 is still too wide: wrapped at 600
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.limit = 600;
+    DialogLayout layout(("{STRM:" + Words(c.words) + "}").c_str());
+    layout.Pass(host, false);
+    layout.Pass(host, false);
+    ASSERT_FALSE(layout.Items().empty());
+    EXPECT_EQ(Show(layout.Items()[0].rect), c.rect) << c.words;
+    EXPECT_LE(layout.ClientSize().x, 600 + 2 * DialogLayout::kLeftMargin) << c.words;
   }
 }
 

@@ -150,6 +150,34 @@ TEST_F(PopMenuTest, KeysChooseSkippingSeparatorsAndDisabledItems) {
   }
 }
 
+// A typed letter chooses the enabled item that marks it, opening a submenu; an unmarked or
+// disabled letter does nothing.
+TEST_F(PopMenuTest, AccessLettersChooseTheirItems) {
+  struct Case {
+    const char* typed;
+    int chosen;
+  } cases[] = {
+      {"v", 702},   // "Sa&ve as" before "&Save" is reached by its own letter
+      {"S", 701},   // capitals and small letters alike
+      {"mf", 601},  // "&More" opens the submenu, "&First" chooses in it
+      {"d", 0},     // the disabled item's letter
+      {"q", 0},     // no item marks it
+  };
+  for (const Case& c : cases) {
+    auto m = std::make_unique<XPopMenu>(&owner);
+    m->AddItem(701).text = "&Save";
+    m->AddItem(702).text = "Sa&ve as";
+    m->AddItem(703, false).text = "&Disabled";
+    auto sub = std::make_unique<XPopMenu>(&owner);
+    sub->AddItem(601).text = "&First";
+    sub->AddItem(602).text = "&Second";
+    m->AddItem(504, true, std::move(sub)).text = "&More";
+    hb->Text(c.typed);
+    if (c.chosen == 0) hb->KeyDown(wm::kKeyEscape);
+    EXPECT_EQ(m->Show({100, 100}), c.chosen) << c.typed;
+  }
+}
+
 TEST_F(PopMenuTest, MouseChoosesAnItemAndAPressOutsideCloses) {
   auto m = Sample();
   m->Layout();

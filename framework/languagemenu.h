@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/vstring.h"
+
+class EventHandler;
+class XPopMenu;
+
+// The language chooser: a submenu with one item per language that has a dictionary, each with
+// its flag and the language's name, the current one marked. Choosing item i sends command
+// kCmdLanguageFirst + i to the menu's owner; SelectLanguageCommand then switches to it.
+inline constexpr int kCmdLanguageFirst = 1150;
+// The item that opens the chooser (its label is the menu text).
+inline constexpr int kCmdLanguageMenu = 13860;
+
+// The submenu; null when there is no translator or fewer than two languages to choose from.
+std::unique_ptr<XPopMenu> LanguageMenu(EventHandler* owner);
+// The name of a language as its speakers write it; the code itself for a language the program
+// has no name for.
+VString LanguageName(const char* code);
+// Whether id is one of the chooser's commands for the translator's languages.
+bool IsLanguageCommand(int id);
+// Switches to the language of a chooser command (saving it as the setting "lang"); false when id
+// is none of them or the language is already current.
+bool SelectLanguageCommand(int id);
