@@ -124,29 +124,14 @@ void AcBar::Layout() {
     widths.push_back(ButtonWidth(b));
     total += widths.back() + kGap;
   }
-  // The text goes first when room runs short; then the buttons with the longest labels show
-  // their pictures alone; then the buttons that may be left out go, highest rank first, so that
-  // the rest keep their whole labels; then the widest buttons give up room first, all narrowed
-  // to one width, so that short labels keep theirs and long ones lose the least.
+  // The text goes first when room runs short; then the buttons that may be left out go, highest
+  // rank first (they stay on the bar's menu), so that the rest keep their whole labels; then
+  // the buttons with the longest labels show their pictures alone; then the widest buttons give
+  // up room first, all narrowed to one width, so that short labels keep theirs and long ones
+  // lose the least.
   const int text_width = text_.IsEmpty() ? 0 : TextWidth(text_) + 12;
   const int room = std::max(0, width - kGap);
   const bool text_fits = total + std::min(text_width, kMinText) <= room;
-  while (total > room) {
-    int widest = -1;
-    for (int i = 0; i < n; i++) {
-      const Button& b = buttons_[static_cast<size_t>(i)];
-      if (b.compact || !b.picture) continue;
-      if (widest < 0 || widths[static_cast<size_t>(i)] > widths[static_cast<size_t>(widest)]) {
-        widest = i;
-      }
-    }
-    if (widest < 0) break;
-    Button& b = buttons_[static_cast<size_t>(widest)];
-    b.compact = true;
-    const int w = b.picture->Width() + kCompactPadding;
-    total -= widths[static_cast<size_t>(widest)] - w;
-    widths[static_cast<size_t>(widest)] = w;
-  }
   std::vector<bool> shown(static_cast<size_t>(n), true);
   while (total > room) {
     int drop = -1;
@@ -160,6 +145,22 @@ void AcBar::Layout() {
     shown[static_cast<size_t>(drop)] = false;
     total -= widths[static_cast<size_t>(drop)] + kGap;
     widths[static_cast<size_t>(drop)] = 0;
+  }
+  while (total > room) {
+    int widest = -1;
+    for (int i = 0; i < n; i++) {
+      const Button& b = buttons_[static_cast<size_t>(i)];
+      if (b.compact || !b.picture || !shown[static_cast<size_t>(i)]) continue;
+      if (widest < 0 || widths[static_cast<size_t>(i)] > widths[static_cast<size_t>(widest)]) {
+        widest = i;
+      }
+    }
+    if (widest < 0) break;
+    Button& b = buttons_[static_cast<size_t>(widest)];
+    b.compact = true;
+    const int w = b.picture->Width() + kCompactPadding;
+    total -= widths[static_cast<size_t>(widest)] - w;
+    widths[static_cast<size_t>(widest)] = w;
   }
   if (total > room && n > 0) {
     int cap = *std::max_element(widths.begin(), widths.end());

@@ -48,9 +48,9 @@ class AcBar : public Window {
   void SetText(const VString& text, gfx::Colour colour);
   void AddButton(int command, bool toggle = false, int leave_out = 0);
   // Places the text and the buttons in the bar's width: buttons at their measured width from
-  // the right, the text in what is left; too narrow a bar drops the text, then shows the
-  // pictures alone of the buttons with the longest labels, then leaves out the buttons that may
-  // go (highest rank first), then narrows the widest buttons.
+  // the right, the text in what is left; too narrow a bar drops the text, then leaves out the
+  // buttons that may go (highest rank first), then shows the pictures alone of the buttons with
+  // the longest labels, then narrows the widest buttons.
   void Layout();
   // The width a button needs to show its whole label (and its picture).
   static int LabelWidth(const VString& label);

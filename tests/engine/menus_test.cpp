@@ -134,13 +134,14 @@ TEST_F(MenusTest, ActionBarButtonsShowTheirPicturesBesideTheirTexts) {
   Settle();
   QVAcBar* bar = aids->bar.Get();
   ASSERT_NE(bar, nullptr);
-  // On this 800-pixel board the longest labels give way: those buttons show their pictures
-  // alone and every other keeps its whole label.
+  // On this 800-pixel board, once the buttons that may go have gone, the longest labels give
+  // way: those buttons show their pictures alone and every other keeps its whole label.
   int longest_whole = 0, shortest_compact = 1 << 20, compact = 0;
   for (const AcBar::Button& b : bar->Buttons()) {
     SCOPED_TRACE(b.command);
     ASSERT_NE(b.picture, nullptr);
     EXPECT_EQ(AcBar::ButtonWidth(b), AcBar::LabelWidth(b.label) + 16 + AcBar::kPictureGap);
+    if (b.rect.IsEmpty()) continue;  // left out for room; it stays on the bar's menu
     if (b.compact) {
       compact++;
       EXPECT_EQ(b.rect.w, 16 + AcBar::kCompactPadding);
