@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -200,7 +201,9 @@ TEST(GiftRankingFile, KeepsOneEntryPerScoreAndFifteenAtMost) {
   for (int i = 0; i < 15; i++) {
     GiftScore other = g;
     other.points = 1000 + i;
-    other.player = ("P" + std::to_string(i)).c_str();
+    char player[8];
+    std::snprintf(player, sizeof player, "P%d", i);
+    other.player = player;
     AddGiftScore(&r, other);
   }
   ASSERT_TRUE(WriteGiftRanking(path, r).Ok());

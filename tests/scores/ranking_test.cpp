@@ -102,7 +102,8 @@ TEST(RankingFile, DamagedFilesReadEmpty) {
     EXPECT_TRUE(out.empty());
   }
   std::vector<uint8_t> bad_end = good;
-  bad_end.back() = 'X';
+  bad_end.pop_back();
+  bad_end.push_back('X');
   EXPECT_FALSE(ParseRankingBytes(bad_end.data(), bad_end.size(), &out));
   std::vector<uint8_t> too_many = good;
   too_many[7] = 16;

@@ -209,7 +209,9 @@ TEST_F(ScoreDeskTest, ACertificateOfAnotherCopyIsVerifiedAndRanked) {
   EXPECT_NE(messages[0].find("not valid"), std::string::npos) << messages[0];
   // Another puzzle of that title, or none.
   std::string other_id = text;
-  other_id.replace(other_id.find("-PuzID : 0x") + 11, 1, "F");
+  const size_t id_at = other_id.find("-PuzID : 0x");
+  ASSERT_NE(id_at, std::string::npos);
+  other_id[id_at + 11] = 'F';
   EXPECT_TRUE(desk->TakeClipboardText(other_id));
   std::string other_title = text;
   other_title.replace(other_title.find(c.title.c_str()), static_cast<size_t>(c.title.Length()),
