@@ -25,6 +25,7 @@
 #include "scores/wcert.h"
 #include "scores/wranking.h"
 #include "scores/wviewrankings.h"
+#include "shelf/shelfmove.h"
 #include "support/english.h"
 #include "support/golden.h"
 #include "support/testenv.h"
@@ -475,6 +476,34 @@ TEST_F(ScoreDeskTest, RankingsFollowAMovedPuzzleAndGoWithADeletedOne) {
   EXPECT_EQ(moved[2].key, VString("mygame(2)"));
   ASSERT_TRUE(RemovePuzzleRankings((target + "/ladybird.puz").c_str()).Ok());
   EXPECT_FALSE(std::filesystem::exists(target + "/scores/ladybird.0R"));
+}
+
+// A copy of the puzzle put onto a shelf (the shelf's copy hook) takes a copy of its rankings,
+// the copied games under their new names, and the source keeps its own.
+TEST_F(ScoreDeskTest, ACopiedPuzzleTakesACopyOfItsRankings) {
+  Open(true);
+  if (HasFatalFailure()) return;
+  RankingEntry mine = Received("Me", 100);
+  mine.key = "mygame";
+  WriteRanking({Received("Ann", 500), mine});
+  const std::string target = dir + "_copy";
+  std::filesystem::create_directories(target);
+  MovePlan plan;
+  plan.puzzle_from = puzzle.c_str();
+  plan.puzzle_to = (target + "/ladybird(2).puz").c_str();
+  plan.saves = {{(dir + "/mygame.QvdlSave").c_str(), (target + "/mygame(2).QvdlSave").c_str()}};
+  InstallRankingShelfHooks();
+  ASSERT_TRUE(TheShelfHooks().copy_rankings);
+  const Status copied = TheShelfHooks().copy_rankings(plan);
+  TheShelfHooks() = ShelfHooks();
+  ASSERT_TRUE(copied.Ok());
+  const std::vector<RankingEntry> source = FileEntries(RankingPath());
+  ASSERT_EQ(source.size(), 2u);
+  EXPECT_EQ(source[1].key, VString("mygame"));
+  const std::vector<RankingEntry> copy = FileEntries(target + "/scores/ladybird(2).0R");
+  ASSERT_EQ(copy.size(), 2u);
+  EXPECT_EQ(copy[0].player, VString("Ann"));
+  EXPECT_EQ(copy[1].key, VString("mygame(2)"));
 }
 
 TEST_F(ScoreDeskTest, Goldens) {
