@@ -149,27 +149,34 @@ wait_no_dialog() {
   wait_until 10 "a dialog is still on the screen" no_dialog_shown "$1"
 }
 
-# Prints "x y", a screen point inside a piece of the screenshot named: on a quarter-size copy,
-# the board's own colour is the commonest one; a point whose 3 x 3 neighbourhood is all far
-# from it lies inside a piece.
-find_piece() {
-  convert "$work/$1.png" -sample 25% "$work/small.png"
-  convert "$work/small.png" txt:- | awk -F'[ ,:()]+' '
+# Prints "x y", the first screen point of the screenshot named whose neighbourhood of the given
+# radius (in quarter-size pixels) is all "far" from the board's own colour (more than dist
+# away) or all "near" it (within dist), searched from top and sides inside the given margins.
+# On a quarter-size copy the board's own colour is the commonest one.
+find_by_board_colour() {
+  local image="$1" radius="$2" top="$3" side="$4" bottom="$5" want="$6" dist="$7"
+  convert "$work/$image.png" -sample 25% "$work/small.png"
+  convert "$work/small.png" txt:- | awk -F'[ ,:()]+' -v rad="$radius" -v top="$top" \
+    -v side="$side" -v bottom="$bottom" -v want="$want" -v dist="$dist" '
   NR > 1 { x = $1; y = $2; r = $4; g = $5; b = $6
            key = int(r / 16) "," int(g / 16) "," int(b / 16); n[key]++; R[x "," y] = r; G[x "," y] = g; B[x "," y] = b
            if (x > W) W = x; if (y > H) H = y }
   END { best = 0; for (k in n) if (n[k] > best) { best = n[k]; mode = k }
         split(mode, m, ","); mr = m[1] * 16 + 8; mg = m[2] * 16 + 8; mb = m[3] * 16 + 8
-        for (y = 12; y < H - 4; y++) for (x = 4; x < W - 4; x++) {
+        for (y = top; y < H - bottom; y++) for (x = side; x < W - side; x++) {
           ok = 1
-          for (dy = -1; dy <= 1 && ok; dy++) for (dx = -1; dx <= 1 && ok; dx++) {
+          for (dy = -rad; dy <= rad && ok; dy++) for (dx = -rad; dx <= rad && ok; dx++) {
             k = (x + dx) "," (y + dy)
             d = (R[k] - mr) ^ 2 + (G[k] - mg) ^ 2 + (B[k] - mb) ^ 2
-            if (d < 90 * 90) ok = 0
+            if (want == "far" ? d < dist * dist : d > dist * dist) ok = 0
           }
           if (ok) { print x * 4 + 2, y * 4 + 2; exit }
         } }'
 }
+
+# Prints "x y", a screen point inside a piece of the screenshot named: a point whose 3 x 3
+# neighbourhood is all far from the board's colour.
+find_piece() { find_by_board_colour "$1" 1 12 4 4 far 90; }
 
 # Waits until the sample game is on the board: the title names it and the pieces bring
 # thousands of colours to the screen (a flat board has a handful). The last screenshot is
@@ -180,24 +187,6 @@ wait_sample_game() {
 }
 pieces_shown() { shot board && [ "$(colours board)" -gt 1000 ]; }
 
-# Prints "x y", a screen point of bare board: on a quarter-size copy, the board's own colour is
-# the commonest one; a point whose 9 x 9 neighbourhood is all near it lies on bare board, away
-# from the edges and the action bar.
-find_bare_board() {
-  convert "$work/$1.png" -sample 25% "$work/small.png"
-  convert "$work/small.png" txt:- | awk -F'[ ,:()]+' '
-  NR > 1 { x = $1; y = $2; r = $4; g = $5; b = $6
-           key = int(r / 16) "," int(g / 16) "," int(b / 16); n[key]++; R[x "," y] = r; G[x "," y] = g; B[x "," y] = b
-           if (x > W) W = x; if (y > H) H = y }
-  END { best = 0; for (k in n) if (n[k] > best) { best = n[k]; mode = k }
-        split(mode, m, ","); mr = m[1] * 16 + 8; mg = m[2] * 16 + 8; mb = m[3] * 16 + 8
-        for (y = 20; y < H - 20; y++) for (x = 10; x < W - 10; x++) {
-          ok = 1
-          for (dy = -4; dy <= 4 && ok; dy++) for (dx = -4; dx <= 4 && ok; dx++) {
-            k = (x + dx) "," (y + dy)
-            d = (R[k] - mr) ^ 2 + (G[k] - mg) ^ 2 + (B[k] - mb) ^ 2
-            if (d > 50 * 50) ok = 0
-          }
-          if (ok) { print x * 4 + 2, y * 4 + 2; exit }
-        } }'
-}
+# Prints "x y", a screen point of bare board: a point whose 9 x 9 neighbourhood is all near the
+# board's colour, away from the edges and the action bar.
+find_bare_board() { find_by_board_colour "$1" 4 20 10 20 near 50; }
