@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/background.h"
 #include "engine/gamesession.h"
-#include "engine/wedpuz.h"
+#include "engine/making/wedpuz.h"
+#include "engine/render/background.h"
 #include "framework/mainwindow.h"
 #include "shelf/wdir.h"
 

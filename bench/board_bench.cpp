@@ -11,9 +11,9 @@
 #include <string>
 
 #include "bench/support/benchgame.h"
-#include "engine/boardpaint.h"
 #include "engine/gamesession.h"
-#include "engine/screensignals.h"
+#include "engine/render/boardpaint.h"
+#include "engine/render/screensignals.h"
 #include "framework/app.h"
 #include "graphics/rectgeom.h"
 #include "platform/backend/headless/headlessbackend.h"

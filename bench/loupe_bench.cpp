@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "bench/support/benchgame.h"
-#include "engine/boxes.h"
 #include "engine/gamesession.h"
-#include "engine/loupe.h"
-#include "engine/wpuz.h"
+#include "engine/windows/boxes.h"
+#include "engine/windows/loupe.h"
+#include "engine/windows/wpuz.h"
 #include "framework/app.h"
 #include "graphics/rectgeom.h"
 #include "platform/backend/headless/headlessbackend.h"

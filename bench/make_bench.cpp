@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/background.h"
-#include "engine/wedpuz.h"
+#include "engine/making/wedpuz.h"
+#include "engine/render/background.h"
 #include "foundation/file.h"
 #include "framework/app.h"
 #include "platform/backend/headless/headlessbackend.h"

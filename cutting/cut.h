@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/rect.h"
 #include "foundation/status.h"
-#include "framework/rect.h"
 
 // Cut styles, the same numbers in puzzle files, rankings and options.
 enum CutStyle : int {

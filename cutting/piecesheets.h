@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cutting/cut.h"
+#include "foundation/rect.h"
 #include "foundation/status.h"
-#include "framework/rect.h"
 #include "graphics/bmpmem.h"
 
 // Mask colours: black inside a piece, white outside.

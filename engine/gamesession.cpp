@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "cutting/random.h"
-#include "engine/scatter.h"
+#include "engine/board/scatter.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "graphics/dc.h"

@@ -2,12 +2,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/board/puz.h"
+#include "engine/board/scatter.h"
 #include "engine/gamesession.h"
-#include "engine/menupictures.h"
-#include "engine/multispuzs.h"
-#include "engine/puz.h"
-#include "engine/scatter.h"
-#include "engine/wpuz.h"
+#include "engine/render/menupictures.h"
+#include "engine/windows/multispuzs.h"
+#include "engine/windows/wpuz.h"
 #include "framework/app.h"
 #include "framework/help.h"
 #include "framework/infoctl.h"

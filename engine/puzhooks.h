@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "framework/rect.h"
+#include "foundation/rect.h"
 
 class SPuz;
 struct KeyEvent;

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/rect.h"
 #include "foundation/vstring.h"
-#include "framework/rect.h"
 #include "platform/gfx/gfxtypes.h"
 
 // The controls a dialog description can ask for.

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "foundation/array.h"
+#include "foundation/rect.h"
 #include "foundation/vstring.h"
-#include "framework/rect.h"
 
 namespace gfx {
 class Dc;

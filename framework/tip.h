@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "foundation/rect.h"
 #include "foundation/vstring.h"
 #include "framework/event.h"
-#include "framework/rect.h"
 #include "framework/window.h"
 #include "platform/gfx/gfxtypes.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/rect.h"
 #include "foundation/vstring.h"
-#include "framework/rect.h"
 #include "framework/window.h"
 
 class Control;

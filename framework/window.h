@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "foundation/rect.h"
 #include "framework/eventhandler.h"
-#include "framework/rect.h"
 #include "framework/windowref.h"
 #include "platform/wm/windowsystem.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "framework/rect.h"
+#include "foundation/rect.h"
 #include "graphics/drawobjects.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/region.h"

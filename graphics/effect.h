@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "framework/rect.h"
+#include "foundation/rect.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/surface.h"
 #include "platform/wm/windowsystem.h"

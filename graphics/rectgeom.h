@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/rect.h"
+#include "foundation/rect.h"
 #include "platform/gfx/gfxtypes.h"
 
 // Geometry on the framework's 16-bit rectangles. Results that leave the 16-bit range are

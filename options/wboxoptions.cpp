@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "engine/background.h"
-#include "engine/boxes.h"
+#include "engine/dialogs/wbkgchooser.h"
 #include "engine/gamesession.h"
-#include "engine/wbkgchooser.h"
-#include "engine/wbox.h"
+#include "engine/render/background.h"
+#include "engine/windows/boxes.h"
+#include "engine/windows/wbox.h"
 #include "foundation/textfmt.h"
 #include "framework/app.h"
 #include "framework/texts.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/gamedialog.h"
+#include "engine/dialogs/gamedialog.h"
 #include "graphics/semaphore.h"
 #include "options/printrender.h"
 #include "platform/print/pdfdocument.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/rect.h"
+#include "foundation/rect.h"
 #include "framework/window.h"
 #include "options/printrender.h"
 #include "platform/gfx/surface.h"

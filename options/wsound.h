@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/gamedialog.h"
+#include "engine/dialogs/gamedialog.h"
 #include "engine/sounds.h"
 #include "foundation/vstring.h"
 

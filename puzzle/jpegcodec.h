@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/file.h"
+#include "foundation/rect.h"
 #include "foundation/status.h"
-#include "framework/rect.h"
 #include "graphics/bmpmem.h"
 #include "platform/gfx/gfxtypes.h"
 #include "platform/gfx/surface.h"

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
+#include "foundation/rect.h"
 #include "foundation/status.h"
 #include "foundation/vstring.h"
-#include "framework/rect.h"
 #include "graphics/bmpmem.h"
 #include "platform/gfx/gfxtypes.h"
 #include "puzzle/jpegcodec.h"

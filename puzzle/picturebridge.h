@@ -4,8 +4,8 @@
 #include <memory>
 #include <span>
 
+#include "foundation/rect.h"
 #include "foundation/status.h"
-#include "framework/rect.h"
 #include "graphics/bmpmem.h"
 #include "platform/gfx/dc.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/rect.h"
 #include "foundation/status.h"
 #include "foundation/vstring.h"
-#include "framework/rect.h"
 #include "graphics/bmpmem.h"
 #include "puzzle/jpegcodec.h"
 #include "puzzle/puzzlefile.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/wpassw.h"
+#include "engine/dialogs/wpassw.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "foundation/textfmt.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/gamedialog.h"
+#include "engine/dialogs/gamedialog.h"
 #include "foundation/vstring.h"
 #include "shelf/dircache.h"
 #include "shelf/shelffiles.h"

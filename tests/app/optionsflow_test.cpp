@@ -9,9 +9,9 @@
 
 #include "app/gamewindow.h"
 #include "app/startup.h"
-#include "engine/background.h"
-#include "engine/gamedialog.h"
-#include "engine/wpuz.h"
+#include "engine/dialogs/gamedialog.h"
+#include "engine/render/background.h"
+#include "engine/windows/wpuz.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"

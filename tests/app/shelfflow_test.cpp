@@ -9,9 +9,9 @@
 
 #include "app/gamewindow.h"
 #include "app/startup.h"
-#include "engine/background.h"
 #include "engine/dialog_fixture.h"
 #include "engine/puzhooks.h"
+#include "engine/render/background.h"
 #include "foundation/file.h"
 #include "options/programoptions.h"
 #include "shelf/wdir.h"

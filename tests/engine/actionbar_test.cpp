@@ -1,6 +1,6 @@
 // The action bar on the headless back end: which buttons a board gets, its text, presses that
 // send commands (the edges-only toggle among them), its dynamic menu items, and removal.
-#include "engine/actionbar.h"
+#include "engine/windows/actionbar.h"
 
 #include <gtest/gtest.h>
 

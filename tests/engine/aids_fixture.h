@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/background.h"
 #include "engine/gamesession.h"
-#include "engine/sparkles.h"
-#include "engine/wpuz.h"
+#include "engine/render/background.h"
+#include "engine/render/sparkles.h"
+#include "engine/windows/wpuz.h"
 #include "foundation/file.h"
 #include "framework/app.h"
 #include "graphics/rectgeom.h"

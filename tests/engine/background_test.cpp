@@ -1,4 +1,4 @@
-#include "engine/background.h"
+#include "engine/render/background.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "cutting/cut.h"
 #include "cutting/piecesheets.h"
-#include "engine/puz.h"
+#include "engine/board/puz.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The clock on the main board: its text, where it lies beside the pin's rest area, and that
 // the player's option takes it off the board.
-#include "engine/boardclock.h"
+#include "engine/windows/boardclock.h"
 
 #include <gtest/gtest.h>
 
 #include "aids_fixture.h"
-#include "engine/pinrest.h"
+#include "engine/windows/pinrest.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/surface.h"
 

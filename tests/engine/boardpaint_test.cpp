@@ -1,6 +1,6 @@
 // Painting boards from the piece and mask sheets, moving images with their shadows, and
 // sparkle bursts, on small boards drawn into memory.
-#include "engine/boardpaint.h"
+#include "engine/render/boardpaint.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 
 #include "cutting/cut.h"
 #include "cutting/piecesheets.h"
-#include "engine/background.h"
-#include "engine/dragimage.h"
-#include "engine/enginelock.h"
-#include "engine/moves.h"
-#include "engine/sparkles.h"
+#include "engine/board/enginelock.h"
+#include "engine/board/moves.h"
+#include "engine/render/background.h"
+#include "engine/render/dragimage.h"
+#include "engine/render/sparkles.h"
 #include "graphics/bmpmem.h"
 #include "graphics/rectgeom.h"
 #include "support/golden.h"

@@ -8,8 +8,8 @@
 
 #include "cutting/random.h"
 #include "engine/gamesession.h"
-#include "engine/sparkles.h"
-#include "engine/wpuz.h"
+#include "engine/render/sparkles.h"
+#include "engine/windows/wpuz.h"
 #include "framework/app.h"
 #include "framework/mainwindow.h"
 #include "graphics/rectgeom.h"

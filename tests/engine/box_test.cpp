@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "aids_fixture.h"
-#include "engine/boxes.h"
-#include "engine/multispuzs.h"
-#include "engine/preview.h"
-#include "engine/wbox.h"
+#include "engine/windows/boxes.h"
+#include "engine/windows/multispuzs.h"
+#include "engine/windows/preview.h"
+#include "engine/windows/wbox.h"
 #include "foundation/inifile.h"
 #include "framework/popmenu.h"
 

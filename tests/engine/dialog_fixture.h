@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gamedialog.h"
+#include "engine/dialogs/gamedialog.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"
 #include "framework/control.h"

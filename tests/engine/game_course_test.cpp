@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "aids_fixture.h"
-#include "engine/playaids.h"
-#include "engine/scatter.h"
-#include "engine/sparkles.h"
-#include "engine/wbox.h"
+#include "engine/board/scatter.h"
+#include "engine/render/sparkles.h"
+#include "engine/windows/playaids.h"
+#include "engine/windows/wbox.h"
 #include "framework/popmenu.h"
 #include "support/english.h"
 

@@ -1,4 +1,4 @@
-#include "engine/gamestats.h"
+#include "engine/board/gamestats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/helps.h"
+#include "engine/board/helps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The loupe on the headless back end: its picture is the composed screen under it, magnified
 // without smoothing, and it never shows itself; its keys and setting stay within their bounds.
-#include "engine/loupe.h"
+#include "engine/windows/loupe.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "aids_fixture.h"
-#include "engine/actionbar.h"
-#include "engine/menupictures.h"
-#include "engine/playaids.h"
+#include "engine/render/menupictures.h"
+#include "engine/windows/actionbar.h"
+#include "engine/windows/playaids.h"
 #include "framework/infoctl.h"
 #include "framework/popmenu.h"
 #include "support/english.h"

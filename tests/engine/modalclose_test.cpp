@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "engine/dialogs/wpassw.h"
+#include "engine/dialogs/wsaveas.h"
 #include "engine/gamesession.h"
-#include "engine/wpassw.h"
-#include "engine/wsaveas.h"
 #include "foundation/file.h"
 #include "framework/mainwindow.h"
 

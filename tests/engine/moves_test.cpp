@@ -1,4 +1,4 @@
-#include "engine/moves.h"
+#include "engine/board/moves.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "cutting/cut.h"
 #include "cutting/piecesheets.h"
-#include "engine/enginelock.h"
+#include "engine/board/enginelock.h"
 #include "support/testenv.h"
 
 namespace {

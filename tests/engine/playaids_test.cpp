@@ -1,11 +1,11 @@
 // The aids wired to the game object's hooks: the game's keys, commands and board mouse reach the
 // preview, the loupe, the boxes and the action bar.
-#include "engine/playaids.h"
+#include "engine/windows/playaids.h"
 
 #include <gtest/gtest.h>
 
 #include "aids_fixture.h"
-#include "engine/gamedialog.h"
+#include "engine/dialogs/gamedialog.h"
 #include "support/golden.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The preview panel, the guide picture and the floating preview window on the headless back
 // end: what they draw, the pieces counted under the panel, dragging the panel, and "NoPreview".
-#include "engine/preview.h"
+#include "engine/windows/preview.h"
 
 #include <gtest/gtest.h>
 
 #include "aids_fixture.h"
-#include "engine/boardpaint.h"
+#include "engine/render/boardpaint.h"
 
 namespace {
 

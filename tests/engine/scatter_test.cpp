@@ -1,4 +1,4 @@
-#include "engine/scatter.h"
+#include "engine/board/scatter.h"
 
 #include <gtest/gtest.h>
 

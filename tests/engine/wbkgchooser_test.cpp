@@ -2,7 +2,7 @@
 // each kind of choice, the colours it takes from the colour picture (checked against the
 // picture file itself), its Default and Cancel, the remembered size of the colour picture, the
 // one-colour form for the frame, and its picture.
-#include "engine/wbkgchooser.h"
+#include "engine/dialogs/wbkgchooser.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // frame drawn with the mouse, the zoom moved with the slider's keys, levels, options and title
 // typed, OK pressed; the puzzle written is read back and played. Also the panel's checks, the
 // questions on the way and the pictures that are refused.
-#include "engine/wedpuz.h"
+#include "engine/making/wedpuz.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/background.h"
-#include "engine/gamedialog.h"
+#include "engine/dialogs/gamedialog.h"
 #include "engine/gamesession.h"
-#include "engine/wdedpuz.h"
+#include "engine/making/wdedpuz.h"
+#include "engine/render/background.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"

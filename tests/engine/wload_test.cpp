@@ -1,6 +1,6 @@
 // The load dialog on the sample puzzle, played with keys and clicks on the headless back end:
 // the request it gives, the settings it reads and writes, its refusals, and its picture.
-#include "engine/wload.h"
+#include "engine/dialogs/wload.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The make-a-puzzle window played on the headless back end: a picture file chosen, the desktop
 // picture, files dropped on it, its ends; and files dropped on the main board.
-#include "engine/wmakepuzzke.h"
+#include "engine/making/wmakepuzzke.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dialog_fixture.h"
-#include "engine/wedpuz.h"
+#include "engine/making/wedpuz.h"
 #include "framework/texts.h"
 #include "support/golden.h"
 #include "wpuz_fixture.h"

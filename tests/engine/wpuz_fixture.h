@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/gamesession.h"
-#include "engine/sparkles.h"
-#include "engine/wpuz.h"
+#include "engine/render/sparkles.h"
+#include "engine/windows/wpuz.h"
 #include "framework/app.h"
 #include "graphics/rectgeom.h"
 #include "platform/backend/headless/headlessbackend.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/multispuzs.h"
+#include "engine/windows/multispuzs.h"
 #include "framework/popmenu.h"
 #include "support/english.h"
 #include "support/golden.h"

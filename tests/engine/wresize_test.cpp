@@ -1,4 +1,4 @@
-#include "engine/wresize.h"
+#include "engine/dialogs/wresize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The save and password dialogs on a game of the sample puzzle, played on the headless back
 // end: the file a game is saved to, its password, replacing and refusing other saved games,
 // cancelling, and opening a saved game with the right and a wrong password.
-#include "engine/wsaveas.h"
+#include "engine/dialogs/wsaveas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "engine/dialogs/wpassw.h"
 #include "engine/gamesession.h"
-#include "engine/wpassw.h"
 #include "foundation/file.h"
 #include "framework/help.h"
 #include "framework/whelp.h"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "engine/aids_fixture.h"
-#include "engine/boxes.h"
-#include "engine/preview.h"
+#include "engine/windows/boxes.h"
+#include "engine/windows/preview.h"
 #include "support/english.h"
 #include "support/golden.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/background.h"
+#include "engine/render/background.h"
 #include "foundation/file.h"
 #include "graphics/bmpmem.h"
 #include "platform/gfx/dc.h"

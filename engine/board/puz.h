@@ -1,0 +1,292 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cutting/cut.h"
+#include "cutting/piecesheets.h"
+#include "engine/board/masksource.h"
+#include "engine/board/piecelist.h"
+#include "engine/board/spuz.h"
+#include "engine/puzhooks.h"
+#include "engine/windows/boardwindow.h"
+#include "foundation/rect.h"
+#include "framework/eventhandler.h"
+#include "puzzle/puzzleitems.h"
+
+// Game-state flags.
+enum GameStateFlag : uint32_t {
+  GS_NOJOIN = 0x00000001,     // joining suspended
+  GS_HELPING = 0x00000002,    // an automatic help move runs
+  GS_SOLVED = 0x00000004,     // solved; moves no longer count
+  GS_CHANGED = 0x00000010,    // changed since last saved
+  GS_JOINED = 0x00000020,     // at least one join in this game
+  GS_NOUPDATE = 0x00002000,   // windows are not updated at once (batch work)
+  GS_MAKING = kGsMakingFlag,  // a new puzzle file is being written
+  GS_LEVELITEMS = kGsLevelItemsFlag,
+  GS_EDGESONLY = 0x00080000,     // only edge pieces can be hit, selected or helped
+  GS_CLOSINGSHOWN = 0x00100000,  // the sender's closing message was shown
+};
+static_assert(GS_MAKING == 0x4000 && GS_LEVELITEMS == 0x8000);
+
+constexpr int kMainBoard = -1;
+constexpr int kBoxCount = 6;
+
+class GameSession;
+class MultiSPuzs;
+class XPopMenu;
+
+// The game object's board: the piece table, the edge table, the stacking order, the windows the
+// pieces lie in, the picked piece and the dragged group, and the game-state flags, with the
+// queries every engine operation builds on. As an event handler it is the game's command and
+// key table (puzcommands.cpp), working on the game that owns it.
+class Puz : public EventHandler {
+ public:
+  Puz();
+  ~Puz() override;
+  Puz(const Puz&) = delete;
+  Puz& operator=(const Puz&) = delete;
+
+  // Takes the pieces and shapes of a cut: one record per cell, the cut's neighbours, shapes and
+  // rotations; every piece on the main board at (0, 0), the pile in number order.
+  void LoadCut(const CutResult& cut, bool no_rotable);
+  // Moves every piece into its slot of the sheets (PlacePiece) at the rotation the sheets drew
+  // it, and hit tests against their mask from then on. The sheets must outlive the board's use.
+  void PlaceInSheets(const PieceSheets& sheets);
+  // Moves a piece's boxes, shapes and anchors by the same amount so that its outline box lies
+  // at (sx, sy); the board cell keeps its position.
+  void PlacePiece(SPuz& piece, int sx, int sy);
+  // Puts back a saved pile; any entry outside 0 ... n - 1 (or a wrong length, or a number
+  // twice) gives the pile in number order instead.
+  void SetStackingOrder(const std::vector<int16_t>& saved);
+  // Forgets the puzzle: empty tables, no pick, flags 0, ticks -1, no mouse travel.
+  void Close();
+
+  int Count() const { return static_cast<int>(pieces.size()); }
+  SPuz& Piece(int n) { return pieces[n]; }
+  const SPuz& Piece(int n) const { return pieces[n]; }
+  SPuz& AtLevel(int level) { return pieces[order[level]]; }
+
+  // Neighbours and sides.
+  SPuz* Neighbour(const SPuz& piece, int side);
+  SPuz* JoinedNeighbour(const SPuz& piece, int side);
+  static int SideOnBoard(const SPuz& piece, int side) { return piece.SideOnBoard(side); }
+  static bool IsEdgePiece(const SPuz& piece) { return piece.IsEdgePiece(); }
+  static bool AllSidesJoined(const SPuz& piece) { return piece.AllSidesJoined(); }
+
+  // Windows.
+  BoardWindow& WindowOf(const SPuz& piece) { return Window(piece.window); }
+  BoardWindow& Window(int index);
+  bool ValidWindow(int index) const {
+    return index == kMainBoard || (index >= 0 && index < static_cast<int>(boxes.size()));
+  }
+  // The six boxes of a fresh game, empty and collapsed, their tabs in a row at the bottom
+  // right of the main board.
+  void CreateBoxes();
+
+  // Groups.
+  void GroupOf(SPuz& piece, PieceList* list);
+  int GroupSize(SPuz& piece);
+  PieceList NewList() const { return PieceList(Count()); }
+
+  // The topmost piece whose drawn pixels cover the window point, or none.
+  SPuz* HitTest(int window, int x, int y);
+
+  // Moves the piece's whole group to a stacking level (the group's first member lands there;
+  // a group too big for the rest of the pile ends at its bottom). See the source for the repaint.
+  void SetLevel(SPuz& piece, int level, PieceList* group, bool redraw);
+  // Whether the group lies over at least 80 % of some lower group of its window; with a
+  // collection list, collects one piece of every lower group it touches and returns their count.
+  int CoversOthers(PieceList& group, PieceList* collect);
+
+  // Moves the piece to (x, y) in its window. Mode bits: kMoveUpdate marks the old and new area
+  // and updates at once, kMoveMark marks them; else only the position changes. Answers whether
+  // the piece moved.
+  static constexpr int kMoveUpdate = 0x01;
+  static constexpr int kMoveMark = 0x02;
+  static constexpr int kMoveQuiet = 0x04;
+  bool MovePiece(SPuz& piece, int x, int y, int mode);
+  // Moves one piece to another window, keeping its place on the screen.
+  void MoveToWindow(SPuz& piece, int index, bool leave_counts);
+
+  // Marks the piece's board outline (and its pin, and on a solved board the finished frame's
+  // border strips) for repainting in its window.
+  void InvalidatePiece(const SPuz& piece);
+  // The pin's rest area and the loupe icon right of it, cursor-sized squares at the bottom
+  // left of a board window (on the main board above its action bar), window coordinates.
+  // Planned: where they will be once the game shows with its action bar.
+  static constexpr int kPinButtonSide = 32;
+  static constexpr int kPinButtonGap = 5;
+  static constexpr int kPinButtonMargin = 2;
+  Rect PinRestArea(int window, bool planned = false);
+  // Where the main board's action bar lies, or will lie once the game shows (it is built
+  // after the pieces are spread); empty when the player removed it.
+  static constexpr int kActionBarHeight = 30;
+  Rect ActionBarPlace();
+  // Both squares together, planned.
+  Rect PinButtons(int window);
+  // Where the pin of a pin holder is drawn (window coordinates).
+  static Rect PinRect(const SPuz& piece);
+  // The finished frame's four border strips for where the assembled picture lies now.
+  void FrameStrips(Rect strips[4]) const;
+  // The board's button area: once the puzzle is solved, a button under the finished frame
+  // (inside its lower edge when the board has no room below) that shows the sender's message
+  // again. Empty while it is not shown (no message, not solved, no pieces). Main board
+  // coordinates; highlighted while the mouse is over it, pressed while the left button is
+  // held on it.
+  static constexpr int kButtonAreaWidth = 180;
+  static constexpr int kButtonAreaHeight = 24;
+  static constexpr int kButtonAreaGap = 6;
+  static constexpr int kButtonAreaText = 13700;
+  Rect ButtonArea() const;
+  bool button_area_hot = false;
+  bool button_area_down = false;
+
+  bool HasFlag(uint32_t flag) const { return (gs_flags & flag) != 0; }
+
+  // --- The command and key table (puzcommands.cpp)
+  intptr_t HandleEvent(Event& ev) override;
+  bool IsA(const char* name, bool exact = false) const override;
+  // Commands of the board's menu that switch an aid on or off.
+  static constexpr int kCmdHideCollapsedBoxes = 1006;
+  static constexpr int kCmdShowCollapsedBoxes = 1007;
+  static constexpr int kCmdPreviewPanel = 1125;
+  static constexpr int kCmdGuidePicture = 1128;
+  // Commands of the game's menus, keys and action bar.
+  static constexpr int kCmdMinimise = 10;
+  static constexpr int kCmdSave = 102;
+  static constexpr int kCmdSaveAs = 103;
+  static constexpr int kCmdGameOptions = 1008;
+  static constexpr int kCmdPrint = 1009;
+  static constexpr int kCmdJoinHelp = 1102;
+  static constexpr int kCmdArrange = 1103;
+  static constexpr int kCmdPreviewWindow = 1104;
+  static constexpr int kCmdOptions = 1106;
+  static constexpr int kCmdSpecialOptions = 1112;
+  static constexpr int kCmdShelf = 1132;
+  static constexpr int kCmdMakePuzzle = 1300;
+  static constexpr int kCmdPieceSize = 1303;
+  static constexpr int kCmdBackground = 6018;
+  static constexpr int kCmdClose = 13;
+  static constexpr int kCmdMaximise = 11;
+  static constexpr int kCmdExit = 111;
+  static constexpr int kCmdGuideToggle = 1130;
+  static constexpr int kCmdLastPuzzle = 1133;
+  static constexpr int kCmdGift = 1400;
+  static constexpr int kCmdHideClock = 2526;
+  static constexpr int kCmdRemoveActionBar = 2530;
+  static constexpr int kCmdSounds = 2550;
+  static constexpr int kCmdAbout = 114;
+  static constexpr int kCmdEdgesOnly = 1117;
+  static constexpr int kCmdHomePage = 1174;
+  static constexpr int kCmdHowToPlay = 1301;
+  // Program events the game object answers: a held piece is dropped before whatever announced
+  // itself (the answer 200), a question answered 7, one swallowed.
+  static constexpr uint16_t kEvDropHeld = 129;
+  static constexpr uint16_t kEvAnswerSeven = 130;
+  static constexpr uint16_t kEvSwallowed = 131;
+  // The score commands; their windows are the scores subsystem's, reached through the hooks.
+  static constexpr int kCmdScoreWindow = 1107;
+  static constexpr int kCmdScoreWindowAtPlace = 1108;
+  static constexpr int kCmdRankingWindow = 3020;
+  static constexpr int kCmdGiftRankings = 5020;
+  static constexpr int kCmdCertificate = 13450;
+  static constexpr int kCmdGiftCertificate = 13451;
+  // The argument a menu item sends with its command: the switches go the other way from how
+  // they are now.
+  intptr_t MenuArgument(int id) const;
+  // Collapsed boxes are hidden (command 1006) until command 1007 shows them again.
+  bool collapsed_boxes_hidden = false;
+  // The board's pop-up menu; kind kMenuClock for a press on the clock.
+  static constexpr int kMenuBoard = 0;
+  static constexpr int kMenuClock = 1;
+  void FillPopMenu(XPopMenu& menu, int kind) override;
+  // The shortcut text shown beside a command in the game's menus, empty for none.
+  static VString ShortcutText(int command);
+  // Sent to the game object when the game it holds is about to go (another is opened, the
+  // board is emptied, the program ends): held pieces, the selection and the aids let go.
+  static constexpr uint16_t kEvGameClosing = 42;
+  // The game this board belongs to; commands need it.
+  void SetGame(GameSession* game) { game_ = game; }
+  GameSession* Game() const { return game_; }
+  // Neither a piece is held nor a rubber-band selection dragged.
+  bool BoardFree() const;
+  // Ends the rubber-band selection (clearing every piece's selection mark).
+  void EndSelection();
+  // The board window and window point under the mouse cursor; false when it is over none.
+  bool UnderCursor(int* window, Point* at) const;
+  // Shows a message box through the hooks (or the framework's).
+  int Ask(const char* text, unsigned style);
+  // Answers that the feature of a command is not available yet.
+  void NotAvailable(int command);
+
+  PuzHooks hooks;
+  std::unique_ptr<MultiSPuzs> selection;  // the rubber-band selection, one at a time
+  // The holder whose pin is still flying to it: the board draws no pin on it until it lands.
+  const SPuz* pin_landing = nullptr;
+
+  // Puzzle description the board uses (set by the opener).
+  int picture_width = 0;
+  int picture_height = 0;
+  int columns = 0;
+  int rows = 0;
+  int cell_width = 0;  // nominal cell size, rounded
+  int cell_height = 0;
+  bool no_rotable = false;
+  int maker_version = kMakerVersion;
+
+  // Board state.
+  std::vector<SPuz> pieces;
+  std::vector<Rect> edges;
+  BoardWindow board;
+  std::vector<std::unique_ptr<Box>> boxes;
+  const MaskSource* mask = nullptr;  // the mask sheet; none: pieces are hit on their cells
+  Rect finished_frame;               // size of the assembled picture's frame
+  int frame_width = 6;
+  std::vector<int16_t> order;  // piece numbers by level, 0 = top
+  SPuz* picked = nullptr;
+  bool has_drag_image = false;  // a dragged piece or group is shown as a moving image
+  std::unique_ptr<PieceList> drag_group;
+  double mouse_travel = 0;
+  uint32_t gs_flags = 0;
+  int32_t solve_tick = -1;
+  int32_t border_tick = -1;
+
+  // Main board areas the scattering keeps free.
+  Rect assembly_area;  // window coordinates
+  bool score_visible = false;
+  Rect score_window;  // screen
+  bool has_action_bar = false;
+  Rect action_bar;  // window coordinates
+
+ private:
+  void ClampIntoBoard(SPuz& piece);
+
+  // Hit tests read the sheets' mask through this.
+  class SheetMask : public MaskSource {
+   public:
+    const PieceSheets* sheets = nullptr;
+    uint32_t MaskPixel(int x, int y) const override { return sheets->MaskPixel(x, y); }
+  };
+  SheetMask sheet_mask_;
+
+  std::vector<uint8_t> visited_;  // one flag per piece, for the walks over groups
+  int move_depth_ = 0;
+
+  // Commands and keys.
+  bool Command(int id, intptr_t arg);
+  bool Key(KeyEvent& key);
+  bool BoxKey(KeyEvent& key, bool has_piece);
+  void HandleCommandKey(int id, intptr_t arg);
+  void Hook(int id, intptr_t arg);
+  void Zoom(double factor);
+  void SetEdgesOnly(bool on);
+  void CloseGame(int id);
+  void PopMenuUnderCursor();
+  friend class WSPuz;
+  GameSession* game_ = nullptr;
+  int last_command_ = 0;  // what F8 sends again
+  intptr_t last_arg_ = 0;
+  bool alt_arrange_ = false;  // command 1103 came with Alt held
+};
