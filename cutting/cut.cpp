@@ -101,12 +101,10 @@ void AssignRotations(const CutParams& params, CutResult* cut) {
     for (CutPiece& p : cut->pieces) {
       if (!restoring) {
         p.rotation = static_cast<uint8_t>(1 + Rand(3));
-      } else if (maker > 103) {
-        Rand(3);
-      } else if (n < 180) {
-        Rand(4);
+      } else if (maker > 103 || n < 180) {
+        DiscardDraws(1);
       } else if (Rand(10) < 7) {
-        Rand(4);
+        DiscardDraws(1);
       }
     }
   }

@@ -167,7 +167,7 @@ void StepSide(CutResult* cut, int p, int s, bool steps) {
         offset = 0;
       }
     } else {
-      Rand(1);
+      DiscardDraws(1);
       offset = Rand(d - 2 * g - u) + g;
     }
     const int o = Rand(2) == 0 ? -1 : 1;
@@ -328,7 +328,7 @@ void DebrisPhase2(CutResult* cut) {
   const int n = static_cast<int>(cut->pieces.size());
   std::vector<std::array<int8_t, 4>> marks(n, std::array<int8_t, 4>{0, 0, 0, 0});
   for (int p = 0; p < n; p++) {
-    Rand(10);
+    DiscardDraws(1);
     for (int s = 2; s <= 3; s++) {
       const CutPiece& piece = cut->pieces[p];
       const int nb = piece.neighbour[s];
@@ -354,8 +354,7 @@ void DebrisPhase2(CutResult* cut) {
         v = 1;
       }
       if (!ok) continue;
-      Rand(2);
-      Rand(2);
+      DiscardDraws(2);
       const Rect r = ShapeRect(piece.cell, s, v, kShapeHalfLength, -1, -1, -1);
       marks[p][s] = static_cast<int8_t>(v);
       marks[nb][(s + 2) % 4] = static_cast<int8_t>(-v);
@@ -404,8 +403,7 @@ void CutStarry(CutResult* cut) {
         if (up_right >= 0 && star[up_right]) sense = -1;
       }
       if (piece.neighbour[1] >= 0 && star[piece.neighbour[1]]) sense = 1;
-      Rand(2);
-      Rand(2);
+      DiscardDraws(2);
       const Rect r = ShapeRect(piece.cell, s, sense, kShapeHalfLength, 0.35, 0.75, -1);
       AddSideShape(cut, p, s, sense, r, TipPoint(r, s, sense), kEdgePoint);
     }

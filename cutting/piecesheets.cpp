@@ -620,7 +620,7 @@ Status PieceSheets::Build(const CutResult& cut, const BmpMem* picture, bool no_r
     return Status::Format(kErrSheetMemory, "sheets of %d x %d pixels", width_, height_);
   }
   mask_->Surface()->Fill(kMaskOutside);
-  Rand(10);  // the draw that has always gone with choosing the bevel
+  DiscardDraws(1);  // the draw that has always gone with choosing the bevel
 
   pieces_.assign(static_cast<size_t>(n), PieceShape());
   home_.assign(static_cast<size_t>(n), PieceShape());

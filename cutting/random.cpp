@@ -38,8 +38,12 @@ int Rand(int n) {
 }
 
 bool RandCoin() {
-  for (int i = 0; i < 7; i++) ProgramRandom().Next();
+  DiscardDraws(7);
   return ProgramRandom().Next() % 1000 < 500;
+}
+
+void DiscardDraws(int count) {
+  for (int i = 0; i < count; i++) ProgramRandom().Next();
 }
 
 void SetRandTickSource(TickSource source) {

@@ -23,10 +23,14 @@ Random& ProgramRandom();
 // actually used is returned so that it can be stored with a game.
 uint32_t RandSeed(uint32_t seed);
 // A value in 0 ... |n| - 1 (the remainder of one draw divided by n); n = 0 gives 0 without
-// drawing.
-int Rand(int n);
+// drawing. A draw whose value is not wanted goes through DiscardDraws, which says so.
+[[nodiscard]] int Rand(int n);
 // Seven draws are discarded, the eighth decides: true for about half of the values.
-bool RandCoin();
+[[nodiscard]] bool RandCoin();
+// Draws count values and throws them away. The order of draws has a place here whose value the
+// program does not use; drawing it keeps the sequence, and so the cut of every stored seed and
+// every saved game, identical to what it always was.
+void DiscardDraws(int count);
 
 // The tick count used for a seed of 0 (milliseconds, 32 bits). The platform installs its own
 // clock; until then a monotonic clock of the C++ library is used.

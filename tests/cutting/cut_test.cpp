@@ -154,7 +154,7 @@ TEST(Cut, SameInputsGiveTheSameCutAndAnotherSeedAnother) {
   for (int style = 0; style < kCutStyleCount; style++) {
     const std::string a = DumpCut(MustCut(Params(g, style, 2024)));
     RandSeed(77);  // whatever ran before must not matter
-    Rand(5);
+    DiscardDraws(1);
     EXPECT_EQ(DumpCut(MustCut(Params(g, style, 2024))), a) << "style " << style;
     EXPECT_NE(DumpCut(MustCut(Params(g, style, 2025))), a) << "style " << style;
   }
