@@ -24,6 +24,7 @@
 #include "foundation/inifile.h"
 #include "foundation/path.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/help.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
@@ -52,26 +53,10 @@
 
 namespace {
 
-constexpr int kCmdSave = 102;
-constexpr int kCmdSaveAs = 103;
-constexpr int kCmdShelf = 1132;
-constexpr int kCmdShelfLast = 1133;
-constexpr int kCmdMakePuzzle = 1300;
-constexpr int kCmdExit = 111;
-// The main window's own: opens the shelf window outside any other command's handling.
-constexpr int kCmdRunShelf = 12810;
-// The main window's own: carries out what the player chose in the shelf window.
-constexpr int kCmdShelfChosen = 12811;
 // Its argument when the idle routine posts it: only while the board is still empty.
 constexpr intptr_t kShelfIfEmpty = 1;
-constexpr int kCmdPieceSize = 1303;
-constexpr int kCmdPrint = 1009;
-constexpr int kCmdSounds = 2550;
-constexpr int kCmdAbout = 114;
-constexpr int kCmdHomePage = 1174;
 constexpr int kMsgHomePageFailed = 12620;
 constexpr int kMsgOfferShelfCopy = 13600;
-constexpr int kCmdBackground = 6018;
 // New games start without the preview panel on the board.
 constexpr uint32_t kOptNewHidePreview = 0x200;
 constexpr int kSavedText = 12102;
@@ -112,7 +97,7 @@ GameMainWindow::~GameMainWindow() {
 
 void GameMainWindow::GameClosing() {
   // The game object hands its closing on to the aids around the board.
-  Event closing(Puz::kEvGameClosing);
+  Event closing(EV_GAMECLOSING);
   App::Get()->Send(closing, &game_.puz);
 }
 
@@ -142,11 +127,11 @@ void GameMainWindow::Opened() {
   signals.collapse_box = [this](int box) { aids_->boxes.CollapseBox(box); };
   signals.auto_save = [this](bool now) { ShowUnlessCancelled(game_.AutoSaveGame(!now, true)); };
   aids_->boxes.other_command = [this](int box, int command) {
-    if (command == kCmdBoxOptions) {
+    if (command == cmd::kBoxOptions) {
       if (game_.puz.picked == nullptr) RunBoxOptionsWindow(this, game_, aids_->boxes, box);
       return;
     }
-    if (command != kCmdBackground) {
+    if (command != cmd::kBackground) {
       game_.puz.NotAvailable(command);
       return;
     }
@@ -174,7 +159,7 @@ void GameMainWindow::Opened() {
     first_select_ = Settings().Get("Main", "LastPuz");
     if (first_select_.IsEmpty()) first_select_ = "*";
     shelf_posted_ = true;
-    App::Get()->PostCommand(this, kCmdRunShelf, 0);
+    App::Get()->PostCommand(this, cmd::kRunShelf, 0);
     return;
   }
   if (IsPictureName(file_)) {
@@ -230,7 +215,7 @@ void GameMainWindow::WireCommands() {
       game_.stats.ResumeClock();
     }
   });
-  h.commands[kCmdAbout] = [this](intptr_t) {
+  h.commands[cmd::kAbout] = [this](intptr_t) {
     ShowCredits(this, (g_gameOptions & kOptionMute) != 0);
   };
   // The board's button area under a solved puzzle brings the sender's closing message back.
@@ -239,25 +224,25 @@ void GameMainWindow::WireCommands() {
     const VString text = SenderMessage(game_.header.message, true);
     if (!text.IsEmpty()) MessageBox(this, text.c_str(), game_.Title().c_str(), kMbOk);
   };
-  h.commands[kCmdHomePage] = [this](intptr_t) {
+  h.commands[cmd::kHomePage] = [this](intptr_t) {
     Status st = OpenHomePage();
     if (st.Ok()) return;
     const VString text = tr::Format(kMsgHomePageFailed, st.Text().c_str());
     st.Take();
     MessageBox(this, text.c_str(), "Quorvandil", kMbOk | kMbIconExclamation);
   };
-  h.commands[kCmdSave] = [this](intptr_t) { Saved(SaveGameWithDialog(this, game_, 0)); };
-  h.commands[kCmdSaveAs] = [this](intptr_t) { Saved(RunSaveDialog(this, game_)); };
-  h.commands[kCmdPrint] = [this](intptr_t) {
+  h.commands[cmd::kSave] = [this](intptr_t) { Saved(SaveGameWithDialog(this, game_, 0)); };
+  h.commands[cmd::kSaveAs] = [this](intptr_t) { Saved(RunSaveDialog(this, game_)); };
+  h.commands[cmd::kPrint] = [this](intptr_t) {
     RunPrintWindow(this, game_);
     // The frame colour may have been chosen in the print window.
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
   };
-  h.commands[kCmdSounds] = [this](intptr_t) {
+  h.commands[cmd::kSounds] = [this](intptr_t) {
     if (RunSoundWindow(this, Sounds(), &g_gameOptions)) game_.puz.hooks.options = g_gameOptions;
   };
   // The board's background: "puzz" while a game is on it, "nopuz" otherwise.
-  h.commands[kCmdBackground] = [this](intptr_t) {
+  h.commands[cmd::kBackground] = [this](intptr_t) {
     if (!RunBackgroundChooser(this, background_)) return;
     if (game_.HasGame()) background_.ApplyPuzzle(game_.items.background, game_.items.texture);
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
@@ -269,13 +254,13 @@ void GameMainWindow::WireCommands() {
     game_.puz.gs_flags |= GS_CHANGED;
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
   };
-  h.commands[kCmdPieceSize] = [this](intptr_t) {
+  h.commands[cmd::kPieceSize] = [this](intptr_t) {
     if (!RunResizeDialog(this, game_)) return;
     if (aids_ != nullptr) aids_->preview.ApplyPanels();
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
   };
   // The window that offers the ways of making a puzzle: a picture file, the desktop picture.
-  h.commands[kCmdMakePuzzle] = [this](intptr_t) {
+  h.commands[cmd::kMakePuzzle] = [this](intptr_t) {
     VString picture;
     if (RunMakePuzzleWindow(this, &picture)) MakeFromPicture(picture.c_str());
   };
@@ -291,8 +276,8 @@ void GameMainWindow::WireCommands() {
   // Both shelf commands open the shelf window on the file opened last.
   // The window runs modally and the program may end inside it, so it is not run from within
   // the game object's command handling: the command posts the main window's own.
-  h.commands[kCmdShelf] = [this](intptr_t) { App::Get()->PostCommand(this, kCmdRunShelf, 0); };
-  h.commands[kCmdShelfLast] = h.commands[kCmdShelf];
+  h.commands[cmd::kShelf] = [this](intptr_t) { App::Get()->PostCommand(this, cmd::kRunShelf, 0); };
+  h.commands[cmd::kLastPuzzle] = h.commands[cmd::kShelf];
   WireOptionCommands();
 }
 
@@ -320,7 +305,7 @@ void GameMainWindow::Idle() {
     puz.border_tick = -1;
     if (MessageBox(this, tr::String(577).c_str(), "Quorvandil", kMbYesNo | kMbIconQuestion) ==
         kIdYes) {
-      CommandEvent c(1117, 0);
+      CommandEvent c(cmd::kEdgesOnly, 0);
       puz.HandleEvent(c);
     }
   }
@@ -328,7 +313,7 @@ void GameMainWindow::Idle() {
   if (!game_.HasGame() && !shelf_posted_ && ws.ModalWindow() == wm::kNoWindow &&
       App::Get()->ModalStack().empty() && ws.Active() == Handle() && VisibleTopWindows() <= 1) {
     shelf_posted_ = true;
-    App::Get()->PostCommand(this, kCmdRunShelf, kShelfIfEmpty);
+    App::Get()->PostCommand(this, cmd::kRunShelf, kShelfIfEmpty);
   }
   // Half a second after the last join, the sender's closing message, once per game.
   if (puz.solve_tick >= 0 && quiet && now - puz.solve_tick >= 500 &&
@@ -446,7 +431,7 @@ void GameMainWindow::OpenShelf(const char* select) {
   w->ShowModeless([this, self](const ShelfResult& r) {
     if (!App::Get()->IsAlive(self)) return;
     shelf_choice_ = r;
-    App::Get()->PostCommand(this, kCmdShelfChosen, 0);
+    App::Get()->PostCommand(this, cmd::kShelfChosen, 0);
   });
 }
 
@@ -470,7 +455,7 @@ void GameMainWindow::AfterShelf(const ShelfResult& r) {
       } else if (app->IsAlive(self) && !game_.HasGame()) {
         // Nothing to make after all: back to the shelf.
         shelf_posted_ = true;
-        app->PostCommand(this, kCmdRunShelf, kShelfIfEmpty);
+        app->PostCommand(this, cmd::kRunShelf, kShelfIfEmpty);
       }
       return;
     }
@@ -480,7 +465,7 @@ void GameMainWindow::AfterShelf(const ShelfResult& r) {
     case ShelfResult::kExit:
       // The game object's end: it offers to save a game first.
       shelf_posted_ = true;
-      app->PostCommand(this, kCmdExit, 0);
+      app->PostCommand(this, cmd::kExit, 0);
       return;
     case ShelfResult::kCommand:
       app->PostCommand(this, r.command, 0);
@@ -557,7 +542,7 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
     auto& size = static_cast<SizeEvent&>(ev);
     if (size.type != 1) board_->SetRect(MakeRect(0, 0, size.width, size.height));
   }
-  if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id == kCmdRunShelf) {
+  if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id == cmd::kRunShelf) {
     // The idle routine's post is stale once a game came onto the board meanwhile (opening
     // one shows progress, which lets the idle routine run before the pieces are there).
     if (static_cast<CommandEvent&>(ev).arg == kShelfIfEmpty && game_.HasGame()) {
@@ -570,7 +555,7 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
     OpenShelf(select);
     return 0;
   }
-  if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id == kCmdShelfChosen) {
+  if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id == cmd::kShelfChosen) {
     ev.Handle();
     // The program may end in what follows: this object is not touched afterwards.
     const ShelfResult chosen = shelf_choice_;
@@ -633,12 +618,6 @@ int RunGameWindow(const char* title, const char* file) {
 }
 
 namespace {
-
-constexpr int kCmdGameOptions = 1008;
-constexpr int kCmdOptions = 1106;
-constexpr int kCmdAdvancedOptions = 1112;
-constexpr int kCmdHideClock = 2526;
-constexpr int kCmdRemoveActionBar = 2530;
 
 // Program option bits read here, where the running program takes a new word.
 constexpr uint32_t kOptTipsAtOnce = 0x10;
@@ -738,16 +717,16 @@ std::string GameMainWindow::SystemReport() {
 
 void GameMainWindow::WireOptionCommands() {
   PuzHooks& h = game_.puz.hooks;
-  h.commands[kCmdOptions] = [this](intptr_t) { OpenOptionsWindow(); };
-  h.commands[kCmdAdvancedOptions] = [this](intptr_t) { OpenAdvancedWindow(); };
-  h.commands[kCmdGameOptions] = [this](intptr_t) { OpenGameOptionsWindow(); };
+  h.commands[cmd::kOptions] = [this](intptr_t) { OpenOptionsWindow(); };
+  h.commands[cmd::kSpecialOptions] = [this](intptr_t) { OpenAdvancedWindow(); };
+  h.commands[cmd::kGameOptions] = [this](intptr_t) { OpenGameOptionsWindow(); };
   // The clock and the action bar switched off from the board are stored at once.
-  h.commands[kCmdHideClock] = [this](intptr_t) {
+  h.commands[cmd::kHideClock] = [this](intptr_t) {
     TakeOptionWord(TheOptions().word | kOptHideClock);
     TheOptions().Save(Settings());
   };
-  auto remove_bar = h.commands[kCmdRemoveActionBar];
-  h.commands[kCmdRemoveActionBar] = [this, remove_bar](intptr_t arg) {
+  auto remove_bar = h.commands[cmd::kRemoveActionBar];
+  h.commands[cmd::kRemoveActionBar] = [this, remove_bar](intptr_t arg) {
     if (remove_bar) remove_bar(arg);
     TheOptions().word |= kOptNoActionBar;
     TheOptions().Save(Settings());

@@ -9,10 +9,12 @@
 #include "engine/windows/multispuzs.h"
 #include "engine/windows/wpuz.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/help.h"
 #include "framework/infoctl.h"
 #include "framework/languagemenu.h"
 #include "framework/msgbox.h"
+#include "framework/mubox.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
 #include "platform/controls/control.h"
@@ -38,23 +40,23 @@ struct KeyCommand {
   intptr_t arg;
 };
 constexpr KeyCommand kKeyCommands[] = {
-    {Down('A', kCtrl), Puz::kCmdSaveAs, 0},
-    {Down('B', kCtrl), Puz::kCmdBackground, 1},
-    {Down('C', kCtrl), Puz::kCmdMakePuzzle, 0},
-    {Down('I', kCtrl), Puz::kCmdPieceSize, 0},
-    {Down('M', kCtrl), Puz::kCmdMinimise, 0},
-    {Down('O', kCtrl), Puz::kCmdShelf, 1},
-    {Down('P', kCtrl), Puz::kCmdPrint, 0},
-    {Down('R', kCtrl), Puz::kCmdArrange, 0},
-    {Down('R', kAlt), Puz::kCmdArrange, 0},
-    {Down('R', kCtrl | kAlt), Puz::kCmdArrange, 0},
-    {Down('S', kCtrl), Puz::kCmdSave, 0},
-    {Down(wm::kKeyF12, kCtrl), Puz::kCmdSpecialOptions, 0},
-    {Down(wm::kKeyF1 + 1), Puz::kCmdOptions, 0},        // F2
-    {Down(wm::kKeyF1 + 2), Puz::kCmdGameOptions, 0},    // F3
-    {Down(wm::kKeyF1 + 3), Puz::kCmdRankingWindow, 0},  // F4
-    {Down(wm::kKeySpace), Puz::kCmdPreviewWindow, 0},
-    {Down(wm::kKeyPad0), Puz::kCmdPreviewWindow, 0},
+    {Down('A', kCtrl), cmd::kSaveAs, 0},
+    {Down('B', kCtrl), cmd::kBackground, 1},
+    {Down('C', kCtrl), cmd::kMakePuzzle, 0},
+    {Down('I', kCtrl), cmd::kPieceSize, 0},
+    {Down('M', kCtrl), cmd::kMinimise, 0},
+    {Down('O', kCtrl), cmd::kShelf, 1},
+    {Down('P', kCtrl), cmd::kPrint, 0},
+    {Down('R', kCtrl), cmd::kArrange, 0},
+    {Down('R', kAlt), cmd::kArrange, 0},
+    {Down('R', kCtrl | kAlt), cmd::kArrange, 0},
+    {Down('S', kCtrl), cmd::kSave, 0},
+    {Down(wm::kKeyF12, kCtrl), cmd::kSpecialOptions, 0},
+    {Down(wm::kKeyF1 + 1), cmd::kOptions, 0},        // F2
+    {Down(wm::kKeyF1 + 2), cmd::kGameOptions, 0},    // F3
+    {Down(wm::kKeyF1 + 3), cmd::kRankingWindow, 0},  // F4
+    {Down(wm::kKeySpace), cmd::kPreviewWindow, 0},
+    {Down(wm::kKeyPad0), cmd::kPreviewWindow, 0},
 };
 
 constexpr int kMsgNotAvailable = 590;
@@ -64,18 +66,16 @@ constexpr int kHelpSelection = 116;
 constexpr int kHelpHowToPlay = 151;
 constexpr int kHintCtrl = 591;
 constexpr int kHintSpace = 598;
-// Handled by the main window.
-constexpr int kCommandMainWindowTitle = 1001;
 
 }  // namespace
 
 intptr_t Puz::MenuArgument(int id) const {
   switch (id) {
-    case kCmdEdgesOnly:
+    case cmd::kEdgesOnly:
       return !HasFlag(GS_EDGESONLY);
-    case kCmdPreviewPanel:
+    case cmd::kPreviewPanel:
       return board.preview_shown ? 1 : 0;  // non-zero hides the panel
-    case kCmdGuidePicture:
+    case cmd::kGuidePicture:
       return game_ != nullptr && game_->stats.guide_shown ? 0 : 1;
     default:
       return 0;
@@ -137,7 +137,7 @@ intptr_t Puz::HandleEvent(Event& ev) {
       if (hooks.help) {
         hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
       } else {
-        NotAvailable(119);
+        NotAvailable(cmd::kShowHelp);
       }
       return ev.Handle();
     case EV_QUIT:
@@ -145,7 +145,7 @@ intptr_t Puz::HandleEvent(Event& ev) {
       return ev.Handle();
     case EV_COMMAND: {
       auto& c = static_cast<CommandEvent&>(ev);
-      if (c.id == kCmdClose || c.id == kCmdExit) {
+      if (c.id == cmd::kClose || c.id == cmd::kExit) {
         // Ending may delete the game and this object with the main window: nothing of it is
         // touched afterwards.
         ev.Handle();
@@ -160,7 +160,7 @@ intptr_t Puz::HandleEvent(Event& ev) {
     case EV_KEY:
       if (Key(static_cast<KeyEvent&>(ev))) return ev.Handle();
       break;
-    case kEvDropHeld:
+    case EV_DIALOG:
       // A held piece is dropped where it lies before whatever announced itself.
       if (picked != nullptr && game_ != nullptr) {
         game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
@@ -169,13 +169,13 @@ intptr_t Puz::HandleEvent(Event& ev) {
       ev.result = 200;
       ev.flags |= EVF_RESULT;
       return ev.Handle();
-    case kEvAnswerSeven:
+    case EV_DIALOGSHOWN:
       ev.result = 7;
       ev.flags |= EVF_RESULT;
       return ev.Handle();
-    case kEvSwallowed:
+    case EV_DIALOGNOTIFY:
       return ev.Handle();
-    case kEvGameClosing:
+    case EV_GAMECLOSING:
       if (selection != nullptr) EndSelection();
       if (hooks.game_closing) hooks.game_closing();
       return ev.Handle();
@@ -211,27 +211,27 @@ bool Puz::Command(int id, intptr_t arg) {
     return true;
   }
   switch (id) {
-    case kCmdMinimise:
-    case kCmdMaximise:
+    case cmd::kMinimise:
+    case cmd::kMaximise:
       if (app != nullptr && app->MainWindow() != nullptr) {
         app->Wm().ShowWindow(app->MainWindow()->Handle(),
-                             id == kCmdMinimise ? wm::Show::kMinimise : wm::Show::kMaximise);
+                             id == cmd::kMinimise ? wm::Show::kMinimise : wm::Show::kMaximise);
       }
       return true;
-    case kCmdSave:
-    case kCmdSaveAs:
+    case cmd::kSave:
+    case cmd::kSaveAs:
       if (free && has_puzzle) Hook(id, arg);
       return true;
-    case kCmdGameOptions:
-    case kCmdPrint:
-    case kCmdOptions:
-    case kCmdShelf:
+    case cmd::kGameOptions:
+    case cmd::kPrint:
+    case cmd::kOptions:
+    case cmd::kShelf:
       if (free) Hook(id, arg);
       return true;
-    case kCmdJoinHelp:
+    case cmd::kJoinHelp:
       if (has_puzzle && picked == nullptr && game_ != nullptr) game_->helps.HelpJoin();
       return true;
-    case kCmdArrange: {
+    case cmd::kArrange: {
       // Arranging moves loose pieces, so never under a held piece.
       if (!has_puzzle || !free) return true;
       const int flags = alt_arrange_ ? kReserveNoAssembly : 0;
@@ -239,32 +239,32 @@ bool Puz::Command(int id, intptr_t arg) {
       gs_flags |= GS_CHANGED;
       return true;
     }
-    case kCmdPreviewWindow:
+    case cmd::kPreviewWindow:
       if (hooks.preview_window_shown && hooks.preview_window_shown()) {
         if (hooks.hide_preview_window) hooks.hide_preview_window();
       } else if (free && has_puzzle) {
         Hook(id, arg);
       }
       return true;
-    case kCmdEdgesOnly:
+    case cmd::kEdgesOnly:
       if (has_puzzle) SetEdgesOnly(arg != 0);
       return true;
-    case kCmdPreviewPanel:
-    case kCmdGuidePicture:
-    case kCmdGuideToggle:
+    case cmd::kPreviewPanel:
+    case cmd::kGuidePicture:
+    case cmd::kGuideToggle:
       if (game_ == nullptr || !game_->items.no_preview) Hook(id, arg);
       return true;
-    case MultiSPuzs::kCmdArrange:
-    case MultiSPuzs::kCmdPin:
-    case MultiSPuzs::kCmdUnpin:
+    case cmd::kArrangeSelection:
+    case cmd::kPinSelection:
+    case cmd::kUnpinSelection:
       if (selection == nullptr || selection->Dragging()) return true;
-      if (id == MultiSPuzs::kCmdArrange) {
+      if (id == cmd::kArrangeSelection) {
         selection->Arrange();
       } else if (game_ != nullptr) {
-        selection->Pin(game_->moves, id == MultiSPuzs::kCmdPin);
+        selection->Pin(game_->moves, id == cmd::kPinSelection);
       }
       return true;
-    case kCmdMakePuzzle:
+    case cmd::kMakePuzzle:
       if (!free) return true;
       if (hooks.commands.count(id) == 0) {
         NotAvailable(id);
@@ -275,54 +275,54 @@ bool Puz::Command(int id, intptr_t arg) {
       gs_flags &= ~GS_CHANGED;
       Hook(id, arg);
       return true;
-    case kCmdPieceSize:
+    case cmd::kPieceSize:
       if (has_puzzle) Hook(id, arg);
       return true;
-    case kCmdHideClock:
+    case cmd::kHideClock:
       hooks.options |= kOptHideClock;
       board.InvalidateAll();
       if (hooks.commands.count(id)) hooks.commands[id](arg);
       return true;
-    case kCmdRemoveActionBar:
+    case cmd::kRemoveActionBar:
       if (Ask(tr::String(kMsgRemoveActionBar).c_str(), kMbYesNo | kMbIconQuestion) != kIdYes) {
         return true;
       }
       hooks.options |= kOptNoActionBar;
       if (hooks.commands.count(id)) hooks.commands[id](arg);
       return true;
-    case kCmdRankingWindow:
+    case cmd::kRankingWindow:
       if (free && game_ != nullptr && (game_->game_options & kGameCompetition)) Hook(id, arg);
       return true;
-    case kCmdCertificate:
-    case kCmdGiftCertificate:
+    case cmd::kCertificate:
+    case cmd::kGiftCertificate:
       if (has_puzzle && free) Hook(id, arg);
       return true;
-    case help::kCmdHelp:
+    case cmd::kShowHelp:
       if (hooks.help) {
         hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
       } else {
         NotAvailable(id);
       }
       return true;
-    case kCmdHowToPlay:
+    case cmd::kHowToPlay:
       if (hooks.help) {
         hooks.help(kHelpHowToPlay);
       } else {
         NotAvailable(id);
       }
       return true;
-    case kCmdAbout:
-    case kCmdHideCollapsedBoxes:
-    case kCmdShowCollapsedBoxes:
-    case kCmdScoreWindow:
-    case kCmdScoreWindowAtPlace:
-    case kCmdSpecialOptions:
-    case kCmdLastPuzzle:
-    case kCmdHomePage:
-    case kCmdGift:
-    case kCmdSounds:
-    case kCmdGiftRankings:
-    case kCmdBackground:
+    case cmd::kAbout:
+    case cmd::kHideCollapsedBoxes:
+    case cmd::kShowCollapsedBoxes:
+    case cmd::kScoreWindow:
+    case cmd::kScoreWindowAtPlace:
+    case cmd::kSpecialOptions:
+    case cmd::kLastPuzzle:
+    case cmd::kHomePage:
+    case cmd::kGift:
+    case cmd::kSounds:
+    case cmd::kGiftRankings:
+    case cmd::kBackground:
       Hook(id, arg);
       return true;
   }
@@ -336,7 +336,7 @@ void Puz::CloseGame(int id) {
   }
   EndSelection();
   if (hooks.check_save && !hooks.check_save()) return;
-  auto it = hooks.commands.find(kCmdClose);
+  auto it = hooks.commands.find(cmd::kClose);
   if (it != hooks.commands.end() && it->second) it->second(0);  // boxes hidden, closing effect
   App* app = App::Get();
   if (app != nullptr && app->MainWindow() != nullptr) app->MainWindow()->Destroy(0);
@@ -397,7 +397,7 @@ bool Puz::BoxKey(KeyEvent& k, bool has_piece) {
   } else if (hooks.toggle_box) {
     hooks.toggle_box(box);
   } else {
-    NotAvailable(1121);
+    NotAvailable(cmd::kOpenBox);
   }
   return true;
 }
@@ -439,7 +439,7 @@ bool Puz::Key(KeyEvent& k) {
       return true;
     }
     if (k.vkey == 'R' && (mods == KF_CTRL || mods == KF_ALT)) {
-      Command(1200, 0);
+      Command(cmd::kArrangeSelection, 0);
       return true;
     }
   }
@@ -456,16 +456,16 @@ bool Puz::Key(KeyEvent& k) {
   switch (code) {
     case Down('T', kCtrl):
       if (App* app = App::Get(); app != nullptr && app->MainWindow() != nullptr) {
-        app->SendCommand(app->MainWindow(), kCommandMainWindowTitle);
+        app->SendCommand(app->MainWindow(), cmd::kMainWindowTitle);
       }
       return true;
     case Down('E', kCtrl):
       if (game_ != nullptr && game_->items.no_help) return true;
-      HandleCommandKey(kCmdEdgesOnly, HasFlag(GS_EDGESONLY) ? 0 : 1);
+      HandleCommandKey(cmd::kEdgesOnly, HasFlag(GS_EDGESONLY) ? 0 : 1);
       return true;
     case Up(wm::kKeyF1 + 4):  // F5 acts when released
       if (game_ != nullptr && game_->items.no_help) return true;
-      HandleCommandKey(1102, 0);
+      HandleCommandKey(cmd::kJoinHelp, 0);
       return true;
     case Down(wm::kKeyF1 + 4):
       return true;
@@ -546,39 +546,39 @@ void Puz::HandleCommandKey(int id, intptr_t arg) {
 VString Puz::ShortcutText(int command) {
   const VString ctrl = tr::String(kHintCtrl);
   switch (command) {
-    case kCmdJoinHelp:
+    case cmd::kJoinHelp:
       return VString("F5");
-    case kCmdArrange:
+    case cmd::kArrange:
       return VString::Concat(ctrl, "R");
-    case kCmdPreviewWindow:
+    case cmd::kPreviewWindow:
       return tr::String(kHintSpace);
-    case kCmdEdgesOnly:
+    case cmd::kEdgesOnly:
       return VString::Concat(ctrl, "E");
-    case kCmdSave:
+    case cmd::kSave:
       return VString::Concat(ctrl, "S");
-    case kCmdSaveAs:
+    case cmd::kSaveAs:
       return VString::Concat(ctrl, "A");
-    case kCmdShelf:
+    case cmd::kShelf:
       return VString::Concat(ctrl, "O");
-    case kCmdOptions:
+    case cmd::kOptions:
       return VString("F2");
-    case kCmdGameOptions:
+    case cmd::kGameOptions:
       return VString("F3");
-    case kCmdRankingWindow:
+    case cmd::kRankingWindow:
       return VString("F4");
-    case kCmdMakePuzzle:
+    case cmd::kMakePuzzle:
       return VString::Concat(ctrl, "C");
-    case kCmdPieceSize:
+    case cmd::kPieceSize:
       return VString::Concat(ctrl, "I");
-    case kCmdPrint:
+    case cmd::kPrint:
       return VString::Concat(ctrl, "P");
-    case kCmdBackground:
+    case cmd::kBackground:
       return VString::Concat(ctrl, "B");
-    case kCmdMinimise:
+    case cmd::kMinimise:
       return VString::Concat(ctrl, "M");
-    case kCmdSpecialOptions:
+    case cmd::kSpecialOptions:
       return VString::Concat(ctrl, "F12");
-    case help::kCmdHelp:
+    case cmd::kShowHelp:
       return VString("F1");
     default:
       return VString();
@@ -589,17 +589,17 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   // The items' pictures and shortcut texts come from the game object (EV_CTLINFO).
   auto item = [&](int id) { return &menu.AddItem(id); };
   if (kind == kMenuClock) {
-    item(kCmdHideClock);
+    item(cmd::kHideClock);
     menu.AddItem(0);
-    menu.AddItem(help::kCmdHelp);
+    menu.AddItem(cmd::kShowHelp);
     return;
   }
   const bool has_puzzle = Count() > 0;
   const bool no_help = game_ != nullptr && game_->items.no_help;
   const bool no_preview = game_ != nullptr && game_->items.no_preview;
-  item(kCmdJoinHelp)->enabled = has_puzzle && !no_help;
-  item(kCmdArrange)->enabled = has_puzzle;
-  item(kCmdPreviewWindow)->enabled = has_puzzle;
+  item(cmd::kJoinHelp)->enabled = has_puzzle && !no_help;
+  item(cmd::kArrange)->enabled = has_puzzle;
+  item(cmd::kPreviewWindow)->enabled = has_puzzle;
   // Items that switch something on or off carry a mark while it is on; choosing one switches
   // it the other way (MenuArgument).
   auto mark = [](XPopMenu::Item* it, int label, bool on) {
@@ -608,39 +608,39 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
     it->text = VString::Concat("\x95 ", tr::PlainLabel(label));
     it->hint = ShortcutText(label);
   };
-  XPopMenu::Item* edges = item(kCmdEdgesOnly);
+  XPopMenu::Item* edges = item(cmd::kEdgesOnly);
   edges->enabled = has_puzzle && !no_help;
-  mark(edges, kCmdEdgesOnly, HasFlag(GS_EDGESONLY));
-  XPopMenu::Item* panel = item(kCmdPreviewPanel);
+  mark(edges, cmd::kEdgesOnly, HasFlag(GS_EDGESONLY));
+  XPopMenu::Item* panel = item(cmd::kPreviewPanel);
   panel->enabled = !no_preview && has_puzzle;
-  mark(panel, kCmdPreviewPanel, board.preview_shown);
-  XPopMenu::Item* guide = item(kCmdGuidePicture);
+  mark(panel, cmd::kPreviewPanel, board.preview_shown);
+  XPopMenu::Item* guide = item(cmd::kGuidePicture);
   guide->enabled = !no_preview && has_puzzle;
-  mark(guide, kCmdGuidePicture, game_ != nullptr && game_->stats.guide_shown);
+  mark(guide, cmd::kGuidePicture, game_ != nullptr && game_->stats.guide_shown);
   // Hidden tabs cannot be pressed: the board's menu brings them back.
   XPopMenu::Item* tabs =
-      item(collapsed_boxes_hidden ? kCmdShowCollapsedBoxes : kCmdHideCollapsedBoxes);
+      item(collapsed_boxes_hidden ? cmd::kShowCollapsedBoxes : cmd::kHideCollapsedBoxes);
   tabs->enabled = has_puzzle;
-  mark(tabs, kCmdHideCollapsedBoxes, collapsed_boxes_hidden);
+  mark(tabs, cmd::kHideCollapsedBoxes, collapsed_boxes_hidden);
   menu.AddItem(0);
-  item(kCmdSave)->enabled = has_puzzle;
-  item(kCmdSaveAs)->enabled = has_puzzle;
-  item(kCmdShelf);
+  item(cmd::kSave)->enabled = has_puzzle;
+  item(cmd::kSaveAs)->enabled = has_puzzle;
+  item(cmd::kShelf);
   menu.AddItem(0);
-  item(kCmdScoreWindow)->enabled = has_puzzle;
+  item(cmd::kScoreWindow)->enabled = has_puzzle;
   const bool competition = game_ != nullptr && (game_->game_options & kGameCompetition);
-  item(kCmdRankingWindow)->enabled = has_puzzle && competition;
-  item(kCmdCertificate)->enabled = has_puzzle;
+  item(cmd::kRankingWindow)->enabled = has_puzzle && competition;
+  item(cmd::kCertificate)->enabled = has_puzzle;
   if (game_ != nullptr && hooks.gift_puzzle && hooks.gift_puzzle()) {
-    item(kCmdGiftCertificate)->enabled = has_puzzle;
+    item(cmd::kGiftCertificate)->enabled = has_puzzle;
   }
-  if (hooks.has_gift_rankings && hooks.has_gift_rankings()) item(kCmdGiftRankings);
-  item(kCmdOptions);
+  if (hooks.has_gift_rankings && hooks.has_gift_rankings()) item(cmd::kGiftRankings);
+  item(cmd::kOptions);
   if (std::unique_ptr<XPopMenu> languages = LanguageMenu(menu.Owner()))
-    menu.AddItem(kCmdLanguageMenu, true, std::move(languages));
+    menu.AddItem(cmd::kLanguageMenu, true, std::move(languages));
   menu.AddItem(0);
-  item(help::kCmdHelp);
-  item(kCmdHowToPlay);
-  item(kCmdHomePage);
-  item(kCmdAbout);
+  item(cmd::kShowHelp);
+  item(cmd::kHowToPlay);
+  item(cmd::kHomePage);
+  item(cmd::kAbout);
 }

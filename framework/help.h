@@ -13,9 +13,6 @@ class WHelp;
 // unless set) for the interface language, with the fallbacks of HelpBook::FileFor.
 namespace help {
 
-// The command of every Help button and of the help items of the menus.
-constexpr int kCmdHelp = 119;
-
 // Opens the help window at topic (0: the contents), or brings the open one there. The window
 // belongs to the innermost modal window while one runs (so it can be used from a dialog), else
 // to the main window.

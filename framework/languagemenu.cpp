@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "framework/commands.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
 #include "platform/gfx/surface.h"
@@ -29,7 +30,7 @@ std::unique_ptr<XPopMenu> LanguageMenu(EventHandler* owner) {
   auto menu = std::make_unique<XPopMenu>(owner);
   const VString current = t->CurrentLanguage();
   for (int i = 0; i < t->LanguageCount(); i++) {
-    XPopMenu::Item& item = menu->AddItem(kCmdLanguageFirst + i);
+    XPopMenu::Item& item = menu->AddItem(cmd::kLanguageFirst + i);
     const VString& code = t->Language(i);
     item.text = LanguageName(code.c_str());
     if (EqualsNoCase(code, current)) item.text = VString::Concat("\x95 ", item.text.c_str());
@@ -40,10 +41,10 @@ std::unique_ptr<XPopMenu> LanguageMenu(EventHandler* owner) {
 
 bool IsLanguageCommand(int id) {
   Traductor* t = TheTraductor();
-  return t != nullptr && id >= kCmdLanguageFirst && id < kCmdLanguageFirst + t->LanguageCount();
+  return t != nullptr && id >= cmd::kLanguageFirst && id < cmd::kLanguageFirst + t->LanguageCount();
 }
 
 bool SelectLanguageCommand(int id) {
   if (!IsLanguageCommand(id)) return false;
-  return TheTraductor()->SelectLanguage(id - kCmdLanguageFirst);
+  return TheTraductor()->SelectLanguage(id - cmd::kLanguageFirst);
 }

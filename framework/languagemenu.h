@@ -9,10 +9,7 @@ class XPopMenu;
 
 // The language chooser: a submenu with one item per language that has a dictionary, each with
 // its flag and the language's name, the current one marked. Choosing item i sends command
-// kCmdLanguageFirst + i to the menu's owner; SelectLanguageCommand then switches to it.
-inline constexpr int kCmdLanguageFirst = 1150;
-// The item that opens the chooser (its label is the menu text).
-inline constexpr int kCmdLanguageMenu = 13860;
+// cmd::kLanguageFirst + i to the menu's owner; SelectLanguageCommand then switches to it.
 
 // The submenu; null when there is no translator or fewer than two languages to choose from.
 std::unique_ptr<XPopMenu> LanguageMenu(EventHandler* owner);

@@ -6,6 +6,7 @@
 
 #include "foundation/path.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/raster.h"
@@ -370,11 +371,11 @@ intptr_t WCredits::HandleEvent(Event& ev) {
     case EV_ACTIVATE:
       if (!static_cast<FlagEvent&>(ev).flag && !(flags_ & kKeepOpen)) {
         // Closed once the activation change is over.
-        App::Get()->PostCommand(this, 2);
+        App::Get()->PostCommand(this, cmd::kCancel);
       }
       break;
     case EV_COMMAND:
-      if (static_cast<CommandEvent&>(ev).id == 2) {
+      if (static_cast<CommandEvent&>(ev).id == cmd::kCancel) {
         ev.Handle();
         Close();
         return 0;

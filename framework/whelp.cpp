@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/help.h"
 #include "framework/texts.h"
@@ -516,8 +517,8 @@ intptr_t WHelp::HandleEvent(Event& ev) {
         }
         case 1:
           return ev.Handle();
-        case 2:
-        case 13:
+        case cmd::kCancel:
+        case cmd::kClose:
           Destroy(0);
           return 0;
       }

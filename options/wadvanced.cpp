@@ -4,6 +4,7 @@
 
 #include "foundation/inifile.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
@@ -34,7 +35,7 @@ uint32_t WAdvanced::Mask() {
 }
 
 WAdvanced::WAdvanced(Window* owner, ProgramOptions& options, std::function<std::string()> report)
-    : WBaseInfo(owner, tr::TitleLabel(1112).c_str(), kWidth, kHelpTopic),
+    : WBaseInfo(owner, tr::TitleLabel(cmd::kSpecialOptions).c_str(), kWidth, kHelpTopic),
       options_(options),
       report_(std::move(report)) {
   AddHeading(tr::String(kTextHeading).c_str());
@@ -91,7 +92,7 @@ bool WAdvanced::OnCommand(int id) {
       return true;
     }
   }
-  if (ControlById(id) != nullptr && id != 2 && id != 119) return true;
+  if (ControlById(id) != nullptr && id != cmd::kCancel && id != cmd::kShowHelp) return true;
   return WBaseInfo::OnCommand(id);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/windows/wbox.h"
 #include "foundation/textfmt.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/texts.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr int kTitleChooser = 987;
 }  // namespace
 
 WBoxOptions::WBoxOptions(Window* owner, GameSession& game, Boxes& boxes, int box)
-    : WBaseInfo(owner, tr::TitleLabel(1116).c_str(), kWidth, kHelpTopic),
+    : WBaseInfo(owner, tr::TitleLabel(cmd::kBoxOptions).c_str(), kWidth, kHelpTopic),
       game_(game),
       boxes_(boxes),
       box_(box) {

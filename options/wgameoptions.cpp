@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/commands.h"
 #include "framework/texts.h"
 #include "puzzle/savedgame.h"
 
@@ -21,7 +22,8 @@ const WGameOptions::Box WGameOptions::kBoxes[] = {
 const int WGameOptions::kBoxCount = static_cast<int>(sizeof(kBoxes) / sizeof(kBoxes[0]));
 
 WGameOptions::WGameOptions(Window* owner, uint32_t* game_word)
-    : WBaseInfo(owner, tr::TitleLabel(1008).c_str(), kWidth, kHelpTopic), word_(game_word) {
+    : WBaseInfo(owner, tr::TitleLabel(cmd::kGameOptions).c_str(), kWidth, kHelpTopic),
+      word_(game_word) {
   AddHeading(tr::String(kTextHeading).c_str());
   for (const Box& b : kBoxes) AddCheck(b.id, tr::String(b.id).c_str(), (*word_ & b.bit) != 0);
   AddButton(1, nullptr, true);
@@ -44,7 +46,7 @@ bool WGameOptions::OnCommand(int id) {
     Destroy(changed ? 1 : 2);
     return true;
   }
-  if (ControlById(id) != nullptr && id != 2 && id != 119) return true;
+  if (ControlById(id) != nullptr && id != cmd::kCancel && id != cmd::kShowHelp) return true;
   return WBaseInfo::OnCommand(id);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/inifile.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/texts.h"
 #include "options/programoptions.h"
@@ -44,7 +45,7 @@ uint32_t WOptions::Mask() {
 
 WOptions::WOptions(Window* owner, ProgramOptions& options,
                    std::function<void(Window* owner)> sounds)
-    : WBaseInfo(owner, tr::TitleLabel(1106).c_str(), kWidth, kHelpTopic),
+    : WBaseInfo(owner, tr::TitleLabel(cmd::kOptions).c_str(), kWidth, kHelpTopic),
       options_(options),
       sounds_(std::move(sounds)) {
   AddHeading(tr::String(kTextHeading).c_str());
@@ -107,7 +108,7 @@ bool WOptions::OnCommand(int id) {
     return true;
   }
   // A click on a box or a radio button only changes what the window shows until OK.
-  if (ControlById(id) != nullptr && id != 2 && id != 119) return true;
+  if (ControlById(id) != nullptr && id != cmd::kCancel && id != cmd::kShowHelp) return true;
   return WBaseInfo::OnCommand(id);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/gamesession.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/dialogtexts.h"
 #include "framework/msgbox.h"
@@ -86,7 +87,6 @@ class PrintProgress : public GameDialog {
   }
 
   static constexpr int kIdText = 13060;
-  static constexpr int kIdPoll = 13061;
 
  protected:
   bool OnCommand(int id) override {
@@ -95,7 +95,7 @@ class PrintProgress : public GameDialog {
       Enable(2, false);
       return true;
     }
-    if (id == kIdPoll) {
+    if (id == cmd::kPollPrint) {
       if (done_.load()) {
         Destroy(cancel_.load() ? 2 : 1);
         return true;
@@ -116,7 +116,8 @@ class PrintProgress : public GameDialog {
   }
   void Poll() {
     App* app = App::Get();
-    app->PostCommand(this, kIdPoll, 0, static_cast<int64_t>(app->Ticks()) + kProgressPollMs);
+    app->PostCommand(this, cmd::kPollPrint, 0,
+                     static_cast<int64_t>(app->Ticks()) + kProgressPollMs);
   }
 
   std::atomic<bool>& cancel_;
@@ -325,7 +326,8 @@ void WPrint::RequestPreview() {
   if (!polling_) {
     polling_ = true;
     App* app = App::Get();
-    app->PostCommand(this, kPollPreview, 0, static_cast<int64_t>(app->Ticks()) + kPreviewPollMs);
+    app->PostCommand(this, cmd::kPollPreview, 0,
+                     static_cast<int64_t>(app->Ticks()) + kPreviewPollMs);
   }
 }
 
@@ -367,11 +369,11 @@ void WPrint::OnControl(int id, int stage) {
 
 bool WPrint::OnCommand(int id) {
   switch (id) {
-    case kPollPreview:
+    case cmd::kPollPreview:
       if (preview_) preview_->TakeFinished();
       if (preview_ && preview_->Busy()) {
         App* app = App::Get();
-        app->PostCommand(this, kPollPreview, 0,
+        app->PostCommand(this, cmd::kPollPreview, 0,
                          static_cast<int64_t>(app->Ticks()) + kPreviewPollMs);
       } else {
         polling_ = false;

@@ -35,8 +35,6 @@ constexpr int kIdPrintHelp = 119;
 constexpr int kHelpPrint = 156;  // the help page of printing
 constexpr int kSaveCut = 13001;
 constexpr int kCutPicture = 13002;
-// Posted to the window itself while a preview render runs, to show it once it is done.
-constexpr int kPollPreview = 13050;
 }  // namespace print_ids
 
 // Texts of the print window of our own (the rest are the control numbers).

@@ -8,6 +8,7 @@
 #include "foundation/inifile.h"
 #include "foundation/path.h"
 #include "foundation/textfmt.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/dialogtexts.h"
 #include "framework/texts.h"
@@ -59,7 +60,7 @@ VString CurrentPath(const SoundTable& sounds, int id) {
 }  // namespace
 
 WSound::WSound(Window* owner, SoundTable& sounds, unsigned long* option_word)
-    : GameDialog(owner, kWidth, kHeight, tr::TitleLabel(2550).c_str()),
+    : GameDialog(owner, kWidth, kHeight, tr::TitleLabel(cmd::kSounds).c_str()),
       sounds_(sounds),
       option_word_(option_word),
       folder_(sounds.Folder()) {

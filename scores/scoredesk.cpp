@@ -11,6 +11,7 @@
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
 #include "platform/gfx/dc.h"
@@ -89,12 +90,12 @@ int ScoreDesk::Say(int text, const std::string& arg, unsigned style) const {
 
 void ScoreDesk::Install() {
   PuzHooks& h = game_.puz.hooks;
-  h.commands[Puz::kCmdScoreWindow] = [this](intptr_t) { ShowMiniScore(false); };
-  h.commands[Puz::kCmdScoreWindowAtPlace] = [this](intptr_t) { ShowMiniScore(true); };
-  h.commands[Puz::kCmdRankingWindow] = [this](intptr_t) { OpenRankingWindow(); };
-  h.commands[Puz::kCmdCertificate] = [this](intptr_t) { MakeCertificate(); };
-  h.commands[Puz::kCmdGiftCertificate] = [this](intptr_t) { MakeGiftCertificate(); };
-  h.commands[Puz::kCmdGiftRankings] = [this](intptr_t) { OpenGiftRankings(); };
+  h.commands[cmd::kScoreWindow] = [this](intptr_t) { ShowMiniScore(false); };
+  h.commands[cmd::kScoreWindowAtPlace] = [this](intptr_t) { ShowMiniScore(true); };
+  h.commands[cmd::kRankingWindow] = [this](intptr_t) { OpenRankingWindow(); };
+  h.commands[cmd::kCertificate] = [this](intptr_t) { MakeCertificate(); };
+  h.commands[cmd::kGiftCertificate] = [this](intptr_t) { MakeGiftCertificate(); };
+  h.commands[cmd::kGiftRankings] = [this](intptr_t) { OpenGiftRankings(); };
   h.gift_puzzle = [this] { return game_.HasGame() && (game_.header.flags & kPuzCutStyleSealed); };
   h.has_gift_rankings = [this] { return AnyGiftRanking(GiftFolder()); };
   game_.stats.notify = [this] { ScoreChanged(); };
@@ -177,7 +178,7 @@ void ScoreDesk::ShowMiniScore(bool at_remembered_place) {
   mini_ = WindowRefOf<WMiniScore>(m);
   m->open_ranking = [this] {
     if (game_.HasGame()) {
-      CommandEvent c(Puz::kCmdRankingWindow, 0);
+      CommandEvent c(cmd::kRankingWindow, 0);
       game_.puz.HandleEvent(c);
     }
   };

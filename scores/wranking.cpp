@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/texts.h"
 #include "platform/controls/control.h"
@@ -27,8 +28,6 @@ constexpr gfx::Colour kReceivedRow = gfx::Rgb(0, 128, 128);
 constexpr gfx::Colour kMarkedBack = gfx::Rgb(255, 255, 192);
 constexpr gfx::Colour kHeadText = gfx::Rgb(64, 64, 64);
 constexpr int kIdHelpButton = 119;
-// The window's own command: the next step of an insertion's slide.
-constexpr int kCmdSlideStep = 13453;
 constexpr int kTitleRanking = 535, kTitleFor = 503, kReceivedBand = 551;
 
 std::function<void(WRanking&)>& ShowHook() {
@@ -254,7 +253,7 @@ void WRanking::Slide() {
   App* app = App::Get();
   if (Handle() != wm::kNoWindow) app->Wm().Invalidate(Handle());
   if (slide_step_ < kSlideSteps) {
-    app->PostCommand(this, kCmdSlideStep, 0, static_cast<int64_t>(app->Ticks()) + kSlideStepMs);
+    app->PostCommand(this, cmd::kSlideStep, 0, static_cast<int64_t>(app->Ticks()) + kSlideStepMs);
     return;
   }
   slide_step_ = -1;
@@ -347,7 +346,7 @@ int WRanking::Run() {
       slide_row_ = marked_[0];
       slide_from_ = last;
       slide_step_ = 0;
-      app->PostCommand(this, kCmdSlideStep, 0, static_cast<int64_t>(app->Ticks()) + kSlideStepMs);
+      app->PostCommand(this, cmd::kSlideStep, 0, static_cast<int64_t>(app->Ticks()) + kSlideStepMs);
     }
   }
   return Control::RunModalWithFocus(
@@ -385,7 +384,7 @@ intptr_t WRanking::HandleEvent(Event& ev) {
     }
     case EV_COMMAND: {
       int id = static_cast<CommandEvent&>(ev).id;
-      if (id == 13) id = 2;
+      if (id == cmd::kClose) id = cmd::kCancel;  // the close box
       if (id == 1 || id == 2 || id == kIdMerge) {
         ev.Handle();
         if (closing && id != kIdMerge) closing(App::Get()->Wm().WindowRectOnScreen(Handle()));
@@ -396,7 +395,7 @@ intptr_t WRanking::HandleEvent(Event& ev) {
         if (help) help(HelpTopic());
         return ev.Handle();
       }
-      if (id == kCmdSlideStep) {
+      if (id == cmd::kSlideStep) {
         Slide();
         return ev.Handle();
       }

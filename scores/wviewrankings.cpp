@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/infoctl.h"
 #include "framework/texts.h"
@@ -126,7 +127,7 @@ intptr_t WViewRankings::HandleEvent(Event& ev) {
   }
   if (ev.code == EV_COMMAND) {
     int id = static_cast<CommandEvent&>(ev).id;
-    if (id == 13) id = 2;
+    if (id == cmd::kClose) id = cmd::kCancel;  // the close box
     if (id == 1) {
       if (choose() && open) open(files_[static_cast<size_t>(chosen_)]);
       return ev.Handle();

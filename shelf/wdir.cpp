@@ -11,6 +11,7 @@
 #include "foundation/inifile.h"
 #include "foundation/textfmt.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/help.h"
 #include "framework/languagemenu.h"
@@ -52,12 +53,6 @@ constexpr uint32_t kFlightMs = 320;
 // The closing flight holds the program while it runs (the window is already gone): shorter.
 constexpr uint32_t kClosingMs = 200;
 constexpr gfx::Colour kFlightColour = gfx::Rgb(255, 255, 255);
-// Commands the window sends on to the main window.
-constexpr int kCmdRankings = 1171;
-constexpr int kCmdAdvancedOptions = 1112;
-constexpr int kCmdOptions = 1106;
-constexpr int kCmdCloseShelf = 1165;
-constexpr int kCmdEnd = 13;
 // Control::Show kinds.
 constexpr int kShowControl = 0;
 constexpr int kHideControl = 5;
@@ -781,7 +776,7 @@ bool WDir::OnCommand(int id) {
       Finish(ShelfResult::kExit);
       return true;
     case kIdOk:
-    case kCmdCloseShelf:
+    case cmd::kCloseShelf:
       if (choose_) {
         chosen_shelf_ = shelves_[current_shelf_];
         Finish(ShelfResult::kOpen);
@@ -823,7 +818,7 @@ bool WDir::OnCommand(int id) {
     case kIdHideFinishedAtOpen:
       Settings().Set("load", "CheckDirFinisheds", id == kIdListFinishedAtOpen ? "1" : "0");
       return true;
-    case help::kCmdHelp:
+    case cmd::kShowHelp:
       return true;
   }
   return GameDialog::OnCommand(id);
@@ -1060,7 +1055,7 @@ void WDir::OnMouse(MouseEvent& m) {
           menu.AddItem(kIdDeleteShelf).text = tr::Label(kIdDeleteShelf);
         if (std::unique_ptr<XPopMenu> languages = LanguageMenu(this)) {
           if (!menu.Items().empty()) menu.AddItem(0);
-          menu.AddItem(kCmdLanguageMenu, true, std::move(languages));
+          menu.AddItem(cmd::kLanguageMenu, true, std::move(languages));
         }
         if (menu.Items().empty()) return;
       }
@@ -1103,15 +1098,15 @@ bool WDir::OnKey(KeyEvent& k) {
   }
   if (choose_) return false;
   if (k.vkey == wm::kKeyF1 + 7 && (mods == 0 || mods == KF_CTRL)) {
-    Finish(ShelfResult::kCommand, "", kCmdRankings);
+    Finish(ShelfResult::kCommand, "", cmd::kRankings);
     return true;
   }
   if (k.vkey == wm::kKeyF12 && mods == KF_CTRL) {
-    Finish(ShelfResult::kCommand, "", kCmdAdvancedOptions);
+    Finish(ShelfResult::kCommand, "", cmd::kSpecialOptions);
     return true;
   }
   if (k.vkey == wm::kKeyF1 + 2 && mods == 0) {
-    Finish(ShelfResult::kCommand, "", kCmdOptions);
+    Finish(ShelfResult::kCommand, "", cmd::kOptions);
     return true;
   }
   if (k.vkey == 'C' && mods == KF_CTRL) {
@@ -1165,7 +1160,7 @@ intptr_t WDir::HandleEvent(Event& ev) {
       }
       // The close box: the chooser gives no shelf; the shelf ends the program, whose own
       // end offers to save a game first.
-      if (c.id == kCmdEnd) {
+      if (c.id == cmd::kClose) {
         Finish(choose_ ? ShelfResult::kClosed : ShelfResult::kExit);
         return ev.Handle();
       }

@@ -7,6 +7,7 @@
 #include "cutting/piecesheets.h"
 #include "engine/board/enginelock.h"
 #include "foundation/errorbox.h"
+#include "framework/commands.h"
 
 namespace {
 
@@ -378,7 +379,7 @@ void Moves::RotateCommand(SPuz& piece, int command, const Point* pivot) {
       MakePoint(piece.board_cell.x - piece.board_outline.x + piece.board_cell.w / 2,
                 piece.board_cell.y - piece.board_outline.y + piece.board_cell.h / 2);
   signals_->Sound("turn");
-  Rotate(piece, command == kTurnLeft ? 3 : 1, &group, pivot != nullptr ? pivot : &centre);
+  Rotate(piece, command == cmd::kTurnLeft ? 3 : 1, &group, pivot != nullptr ? pivot : &centre);
 }
 
 void Moves::SetPinned(SPuz& piece, bool pin, bool keep_holder) {

@@ -80,9 +80,6 @@ class Moves {
   // Turns a piece by 1, 2 or 3 clockwise quarter turns; the pivot, when given, is relative to
   // the piece's board outline and stays on the same window point.
   void Rotate(SPuz& piece, int quarters, PieceList* group, const Point* pivot);
-  // Commands 2000 (left) and 2001 (right).
-  static constexpr int kTurnLeft = 2000;
-  static constexpr int kTurnRight = 2001;
   void RotateCommand(SPuz& piece, int command, const Point* pivot);
 
   SPuz* TryJoin(SPuz& piece, bool test_only);

@@ -148,51 +148,6 @@ class Puz : public EventHandler {
   // --- The command and key table (puzcommands.cpp)
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
-  // Commands of the board's menu that switch an aid on or off.
-  static constexpr int kCmdHideCollapsedBoxes = 1006;
-  static constexpr int kCmdShowCollapsedBoxes = 1007;
-  static constexpr int kCmdPreviewPanel = 1125;
-  static constexpr int kCmdGuidePicture = 1128;
-  // Commands of the game's menus, keys and action bar.
-  static constexpr int kCmdMinimise = 10;
-  static constexpr int kCmdSave = 102;
-  static constexpr int kCmdSaveAs = 103;
-  static constexpr int kCmdGameOptions = 1008;
-  static constexpr int kCmdPrint = 1009;
-  static constexpr int kCmdJoinHelp = 1102;
-  static constexpr int kCmdArrange = 1103;
-  static constexpr int kCmdPreviewWindow = 1104;
-  static constexpr int kCmdOptions = 1106;
-  static constexpr int kCmdSpecialOptions = 1112;
-  static constexpr int kCmdShelf = 1132;
-  static constexpr int kCmdMakePuzzle = 1300;
-  static constexpr int kCmdPieceSize = 1303;
-  static constexpr int kCmdBackground = 6018;
-  static constexpr int kCmdClose = 13;
-  static constexpr int kCmdMaximise = 11;
-  static constexpr int kCmdExit = 111;
-  static constexpr int kCmdGuideToggle = 1130;
-  static constexpr int kCmdLastPuzzle = 1133;
-  static constexpr int kCmdGift = 1400;
-  static constexpr int kCmdHideClock = 2526;
-  static constexpr int kCmdRemoveActionBar = 2530;
-  static constexpr int kCmdSounds = 2550;
-  static constexpr int kCmdAbout = 114;
-  static constexpr int kCmdEdgesOnly = 1117;
-  static constexpr int kCmdHomePage = 1174;
-  static constexpr int kCmdHowToPlay = 1301;
-  // Program events the game object answers: a held piece is dropped before whatever announced
-  // itself (the answer 200), a question answered 7, one swallowed.
-  static constexpr uint16_t kEvDropHeld = 129;
-  static constexpr uint16_t kEvAnswerSeven = 130;
-  static constexpr uint16_t kEvSwallowed = 131;
-  // The score commands; their windows are the scores subsystem's, reached through the hooks.
-  static constexpr int kCmdScoreWindow = 1107;
-  static constexpr int kCmdScoreWindowAtPlace = 1108;
-  static constexpr int kCmdRankingWindow = 3020;
-  static constexpr int kCmdGiftRankings = 5020;
-  static constexpr int kCmdCertificate = 13450;
-  static constexpr int kCmdGiftCertificate = 13451;
   // The argument a menu item sends with its command: the switches go the other way from how
   // they are now.
   intptr_t MenuArgument(int id) const;
@@ -204,9 +159,6 @@ class Puz : public EventHandler {
   void FillPopMenu(XPopMenu& menu, int kind) override;
   // The shortcut text shown beside a command in the game's menus, empty for none.
   static VString ShortcutText(int command);
-  // Sent to the game object when the game it holds is about to go (another is opened, the
-  // board is emptied, the program ends): held pieces, the selection and the aids let go.
-  static constexpr uint16_t kEvGameClosing = 42;
   // The game this board belongs to; commands need it.
   void SetGame(GameSession* game) { game_ = game; }
   GameSession* Game() const { return game_; }

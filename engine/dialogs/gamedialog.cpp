@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/help.h"
 #include "framework/infoctl.h"
@@ -236,7 +237,7 @@ intptr_t GameDialog::HandleEvent(Event& ev) {
       return ev.Handle();
     case EV_COMMAND: {
       int id = static_cast<CommandEvent&>(ev).id;
-      if (id == 13) id = 2;  // the close box
+      if (id == cmd::kClose) id = cmd::kCancel;  // the close box
       if (OnCommand(id)) return ev.Handle();
       break;
     }

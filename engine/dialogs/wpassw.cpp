@@ -7,6 +7,7 @@
 #include "engine/dialogs/wsaveas.h"
 #include "engine/gamesession.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
@@ -69,7 +70,7 @@ bool WPassw::IsA(const char* name, bool exact) const {
 }
 
 bool WPassw::OnCommand(int id) {
-  if (id == 119) return GameDialog::OnCommand(id);
+  if (id == cmd::kShowHelp) return GameDialog::OnCommand(id);
   if (id != 1) return GameDialog::OnCommand(id);
   const VString typed = TextOf(kIdPassword);
   bool right;

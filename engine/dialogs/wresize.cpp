@@ -7,6 +7,7 @@
 
 #include "engine/gamesession.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
@@ -23,7 +24,7 @@ constexpr int kMargin = 12, kButtonWidth = 88, kButtonHeight = 24;
 }  // namespace
 
 WResize::WResize(Window* owner, GameSession& game)
-    : GameDialog(owner, kWidth, kHeight, tr::TitleLabel(1303).c_str()), game_(game) {
+    : GameDialog(owner, kWidth, kHeight, tr::TitleLabel(cmd::kPieceSize).c_str()), game_(game) {
   SetHelpTopic(kHelpTopic);
   // The same limits as the resizing itself: not beyond the screen, and pieces and puzzle not
   // below their smallest sizes.

@@ -10,6 +10,7 @@
 #include "engine/making/wedpuz.h"
 #include "foundation/textfmt.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/help.h"
 #include "framework/infoctl.h"
@@ -342,7 +343,7 @@ intptr_t WDEdPuz::HandleEvent(Event& ev) {
         case kIdNoPreview:
         case kIdNoHelp:
           return ev.Handle();
-        case help::kCmdHelp:
+        case cmd::kShowHelp:
           help::Show(kHelpTopic);
           return ev.Handle();
         case kIdShelf:

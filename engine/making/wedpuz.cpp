@@ -10,6 +10,7 @@
 #include "engine/making/wdedpuz.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-// Closing is posted, so that the panel's button that asked for it is done with its message
-// before the windows go.
-constexpr int kCmdCloseEditor = 0x7E10;
 constexpr int kMinFrame = 4;
 
 Rect Normalised(Point a, int bx, int by) {
@@ -256,7 +254,7 @@ void WEdPuz::OnMouse(MouseEvent& m) {
 
 bool WEdPuz::CancelAsked() {
   if (Ask(812, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
-  App::Get()->PostCommand(this, kCmdCloseEditor, kIdCancel);
+  App::Get()->PostCommand(this, cmd::kCloseEditor, kIdCancel);
   return true;
 }
 
@@ -327,7 +325,7 @@ Status WEdPuz::Finish() {
   }
   Settings().Set("Main", "LastPuz", r.path);
   made_ = r.path;
-  App::Get()->PostCommand(this, kCmdCloseEditor, kIdOk);
+  App::Get()->PostCommand(this, cmd::kCloseEditor, kIdOk);
   return Status();
 }
 
@@ -343,14 +341,14 @@ intptr_t WEdPuz::HandleEvent(Event& ev) {
       return ev.Handle();
     case EV_COMMAND: {
       auto& c = static_cast<CommandEvent&>(ev);
-      if (c.id == kCmdCloseEditor) {
+      if (c.id == cmd::kCloseEditor) {
         const VString made = c.arg == kIdOk ? made_ : VString();
         auto hook = hooks_.made;
         Destroy(static_cast<int>(c.arg));
         if (hook && !made.IsEmpty()) hook(made);
         return ev.Handle();
       }
-      if (c.id == kCmdEndProgram) {
+      if (c.id == cmd::kExit) {
         CancelAsked();
         return ev.Handle();
       }
@@ -403,7 +401,7 @@ WEdPuz* MakePuzzle(Window* owner, const char* path, bool* empty_clipboard, Maker
   struct Guard {
     ~Guard() { g_making = false; }
   } guard;
-  CommandEvent starts(kCmdMakingStarts);
+  CommandEvent starts(cmd::kMakingStarts);
   app->Broadcast(starts, nullptr);
 
   std::unique_ptr<BmpMem> picture;
@@ -433,14 +431,14 @@ WEdPuz* MakePuzzle(Window* owner, const char* path, bool* empty_clipboard, Maker
     if (answer != kIdYes) return nullptr;
     if (empty_clipboard) *empty_clipboard = empty;
     if (hooks.close_game && !hooks.close_game()) return nullptr;
-    CommandEvent close(kCmdCloseForMaking, 100);
+    CommandEvent close(cmd::kCancel, 100);
     app->Broadcast(close, nullptr);
     const gfx::Surface* clip = app->Wm().ClipboardPicture();
     if (clip == nullptr) return nullptr;
     picture = std::make_unique<BmpMem>(clip->Clone());
     if (!picture->Ok()) return nullptr;
   }
-  CommandEvent close(kCmdCloseForMaking, 100);
+  CommandEvent close(cmd::kCancel, 100);
   app->Broadcast(close, nullptr);
   auto* editor = new WEdPuz(owner, std::move(picture), std::move(hooks));
   const WindowRefOf<WEdPuz> editor_ref(editor);

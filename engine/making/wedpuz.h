@@ -13,11 +13,6 @@
 
 class WDEdPuz;
 
-// Commands the maker broadcasts and answers.
-constexpr int kCmdMakingStarts = 1302;  // windows that offer a picture close
-constexpr int kCmdCloseForMaking = 2;   // with argument 100: windows that close for the editor
-constexpr int kCmdEndProgram = 111;
-
 // What the puzzle maker needs from the rest of the program. Every hook may be left empty.
 struct MakerHooks {
   // The folder that receives the new puzzle (the current shelf).

@@ -7,6 +7,7 @@
 #include "engine/making/wedpuz.h"
 #include "foundation/file.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/dialogtexts.h"
 #include "framework/msgbox.h"
@@ -81,7 +82,8 @@ dlg::FileRequest PictureFileRequest(bool fresh) {
 }
 
 WMakePuzzke::WMakePuzzke(Window* owner, VString* picture, std::function<void(int topic)> help)
-    : GameDialog(owner, kWidth, 200, tr::TitleLabel(1300).c_str(), wm::kStyleAcceptFiles),
+    : GameDialog(owner, kWidth, 200, tr::TitleLabel(cmd::kMakePuzzle).c_str(),
+                 wm::kStyleAcceptFiles),
       picture_(picture),
       help_(std::move(help)),
       heading_font_(HeadingFont()) {
@@ -184,7 +186,7 @@ bool WMakePuzzke::OnCommand(int id) {
       if (!help_) return GameDialog::OnCommand(id);
       help_(kHelpTopic);
       return true;
-    case kCmdMakingStarts:
+    case cmd::kMakingStarts:
       Destroy(2);
       return true;
   }

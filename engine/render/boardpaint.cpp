@@ -6,6 +6,7 @@
 #include "cutting/piecesheets.h"
 #include "engine/board/puz.h"
 #include "engine/render/background.h"
+#include "framework/commands.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/brush.h"
@@ -254,6 +255,6 @@ std::vector<BoardPaint::EmptyChoice> BoardPaint::EmptyChoices(const Rect& client
   constexpr int kW = 190, kH = 32, kGap = 16;
   const int x = (client.w - 2 * kW - kGap) / 2;
   const int y = client.h / 2 + kNameGap + 34;
-  return {{kCmdOpenPuzzle, MakeRect(x, y, kW, kH)},
-          {kCmdMakePuzzle, MakeRect(x + kW + kGap, y, kW, kH)}};
+  return {{cmd::kShelf, MakeRect(x, y, kW, kH)},
+          {cmd::kMakePuzzle, MakeRect(x + kW + kGap, y, kW, kH)}};
 }

@@ -61,8 +61,6 @@ class BoardPaint {
 
   // What an empty main board offers: a button for each way to a game, centred under the
   // program's name (window coordinates); a press on one sends its command to the game.
-  static constexpr int kCmdOpenPuzzle = 1132;
-  static constexpr int kCmdMakePuzzle = 1300;
   struct EmptyChoice {
     int command;
     Rect rect;

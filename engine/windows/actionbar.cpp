@@ -6,6 +6,7 @@
 #include "engine/gamesession.h"
 #include "engine/render/menupictures.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/event.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
@@ -329,10 +330,10 @@ intptr_t AcBar::HandleEvent(Event& ev) {
 
 QVAcBar::QVAcBar(Window* board, GameSession& game) : AcBar(board, &game.puz), game_(game) {
   is_pressed = [this](int command) {
-    return command == kCmdEdgesOnly && game_.puz.HasFlag(GS_EDGESONLY);
+    return command == cmd::kEdgesOnly && game_.puz.HasFlag(GS_EDGESONLY);
   };
   argument = [this](int command) -> intptr_t {
-    if (command == kCmdEdgesOnly) return game_.puz.HasFlag(GS_EDGESONLY) ? 0 : 1;
+    if (command == cmd::kEdgesOnly) return game_.puz.HasFlag(GS_EDGESONLY) ? 0 : 1;
     return 0;
   };
 }
@@ -363,26 +364,26 @@ void QVAcBar::Fill(int board_width, uint32_t options) {
   // The ranks say which buttons make room first when the labels of a language do not all fit:
   // those whose commands also have a key or another window, the least used first. They stay on
   // the bar's menu.
-  AddButton(kCmdRemoveBar);
-  AddButton(102);
-  if (!game_.items.no_preview) AddButton(1104);
-  AddButton(2550, false, 6);
-  AddButton(1303, false, 3);
-  if (!game_.items.no_help) AddButton(kCmdEdgesOnly, true);
+  AddButton(cmd::kRemoveActionBar);
+  AddButton(cmd::kSave);
+  if (!game_.items.no_preview) AddButton(cmd::kPreviewWindow);
+  AddButton(cmd::kSounds, false, 6);
+  AddButton(cmd::kPieceSize, false, 3);
+  if (!game_.items.no_help) AddButton(cmd::kEdgesOnly, true);
   if (wide) {
-    AddButton(1103, false, 4);
-    AddButton(1009, false, 5);
+    AddButton(cmd::kArrange, false, 4);
+    AddButton(cmd::kPrint, false, 5);
   }
-  AddButton(1106);
-  if (wide) AddButton(6018, false, 7);
-  AddButton(1008, false, 2);
-  AddButton(1132);
-  AddButton(1300);
+  AddButton(cmd::kOptions);
+  if (wide) AddButton(cmd::kBackground, false, 7);
+  AddButton(cmd::kGameOptions, false, 2);
+  AddButton(cmd::kShelf);
+  AddButton(cmd::kMakePuzzle);
   if (wide) {
-    AddButton(10, false, 9);
-    AddButton(119, false, 8);
+    AddButton(cmd::kMinimise, false, 9);
+    AddButton(cmd::kShowHelp, false, 8);
   }
-  AddButton(111);
+  AddButton(cmd::kExit);
 }
 
 QVAcBar* BuildActionBar(Window* board, GameSession& game, uint32_t options,

@@ -91,9 +91,6 @@ class QVAcBar : public AcBar {
   // Program options the bar reads: the rotation hint in its text, and no bar at all.
   static constexpr uint32_t kRotationHintBit = 0x40000;
   static constexpr uint32_t kNoActionBarBit = 0x80000;
-  // The command that removes the bar for good.
-  static constexpr int kCmdRemoveBar = 2530;
-  static constexpr int kCmdEdgesOnly = 1117;
   // The colour of the bar's own text.
   static constexpr gfx::Colour kTextColour = gfx::Rgb(0, 0, 128);
 

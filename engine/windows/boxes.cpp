@@ -12,6 +12,7 @@
 #include "engine/windows/preview.h"
 #include "engine/windows/wbox.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/event.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/brush.h"
@@ -522,40 +523,40 @@ void Boxes::ChooseBox(int step) {
 bool Boxes::BoxCommand(int box, int id, intptr_t arg) {
   if (!Valid(box)) return false;
   switch (id) {
-    case kCmdCollapseBox:
+    case cmd::kCollapseBox:
       CollapseBox(box);
       return true;
-    case kCmdOpenBox:
+    case cmd::kOpenBox:
       OpenBox(box);
       return true;
-    case kCmdMaximiseBox:
+    case cmd::kMaximiseBox:
       if (game_.puz.picked == nullptr) Maximise(box);
       return true;
-    case kCmdBoxMaxToggle:
+    case cmd::kBoxMaxToggle:
       if (game_.puz.picked == nullptr) ToggleMaximise(box);
       return true;
-    case kCmdBoxRestore:
+    case cmd::kRestore:
       Restore(box);
       return true;
-    case kCmdArrangeBox:
+    case cmd::kArrange:
       ArrangeBox(box);
       return true;
-    case kCmdPlaceTabs:
+    case cmd::kPlaceTabs:
       PlaceTabs();
       return true;
-    case kCmdEmptyBox:
+    case cmd::kEmptyBox:
       EmptyBox(box);
       return true;
-    case kCmdHideCollapsed:
+    case cmd::kHideCollapsedBoxes:
       HideCollapsed(true);
       return true;
-    case kCmdShowCollapsed:
+    case cmd::kShowCollapsedBoxes:
       HideCollapsed(false);
       return true;
-    case kCmdBoxOptions:
+    case cmd::kBoxOptions:
       if (game_.puz.picked != nullptr) return true;
       [[fallthrough]];
-    case kCmdBoxBackground:
+    case cmd::kBackground:
       if (other_command) other_command(box, id);
       return true;
     default:

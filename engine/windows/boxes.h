@@ -15,22 +15,6 @@ class WBox;
 class Window;
 struct KeyEvent;
 
-// Box commands (the box window's pop-up menu and keys).
-enum BoxCommand : int {
-  kCmdBoxRestore = 12,
-  kCmdBoxMaxToggle = 1005,
-  kCmdHideCollapsed = 1006,
-  kCmdShowCollapsed = 1007,
-  kCmdArrangeBox = 1103,
-  kCmdBoxOptions = 1116,
-  kCmdPlaceTabs = 1114,
-  kCmdEmptyBox = 1119,
-  kCmdCollapseBox = 1120,
-  kCmdOpenBox = 1121,
-  kCmdMaximiseBox = 1122,
-  kCmdBoxBackground = 6018,
-};
-
 // The six piece boxes of the running game around the model's Box records: their windows (an
 // open window or a tab), backgrounds, opening, collapsing, maximising, growing, arranging and
 // emptying, and putting the picked piece into a box.

@@ -51,10 +51,6 @@ class MultiSPuzs {
   // Command 1200: spreads the window's loose pieces around the rectangle.
   bool Arrange();
 
-  // The selection menu's commands: spread the loose pieces around it, pin, unpin.
-  static constexpr int kCmdArrange = 1200;
-  static constexpr int kCmdPin = 1201;
-  static constexpr int kCmdUnpin = 1202;
   static constexpr int kStartDistance = 17;  // width + height that starts a selection
   static constexpr uint32_t kClashMs = 500;
 

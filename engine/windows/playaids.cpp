@@ -8,6 +8,7 @@
 #include "engine/windows/wpuz.h"
 #include "foundation/textfmt.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/event.h"
 #include "framework/texts.h"
 #include "framework/window.h"
@@ -16,10 +17,6 @@
 
 namespace {
 
-constexpr int kCmdPreviewWindow = 1104;
-constexpr int kCmdPreviewPanel = 1125;
-constexpr int kCmdGuidePicture = 1128;
-constexpr int kCmdGuideToggle = 1130;
 constexpr int kResultText = 12101;
 constexpr gfx::Colour kResultColour = gfx::Rgb(0, 96, 0);
 constexpr gfx::Colour kStatusColour = gfx::Rgb(128, 0, 0);
@@ -120,19 +117,19 @@ void PlayAids::Install() {
   };
   h.pin_step = [this] { pin.Step(); };
   h.game_closing = [this] { GameClosing(); };
-  h.commands[kCmdPreviewWindow] = [this](intptr_t) {
+  h.commands[cmd::kPreviewWindow] = [this](intptr_t) {
     if (!preview.DraggingPanel()) preview.TogglePreviewWindow(board_);
   };
-  h.commands[kCmdPreviewPanel] = [this](intptr_t arg) {
+  h.commands[cmd::kPreviewPanel] = [this](intptr_t arg) {
     preview.ShowPreviewPanel(kMainBoard, arg == 0);
   };
-  h.commands[kCmdGuidePicture] = [this](intptr_t arg) { preview.SetGuidePicture(arg != 0); };
-  h.commands[kCmdGuideToggle] = [this](intptr_t) {
+  h.commands[cmd::kGuidePicture] = [this](intptr_t arg) { preview.SetGuidePicture(arg != 0); };
+  h.commands[cmd::kGuideToggle] = [this](intptr_t) {
     preview.SetGuidePicture(!preview.GuideShown());
   };
-  h.commands[kCmdHideCollapsed] = [this](intptr_t) { boxes.HideCollapsed(true); };
-  h.commands[kCmdShowCollapsed] = [this](intptr_t) { boxes.HideCollapsed(false); };
-  h.commands[QVAcBar::kCmdRemoveBar] = [this](intptr_t) {
+  h.commands[cmd::kHideCollapsedBoxes] = [this](intptr_t) { boxes.HideCollapsed(true); };
+  h.commands[cmd::kShowCollapsedBoxes] = [this](intptr_t) { boxes.HideCollapsed(false); };
+  h.commands[cmd::kRemoveActionBar] = [this](intptr_t) {
     RemoveActionBar(game_, bar);
     bar = {};
     boxes.PlaceTabs();

@@ -7,6 +7,7 @@
 #include "engine/windows/boxes.h"
 #include "engine/windows/preview.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/infoctl.h"
 #include "framework/popmenu.h"
 #include "framework/texts.h"
@@ -88,25 +89,25 @@ void WBox::FillPopMenu(XPopMenu& menu) {
   char number[16];
   std::snprintf(number, sizeof number, "%d", index_ + 1);
   if (collapsed_) {
-    menu.AddItem(kCmdOpenBox).hint = number;
+    menu.AddItem(cmd::kOpenBox).hint = number;
   } else {
-    menu.AddItem(kCmdCollapseBox).hint = number;
+    menu.AddItem(cmd::kCollapseBox).hint = number;
     const bool maximised = (box.flags & kBoxMaximised) != 0;
-    menu.AddItem(maximised ? kCmdBoxRestore : kCmdMaximiseBox, game_.puz.picked == nullptr).hint =
+    menu.AddItem(maximised ? cmd::kRestore : cmd::kMaximiseBox, game_.puz.picked == nullptr).hint =
         tr::String(kHintTab);
     VString ctrl_r = tr::String(kHintCtrl);
     ctrl_r.Append("R");
-    menu.AddItem(kCmdArrangeBox).hint = ctrl_r;
-    if (box.piece_count > 0) menu.AddItem(kCmdEmptyBox);
+    menu.AddItem(cmd::kArrange).hint = ctrl_r;
+    if (box.piece_count > 0) menu.AddItem(cmd::kEmptyBox);
   }
   menu.AddItem(0);
-  menu.AddItem(kCmdPlaceTabs);
+  menu.AddItem(cmd::kPlaceTabs);
   // Choosing the marked item again shows the hidden tabs.
   const bool hidden = boxes_.CollapsedHidden();
-  XPopMenu::Item& tabs = menu.AddItem(hidden ? kCmdShowCollapsed : kCmdHideCollapsed);
-  if (hidden) tabs.text = VString::Concat("\x95 ", tr::PlainLabel(kCmdHideCollapsed));
-  menu.AddItem(kCmdBoxOptions, game_.puz.picked == nullptr);
-  menu.AddItem(kCmdBoxBackground);
+  XPopMenu::Item& tabs = menu.AddItem(hidden ? cmd::kShowCollapsedBoxes : cmd::kHideCollapsedBoxes);
+  if (hidden) tabs.text = VString::Concat("\x95 ", tr::PlainLabel(cmd::kHideCollapsedBoxes));
+  menu.AddItem(cmd::kBoxOptions, game_.puz.picked == nullptr);
+  menu.AddItem(cmd::kBackground);
 }
 
 bool WBox::OnKey(KeyEvent& k) {
@@ -129,7 +130,7 @@ bool WBox::OnKey(KeyEvent& k) {
       return true;
     case 'B':
       if (!ctrl) return false;
-      boxes_.BoxCommand(index_, kCmdBoxBackground);
+      boxes_.BoxCommand(index_, cmd::kBackground);
       return true;
     default:
       return false;

@@ -7,6 +7,7 @@
 #include "engine/gamesession.h"
 #include "engine/windows/multispuzs.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/help.h"
 #include "framework/infoctl.h"
 #include "framework/popmenu.h"
@@ -146,7 +147,7 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       return puz.HandleEvent(ev);
     }
     case EV_COMMAND:
-      if (static_cast<CommandEvent&>(ev).id == kCmdRefreshCursor) {
+      if (static_cast<CommandEvent&>(ev).id == cmd::kRefreshCursor) {
         // The cursor is put where it is, so that its shape and the hover are worked out again.
         wm::WindowSystem& ws = App::Get()->Wm();
         ws.SetCursorPos(ws.CursorPos());
@@ -427,7 +428,7 @@ void WSPuz::OnPress(MouseEvent& m) {
     return;
   }
   if (m.action == MA_LDBL) {
-    App::Get()->SendCommand(&puz, kCmdPreviewWindow);
+    App::Get()->SendCommand(&puz, cmd::kPreviewWindow);
     return;
   }
   if (left && index_ == kMainBoard) {
@@ -475,7 +476,7 @@ void WSPuz::PinClick(SPuz& piece, bool left) {
 void WSPuz::TurnClick(SPuz& piece, bool left_turn, int x, int y) {
   Puz& puz = game_.puz;
   const Point pivot = MakePoint(x - piece.board_outline.x, y - piece.board_outline.y);
-  game_.moves.RotateCommand(piece, left_turn ? Moves::kTurnLeft : Moves::kTurnRight, &pivot);
+  game_.moves.RotateCommand(piece, left_turn ? cmd::kTurnLeft : cmd::kTurnRight, &pivot);
   if (!puz.HasFlag(GS_SOLVED)) game_.stats.CountMove();
   puz.gs_flags |= GS_CHANGED;
   game_.moves.Signals().AutoSave(false);
@@ -563,11 +564,11 @@ int WSPuz::ShowMenu(XPopMenu& menu, int x, int y) {
 }
 
 void WSPuz::FillSelectionMenu(XPopMenu& menu, const MultiSPuzs& sel) {
-  menu.AddItem(MultiSPuzs::kCmdArrange).hint = VString::Concat(tr::String(kHintCtrl), "R");
-  if (sel.PinnedCount() < sel.Count()) menu.AddItem(MultiSPuzs::kCmdPin);
-  if (sel.PinnedCount() > 0) menu.AddItem(MultiSPuzs::kCmdUnpin);
+  menu.AddItem(cmd::kArrangeSelection).hint = VString::Concat(tr::String(kHintCtrl), "R");
+  if (sel.PinnedCount() < sel.Count()) menu.AddItem(cmd::kPinSelection);
+  if (sel.PinnedCount() > 0) menu.AddItem(cmd::kUnpinSelection);
   menu.AddItem(0);
-  menu.AddItem(help::kCmdHelp);
+  menu.AddItem(cmd::kShowHelp);
 }
 
 void WSPuz::PopMenuAt(int x, int y, bool pieces) {
@@ -611,49 +612,49 @@ void WSPuz::FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at) {
     const bool swapped = App::Get()->Wm().ButtonsSwapped();
     const int right_turn = swapped ? kHintLeftClick : kHintRightClick;
     const int left_turn = swapped ? kHintRightClick : kHintLeftClick;
-    menu.AddItem(Moves::kTurnRight).hint = VString::Concat(ctrl, tr::String(right_turn));
-    menu.AddItem(Moves::kTurnLeft).hint = VString::Concat(ctrl, tr::String(left_turn));
+    menu.AddItem(cmd::kTurnRight).hint = VString::Concat(ctrl, tr::String(right_turn));
+    menu.AddItem(cmd::kTurnLeft).hint = VString::Concat(ctrl, tr::String(left_turn));
   }
   PieceList group = puz.NewList();
   puz.GroupOf(piece, &group);
   if (puz.CoversOthers(group, nullptr)) {
-    menu.AddItem(kCmdLiftHidden).hint = tr::String(turn_buttons ? kHintLift : kHintLiftMiddle);
+    menu.AddItem(cmd::kLiftHidden).hint = tr::String(turn_buttons ? kHintLift : kHintLiftMiddle);
   }
   const VString alt = tr::String(kHintAlt);
   if (!piece.Has(PF_PINNED)) {
-    menu.AddItem(kCmdPinGroup).hint = VString::Concat(alt, tr::String(kHintLeftClick));
+    menu.AddItem(cmd::kPinGroup).hint = VString::Concat(alt, tr::String(kHintLeftClick));
   } else {
-    menu.AddItem(kCmdUnpinGroup).hint = VString::Concat(alt, tr::String(kHintRightClick));
+    menu.AddItem(cmd::kUnpinGroup).hint = VString::Concat(alt, tr::String(kHintRightClick));
   }
   if (!game_.items.no_help && !puz.HasFlag(GS_SOLVED) && game_.helps.ShowPartner(piece, at, true)) {
-    menu.AddItem(kCmdShowPartner).hint = tr::String(kHintPartner);
+    menu.AddItem(cmd::kShowPartner).hint = tr::String(kHintPartner);
   }
   menu.AddItem(0);
-  menu.AddItem(help::kCmdHelp);
+  menu.AddItem(cmd::kShowHelp);
 }
 
 void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
   Puz& puz = game_.puz;
   Moves& moves = game_.moves;
   switch (id) {
-    case Moves::kTurnLeft:
-    case Moves::kTurnRight:
+    case cmd::kTurnLeft:
+    case cmd::kTurnRight:
       if (puz.no_rotable || piece.Has(PF_PINNED)) return;
-      TurnClick(piece, id == Moves::kTurnLeft, at.x, at.y);
+      TurnClick(piece, id == cmd::kTurnLeft, at.x, at.y);
       return;
-    case kCmdLiftHidden:
+    case cmd::kLiftHidden:
       moves.LiftHidden(&piece);
       return;
-    case kCmdPinGroup:
+    case cmd::kPinGroup:
       PinClick(piece, true);
       return;
-    case kCmdUnpinGroup:
+    case cmd::kUnpinGroup:
       PinClick(piece, false);
       return;
-    case kCmdShowPartner:
+    case cmd::kShowPartner:
       game_.helps.ShowPartner(piece, at, false);
       return;
-    case help::kCmdHelp:
+    case cmd::kShowHelp:
       if (puz.hooks.help) puz.hooks.help(kHelpPiece);
       return;
   }
@@ -678,7 +679,7 @@ intptr_t WPuz::HandleEvent(Event& ev) {
     }
     game_.puz.HandleEvent(ev);
     if (ev.Handled()) return ev.result;
-  } else if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id != kCmdRefreshCursor) {
+  } else if (ev.code == EV_COMMAND && static_cast<CommandEvent&>(ev).id != cmd::kRefreshCursor) {
     game_.puz.HandleEvent(ev);
     if (ev.Handled()) return ev.result;
   }

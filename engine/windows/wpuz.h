@@ -50,15 +50,6 @@ class WSPuz : public Window {
   // A release this close to its press (width x height of the spanned area) is a click.
   static constexpr int kClickArea = 32;
   static constexpr int kHelpPiece = 112;
-  // The piece menu's commands beside the turns (Moves::kTurnLeft, kTurnRight).
-  static constexpr int kCmdLiftHidden = 2002;
-  static constexpr int kCmdPinGroup = 1126;
-  static constexpr int kCmdUnpinGroup = 1127;
-  static constexpr int kCmdShowPartner = 1203;
-  // Puts the cursor where it is, so that its shape and the hover are worked out again.
-  static constexpr int kCmdRefreshCursor = 1136;
-  // A double click on empty board shows or hides the preview window.
-  static constexpr int kCmdPreviewWindow = 1104;
   // The rubber band's frame follows the click-or-release mode: thin in the automatic mode,
   // dotted when a click picks and the next click drops, thick when the release drops.
   enum class BandStyle { kThin, kDotted, kThick };

@@ -34,6 +34,7 @@
 #include "foundation/inifile.h"
 #include "foundation/textfmt.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/dialogtexts.h"
 #include "framework/dictionarycompiler.h"
@@ -337,7 +338,7 @@ TEST_P(Languages, NothingIsCutOff) {
   InspectEveryWindow(in, wm::kKeyEscape);
   Puz& puz = window->Game().puz;
   for (int id : {103, 1303, 1106, 1112, 1008, 1009, 2550, 6018, 1300}) Command(&puz, id);
-  if (WBox* box = Find<WBox>("WBox")) app->SendCommand(box, kCmdBoxOptions);
+  if (WBox* box = Find<WBox>("WBox")) app->SendCommand(box, cmd::kBoxOptions);
   RunShelfWindow(nullptr, "*", false);
   help::Show(1);
   if (WHelp* help = help::OpenWindow()) {
@@ -604,7 +605,7 @@ TEST_F(LanguageSwitch, TheShelfWindowChoosesTheLanguage) {
   ASSERT_GE(italian, 0);
   std::string open_label;
   GameDialog::SetShowHook([&](GameDialog& d) {
-    app->SendCommand(&d, kCmdLanguageFirst + italian);
+    app->SendCommand(&d, cmd::kLanguageFirst + italian);
     if (Control* c = d.ControlById(kIdShelfOpen)) open_label = c->GetText().c_str();
     app->SendCommand(&d, kIdOk);
   });

@@ -13,12 +13,11 @@
 #include "engine/puzhooks.h"
 #include "engine/render/background.h"
 #include "foundation/file.h"
+#include "framework/commands.h"
 #include "options/programoptions.h"
 #include "shelf/wdir.h"
 
 namespace {
-
-constexpr int kCmdShelf = 1132;
 
 class ShelfFlow : public DialogTest {
  protected:
@@ -93,7 +92,7 @@ TEST_F(ShelfFlow, OpensBesideTheBoardAndStaysThroughEscapeAndCancel) {
   // Escape and Cancel leave it where it is; the shelf command brings the same window forward.
   hb->KeyDown(wm::kKeyEscape);
   app->SendCommand(shelf, 2);
-  Command(kCmdShelf);
+  Command(cmd::kShelf);
   Until([] { return false; });  // everything handled
   EXPECT_EQ(window->ShelfWindow(), shelf);
   EXPECT_EQ(ShelfWindows(), 1);
@@ -108,7 +107,7 @@ TEST_F(ShelfFlow, AGameOpenedFromItOrElsewhereTakesItsPlace) {
   EXPECT_EQ(window->ShelfWindow(), nullptr);
   EXPECT_EQ(ShelfWindows(), 0);
   // The shelf command closes the (unchanged) game and shows the shelf again.
-  Command(kCmdShelf);
+  Command(cmd::kShelf);
   ASSERT_TRUE(Until([this] { return window->ShelfWindow() != nullptr; }));
   EXPECT_FALSE(window->Game().HasGame());
   // A game that comes by another way (a file dropped on the board) closes the shelf.

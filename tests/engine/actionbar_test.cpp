@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "aids_fixture.h"
+#include "framework/commands.h"
 #include "framework/texts.h"
 #include "framework/wcontrol.h"
 
@@ -202,10 +203,10 @@ TEST_F(ActionBarTest, TheRemoveButtonTakesTheBarAwayWhenConfirmed) {
   OpenBoard();
   int answer = 7;
   game.puz.hooks.message_box = [&](const char*, unsigned) { return answer; };
-  game.puz.hooks.commands[QVAcBar::kCmdRemoveBar] = [&](intptr_t) { RemoveActionBar(game, bar); };
+  game.puz.hooks.commands[cmd::kRemoveActionBar] = [&](intptr_t) { RemoveActionBar(game, bar); };
   ASSERT_NE(Build(), nullptr);
   Settle();
-  ASSERT_EQ(bar.Get()->Buttons()[0].command, QVAcBar::kCmdRemoveBar);
+  ASSERT_EQ(bar.Get()->Buttons()[0].command, cmd::kRemoveActionBar);
   const Rect r = bar.Get()->Buttons()[0].rect;
   PressAt(r);
   EXPECT_NE(bar.Get(), nullptr);

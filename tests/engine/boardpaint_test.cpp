@@ -16,6 +16,7 @@
 #include "engine/render/background.h"
 #include "engine/render/dragimage.h"
 #include "engine/render/sparkles.h"
+#include "framework/commands.h"
 #include "graphics/bmpmem.h"
 #include "graphics/rectgeom.h"
 #include "support/golden.h"
@@ -406,7 +407,7 @@ TEST(BoardPaint, ATurnedGroupTurnsWholeAndIsRepaintedWhereItNowLies) {
   b.moves.JoinSides(puz.Piece(0), kSideRight);
   b.PaintAll();
   puz.board.ClearRecord();
-  b.moves.RotateCommand(puz.Piece(0), Moves::kTurnRight, nullptr);
+  b.moves.RotateCommand(puz.Piece(0), cmd::kTurnRight, nullptr);
   const SPuz& a = puz.Piece(0);
   const SPuz& c = puz.Piece(1);
   EXPECT_EQ(a.rotation, 1);

@@ -12,6 +12,7 @@
 #include "engine/windows/preview.h"
 #include "engine/windows/wbox.h"
 #include "foundation/inifile.h"
+#include "framework/commands.h"
 #include "framework/popmenu.h"
 
 namespace {
@@ -228,8 +229,8 @@ TEST_F(BoxTest, CollapseReopenMaximiseAndRestoreKeepThePieces) {
   EXPECT_FALSE(box.flags & kBoxMaximised);
   EXPECT_EQ(box.window.client, boxes->OpenClient(1));
   same_cells("restored");
-  ASSERT_TRUE(boxes->BoxCommand(1, kCmdMaximiseBox));
-  ASSERT_TRUE(boxes->BoxCommand(1, kCmdBoxRestore));
+  ASSERT_TRUE(boxes->BoxCommand(1, cmd::kMaximiseBox));
+  ASSERT_TRUE(boxes->BoxCommand(1, cmd::kRestore));
   EXPECT_EQ(box.window.client, boxes->OpenClient(1));
   Key(wm::kKeyEscape);
   EXPECT_TRUE(box.IsCollapsed());
@@ -351,7 +352,7 @@ TEST_F(BoxTest, EmptyingLeavesPinnedGroupsAndCollapsesAnEmptiedBox) {
   boxes->OpenBox(4);
   game.moves.SetPinned(puz.Piece(16), true, false);
   const Point kept = Screen(puz.Piece(15));
-  ASSERT_TRUE(boxes->BoxCommand(4, kCmdEmptyBox));
+  ASSERT_TRUE(boxes->BoxCommand(4, cmd::kEmptyBox));
   EXPECT_EQ(puz.Piece(15).window, kMainBoard);
   EXPECT_EQ(puz.Piece(17).window, kMainBoard);
   EXPECT_EQ(Screen(puz.Piece(15)), kept);
@@ -451,7 +452,7 @@ TEST_F(BoxTest, MenuOffersWhatTheBoxCanDoNow) {
   boxes->Maximise(2);
   EXPECT_EQ(items(2), (std::vector<int>{1120, 12, 1103, 1119, 0, 1114, 1006, 1116, 6018}));
   // The menu's commands come back to the box.
-  CommandEvent empty(kCmdEmptyBox, 0);
+  CommandEvent empty(cmd::kEmptyBox, 0);
   app->Send(empty, boxes->BoxWindow(2));
   EXPECT_EQ(p.window, kMainBoard);
   EXPECT_TRUE(game.puz.boxes[2]->IsCollapsed());

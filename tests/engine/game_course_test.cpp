@@ -12,6 +12,7 @@
 #include "engine/render/sparkles.h"
 #include "engine/windows/playaids.h"
 #include "engine/windows/wbox.h"
+#include "framework/commands.h"
 #include "framework/popmenu.h"
 #include "support/english.h"
 
@@ -182,7 +183,7 @@ TEST_F(GameCourseTest, NoSparkleOutlivesTheBoard) {
 }
 
 TEST_F(GameCourseTest, AnEmptyBoardOffersItsWaysOn) {
-  RecordCommands({BoardPaint::kCmdOpenPuzzle, BoardPaint::kCmdMakePuzzle});
+  RecordCommands({cmd::kShelf, cmd::kMakePuzzle});
   board = new WPuz(nullptr, game);
   ASSERT_TRUE(board->Open(MakeRect(0, 0, kW, kH)));
   app->Wm().Activate(board->Handle());

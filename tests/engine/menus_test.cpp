@@ -10,6 +10,7 @@
 #include "engine/render/menupictures.h"
 #include "engine/windows/actionbar.h"
 #include "engine/windows/playaids.h"
+#include "framework/commands.h"
 #include "framework/infoctl.h"
 #include "framework/popmenu.h"
 #include "support/english.h"
@@ -42,10 +43,10 @@ TEST_F(MenusTest, GameObjectGivesItsItemsPicturesAndShortcuts) {
     const char* shortcut;
     bool picture;
   } cases[] = {
-      {Puz::kCmdJoinHelp, "F5", true},    {Puz::kCmdArrange, "Ctrl+R", true},
-      {Puz::kCmdSave, "Ctrl+S", true},    {Puz::kCmdPreviewWindow, "Space", true},
-      {Puz::kCmdOptions, "F2", true},     {Puz::kCmdPreviewPanel, "", true},
-      {QVAcBar::kCmdRemoveBar, "", true}, {9999, "", false},
+      {cmd::kJoinHelp, "F5", true},      {cmd::kArrange, "Ctrl+R", true},
+      {cmd::kSave, "Ctrl+S", true},      {cmd::kPreviewWindow, "Space", true},
+      {cmd::kOptions, "F2", true},       {cmd::kPreviewPanel, "", true},
+      {cmd::kRemoveActionBar, "", true}, {9999, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -58,8 +59,8 @@ TEST_F(MenusTest, GameObjectGivesItsItemsPicturesAndShortcuts) {
     EXPECT_EQ(info.picture != nullptr, c.picture);
   }
   XPopMenu menu(&game.puz);
-  menu.AddItem(Puz::kCmdSave);
-  menu.AddItem(Puz::kCmdSaveAs).text = "Given";
+  menu.AddItem(cmd::kSave);
+  menu.AddItem(cmd::kSaveAs).text = "Given";
   menu.Layout();
   EXPECT_STREQ(menu.Items()[0]->hint.c_str(), "Ctrl+S");
   EXPECT_FALSE(menu.Items()[0]->text.IsEmpty());
@@ -71,8 +72,8 @@ TEST_F(MenusTest, GameObjectGivesItsItemsPicturesAndShortcuts) {
 // item picture for one without a picture, in the place of the pictures.
 TEST_F(MenusTest, GreyItemsAreDrawnByTheGameObject) {
   XPopMenu menu(&game.puz);
-  menu.AddItem(Puz::kCmdSave, false);
-  menu.AddItem(Puz::kCmdArrange, true);
+  menu.AddItem(cmd::kSave, false);
+  menu.AddItem(cmd::kArrange, true);
   menu.AddItem(4242, false).text = "No picture";
   auto s = Painted(menu);
   const auto dark = [&](int item) {
@@ -109,7 +110,7 @@ TEST_F(MenusTest, BoardAndPieceMenusLookRight) {
   game.puz.FillPopMenu(board_menu, Puz::kMenuBoard);
   EXPECT_TRUE(testgolden::MatchesGolden(*Painted(board_menu), "engine", "menu_board"));
   for (const auto& item : board_menu.Items()) {
-    if (item->id == Puz::kCmdEdgesOnly) {
+    if (item->id == cmd::kEdgesOnly) {
       EXPECT_STREQ(item->hint.c_str(), "Ctrl+E");
     }
   }

@@ -6,6 +6,7 @@
 
 #include "aids_fixture.h"
 #include "engine/dialogs/gamedialog.h"
+#include "framework/commands.h"
 #include "support/golden.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(PlayAidsTest, OpenedGameGetsTheBarTabsAboveItAndThePanel) {
   EXPECT_TRUE(puz.board.preview_shown);
   // The bar's remove button takes it away (after the question) and the tabs go down.
   puz.hooks.message_box = [](const char*, unsigned) { return 6; };
-  Command(QVAcBar::kCmdRemoveBar);
+  Command(cmd::kRemoveActionBar);
   EXPECT_TRUE(aids->bar.Empty());
   EXPECT_FALSE(puz.has_action_bar);
   EXPECT_EQ(puz.boxes[0]->collapsed_at.y, kH - 28);

@@ -9,6 +9,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/making/wedpuz.h"
+#include "framework/commands.h"
 #include "framework/texts.h"
 #include "support/golden.h"
 #include "wpuz_fixture.h"
@@ -162,7 +163,7 @@ TEST_F(MakePuzzleWindowTest, HelpCancelAndAMakingElsewhere) {
     app->SetIdleRoutine([&, sent = false, passes = 0]() mutable {
       if (sent || (helps.empty() && ++passes < 100)) return;
       sent = true;
-      CommandEvent starts(kCmdMakingStarts);
+      CommandEvent starts(cmd::kMakingStarts);
       app->Broadcast(starts, nullptr);
     });
   });

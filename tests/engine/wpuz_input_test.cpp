@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/windows/multispuzs.h"
+#include "framework/commands.h"
 #include "framework/popmenu.h"
 #include "support/english.h"
 #include "support/golden.h"
@@ -372,7 +373,7 @@ TEST_F(BoardInput, SwappedButtonsKeepEachHandsTurnAndItsText) {
     board->FillPieceMenu(menu, p, Middle(p));
     std::vector<std::string> out;
     for (const auto& item : menu.Items()) {
-      if (item->id == Moves::kTurnRight || item->id == Moves::kTurnLeft) {
+      if (item->id == cmd::kTurnRight || item->id == cmd::kTurnLeft) {
         out.push_back(std::to_string(item->id) + " " + item->hint.c_str());
       }
     }

@@ -15,6 +15,7 @@
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"
+#include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/wbaseinfo.h"
 #include "platform/backend/headless/headlessbackend.h"
@@ -188,7 +189,7 @@ TEST_F(ScoreDeskTest, TheMiniScoreShowsTheOnlyGameFirstAndHidesWithTheScore) {
   desk->GameOptionsChanged(kGameCompetition);
   EXPECT_EQ(desk->MiniScore(), nullptr);
   // The player can still ask for it.
-  CommandEvent c(Puz::kCmdScoreWindow, 0);
+  CommandEvent c(cmd::kScoreWindow, 0);
   game.puz.HandleEvent(c);
   EXPECT_NE(desk->MiniScore(), nullptr);
 }
@@ -274,7 +275,7 @@ TEST_F(ScoreDeskTest, OwnCertificateGoesOnTheClipboardAndIsRememberedAsTheLast) 
   Open(true);
   if (HasFatalFailure()) return;
   AnswerWindows(wm::kKeyEnter, wm::kKeyEnter);
-  CommandEvent c(Puz::kCmdCertificate, 0);
+  CommandEvent c(cmd::kCertificate, 0);
   game.puz.HandleEvent(c);
   const std::string text = app->Wm().ClipboardText();
   Certificate read;
@@ -342,7 +343,7 @@ TEST_F(ScoreDeskTest, TheRankingWindowCopiesTheRankingAsAText) {
     app->PostCommand(&w, WRanking::kIdCopy, 0);
     app->PostCommand(&w, 1, 0);
   });
-  CommandEvent f4(Puz::kCmdRankingWindow, 0);
+  CommandEvent f4(cmd::kRankingWindow, 0);
   game.puz.HandleEvent(f4);
   const std::string text = app->Wm().ClipboardText();
   Ranking back;
@@ -443,7 +444,7 @@ TEST_F(ScoreDeskTest, TheSameGiftCertificateAddedTwiceLeavesOneEntry) {
     app->PostCommand(shown, 2, 0);  // and the list closes after
   });
   rankings_shown.clear();
-  CommandEvent c(Puz::kCmdGiftRankings, 0);
+  CommandEvent c(cmd::kGiftRankings, 0);
   game.puz.HandleEvent(c);
   WViewRankings::SetShowHook(nullptr);
   EXPECT_EQ(listed, 1);
