@@ -27,6 +27,7 @@
 #include "framework/commands.h"
 #include "framework/help.h"
 #include "framework/msgbox.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "framework/tip.h"
 #include "framework/wbaseinfo.h"
@@ -59,7 +60,6 @@ constexpr int kMsgHomePageFailed = 12620;
 constexpr int kMsgOfferShelfCopy = 13600;
 // New games start without the preview panel on the board.
 constexpr uint32_t kOptNewHidePreview = 0x200;
-constexpr int kSavedText = 12102;
 
 // A dialog the player cancelled (status 1) is no failure to report.
 void ShowUnlessCancelled(Status st) {
@@ -327,7 +327,7 @@ void GameMainWindow::Idle() {
 void GameMainWindow::Saved(Status st) {
   // The player sees that it happened.
   if (st.Ok() && aids_ != nullptr)
-    aids_->ShowStatus(tr::Format(kSavedText, game_.game_name.c_str()));
+    aids_->ShowStatus(tr::Format(txt::kGameSaved, game_.game_name.c_str()));
   ShowUnlessCancelled(std::move(st));
 }
 

@@ -16,6 +16,7 @@
 #include "framework/msgbox.h"
 #include "framework/mubox.h"
 #include "framework/popmenu.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "platform/controls/control.h"
 
@@ -64,7 +65,6 @@ constexpr int kMsgRemoveActionBar = 524;
 constexpr int kHelpContents = 1;
 constexpr int kHelpSelection = 116;
 constexpr int kHelpHowToPlay = 151;
-constexpr int kHintCtrl = 591;
 constexpr int kHintSpace = 598;
 
 }  // namespace
@@ -544,7 +544,7 @@ void Puz::HandleCommandKey(int id, intptr_t arg) {
 }
 
 VString Puz::ShortcutText(int command) {
-  const VString ctrl = tr::String(kHintCtrl);
+  const VString ctrl = tr::String(txt::kHintCtrl);
   switch (command) {
     case cmd::kJoinHelp:
       return VString("F5");

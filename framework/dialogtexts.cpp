@@ -1,5 +1,6 @@
 #include "framework/dialogtexts.h"
 
+#include "framework/textids.h"
 #include "framework/texts.h"
 
 namespace {
@@ -24,11 +25,9 @@ constexpr int kLblBlue = 13828;
 constexpr int kLblColourSolid = 13829;
 // Printer choice.
 constexpr int kLblPrinterName = 13830;
-constexpr int kMsgPdfPrinter = 13000;
 // Buttons every dialog shares.
 constexpr int kLblOk = 1;
 constexpr int kLblCancel = 2;
-constexpr int kLblHelp = 119;
 
 }  // namespace
 
@@ -53,7 +52,7 @@ dlg::ColourTexts ColourDialogTexts() {
   t.define = tr::Label(kLblDefineColours).c_str();
   t.ok = tr::Label(kLblOk).c_str();
   t.cancel = tr::Label(kLblCancel).c_str();
-  t.help = tr::Label(kLblHelp).c_str();
+  t.help = tr::Label(txt::kLabelHelp).c_str();
   t.add = tr::Label(kLblAddColour).c_str();
   t.red = tr::Label(kLblRed).c_str();
   t.green = tr::Label(kLblGreen).c_str();
@@ -65,7 +64,7 @@ dlg::ColourTexts ColourDialogTexts() {
 dlg::PrinterTexts PrinterDialogTexts() {
   dlg::PrinterTexts t;
   t.printer = tr::Label(kLblPrinterName).c_str();
-  t.pdf = tr::String(kMsgPdfPrinter).c_str();
+  t.pdf = tr::String(txt::kPdfFile).c_str();
   t.ok = tr::Label(kLblOk).c_str();
   t.cancel = tr::Label(kLblCancel).c_str();
   return t;

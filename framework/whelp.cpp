@@ -7,6 +7,7 @@
 #include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/help.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "platform/controls/control.h"
 #include "platform/gfx/dc.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kMsgTitle = 12600;
 constexpr int kMsgSearchTitle = 12606;
 constexpr int kMsgNothingFound = 12607;
 constexpr int kMsgFound = 12608;
@@ -90,7 +90,7 @@ WHelp::WHelp(Window* owner, HelpBook book, std::string problem)
     }
   }
   ws.SetRect(Handle(), gfx::Box::Xywh(x, y, size.x, size.y));
-  ws.SetTitle(Handle(), tr::String(kMsgTitle).c_str());
+  ws.SetTitle(Handle(), tr::String(txt::kTitleOfHelp).c_str());
 
   auto button = [&](int id, unsigned style = 0) {
     Control* c =
@@ -237,7 +237,7 @@ void WHelp::Layout() {
   } else if (const HelpPage* p = book_.Page(current_.topic)) {
     page_ = *p;
   } else {
-    page_.title = tr::String(kMsgTitle).c_str();
+    page_.title = tr::String(txt::kTitleOfHelp).c_str();
     const std::string note = book_.Empty()
                                  ? std::string(tr::Format(kMsgNoHelp, problem_.c_str()).c_str())
                                  : std::string(tr::Format(kMsgMissingPage, current_.topic).c_str());
@@ -488,7 +488,7 @@ intptr_t WHelp::HandleEvent(Event& ev) {
       // The help of the new language, at the same page, with the window's own texts.
       book_ = help::LoadBook(&problem_);
       wm::WindowSystem& ws = App::Get()->Wm();
-      ws.SetTitle(Handle(), tr::String(kMsgTitle).c_str());
+      ws.SetTitle(Handle(), tr::String(txt::kTitleOfHelp).c_str());
       for (const WindowRefOf<Control>& ref : buttons_) {
         if (Control* c = ref.Get()) c->SetText(tr::Label(c->Id()).c_str());
       }

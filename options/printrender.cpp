@@ -9,6 +9,7 @@
 
 #include "engine/gamesession.h"
 #include "foundation/datetime.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "graphics/printjob.h"
 #include "platform/gfx/dc.h"
@@ -22,7 +23,7 @@ constexpr int kStripRows = 1024;
 constexpr int kFooterPoints = 8;
 constexpr gfx::Colour kOutlineColour = gfx::Rgb(64, 64, 64);
 constexpr gfx::Colour kFooterColour = gfx::Rgb(128, 128, 128);
-constexpr int kMsgName = 530, kMsgBy = 541, kMsgNoName = 567, kMsgNoTitle = 568;
+constexpr int kMsgName = 530, kMsgNoName = 567, kMsgNoTitle = 568;
 constexpr int kMsgStarted = 991, kMsgSolved = 992;
 constexpr int kMsgTime = 508, kMsgMoves = 504, kMsgHelps = 506;
 
@@ -198,7 +199,7 @@ std::vector<std::string> PrintRenderer::CaptionLines() const {
   const VString title = game_.header.title.IsEmpty() ? tr::String(kMsgNoTitle) : game_.header.title;
   const VString player = game_.player.IsEmpty() ? tr::String(kMsgNoName) : game_.player;
   lines.push_back(std::string(tr::String(kMsgName).c_str()) + ": " + title.c_str() + " " +
-                  tr::String(kMsgBy).c_str() + " " + player.c_str());
+                  tr::String(txt::kBy).c_str() + " " + player.c_str());
   // The dates the game was started and solved, kept as year x 10000 + month x 100 + day.
   auto date = [](int32_t ymd) {
     char buf[16];

@@ -14,6 +14,7 @@
 #include "framework/control.h"
 #include "framework/dialogtexts.h"
 #include "framework/msgbox.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "graphics/printdevice.h"
 #include "graphics/printjob.h"
@@ -82,7 +83,7 @@ class PrintProgress : public GameDialog {
         pages_(pages) {
     Add("Static", kIdText, 0, MakeRect(12, 14, 236, 18), Text(0).c_str());
     Add("Button", 2, ctl::kTabStop | ctl::kDefaultButton, MakeRect(96, 52, 68, kButtonH),
-        tr::Label(2).c_str());
+        tr::Label(txt::kLabelCancel).c_str());
     Poll();
   }
 
@@ -127,7 +128,7 @@ class PrintProgress : public GameDialog {
 };
 
 std::string PdfName() {
-  return tr::String(kMsgPdfFile).c_str();
+  return tr::String(txt::kPdfFile).c_str();
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ constexpr int kCutPicture = 13002;
 }  // namespace print_ids
 
 // Texts of the print window of our own (the rest are the control numbers).
-constexpr int kMsgPdfFile = 13000;
 constexpr int kMsgSaveCutTitle = 13003;
 constexpr int kMsgSavePdfTitle = 13004;
 constexpr int kMsgPrintBusy = 13005;

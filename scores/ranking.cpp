@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "foundation/file.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "scores/scorekeys.h"
 #include "scores/scoretext.h"
@@ -17,7 +18,6 @@ constexpr char kBegin[] = "QVRRBOF";
 constexpr char kEnd[] = "QVRREOF";
 constexpr size_t kMarker = 7;
 constexpr int kTextCustomLevel = 13400;
-constexpr int kTextNoRotation = 13401;
 // The style texts by cut style number.
 constexpr int kStyleTexts[6] = {580, 583, 586, 584, 581, 582};
 
@@ -331,7 +331,7 @@ VString Ranking::LevelText() const {
     out.Append(tr::String(kStyleTexts[style < 6 ? style : 0]));
     if (NoRotation()) {
       out.Append(", ");
-      out.Append(tr::String(kTextNoRotation));
+      out.Append(tr::String(txt::kNoRotation));
     }
     return out;
   }
@@ -342,7 +342,7 @@ VString Ranking::LevelText() const {
   out.Append(tr::String(kStyleTexts[style < 6 ? style : 0]));
   if (NoRotation()) {
     out.Append(", ");
-    out.Append(tr::String(kTextNoRotation));
+    out.Append(tr::String(txt::kNoRotation));
   }
   return out;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "scores/scoretext.h"
 
@@ -13,7 +14,6 @@ constexpr int kTitleReceived = 544, kTitleOwn = 545, kTitleOther = 556;
 constexpr int kLinePuzzle = 503, kLineLevel = 500, kLinePlayer = 529, kLineHelps = 506,
               kLineTime = 508, kLineScore = 527, kLinePuzId = 31019, kNote = 31020;
 constexpr int kHelpReceived = 104, kHelpOwn = 105, kHelpOther = 108, kHelpGift = 501;
-constexpr int kTextNoRotation = 13401;
 constexpr int kStyleTexts[6] = {580, 583, 586, 584, 581, 582};
 constexpr int kWidth = 340;
 
@@ -39,7 +39,7 @@ std::string LevelDescription(int columns, int rows, bool no_rotation, int style)
   std::string out = std::to_string(columns) + " x " + std::to_string(rows) + "  (" +
                     std::to_string(columns * rows) + "), " +
                     tr::String(kStyleTexts[style >= 0 && style < 6 ? style : 0]).c_str();
-  if (no_rotation) out += std::string(", ") + tr::String(kTextNoRotation).c_str();
+  if (no_rotation) out += std::string(", ") + tr::String(txt::kNoRotation).c_str();
   return out;
 }
 
@@ -71,7 +71,8 @@ WCert::WCert(Window* owner, const GiftScore& g)
   AddLine(Line(kLinePuzId, id).c_str());
   std::string level =
       std::to_string(g.pieces) + ", " + tr::String(kStyleTexts[g.style < 6 ? g.style : 0]).c_str();
-  if (g.options & kRankNoRotation) level += std::string(", ") + tr::String(kTextNoRotation).c_str();
+  if (g.options & kRankNoRotation)
+    level += std::string(", ") + tr::String(txt::kNoRotation).c_str();
   AddLine(Line(kLineLevel, level).c_str());
   AddLine(Line(kLinePlayer, g.player.c_str()).c_str());
   AddLine(Line(kLineTime, scoretext::TimeText(g.time)).c_str());

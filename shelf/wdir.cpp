@@ -17,6 +17,7 @@
 #include "framework/languagemenu.h"
 #include "framework/msgbox.h"
 #include "framework/popmenu.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "graphics/bmpmem.h"
 #include "graphics/rectgeom.h"
@@ -152,7 +153,7 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
     Add("Button", kIdChooseShelf, ctl::kTabStop | ctl::kDefaultButton,
         MakeRect(client_w - kMargin - 2 * bw - 8, y, bw, kButtonH), tr::Label(kIdChooseShelf));
     Add("Button", 2, ctl::kTabStop, MakeRect(client_w - kMargin - bw, y, bw, kButtonH),
-        tr::Label(2));
+        tr::Label(txt::kLabelCancel));
   } else {
     int x = kMargin;
     for (int id : {kIdShelfOpen, kIdShelfMake, kIdShelfDelete}) {
@@ -161,7 +162,7 @@ WDir::WDir(Window* owner, bool choose_mode, const char* select, int screen_width
       x += (id == kIdShelfMake ? bw + 40 : bw) + 8;
     }
     Add("Button", 119, ctl::kTabStop, MakeRect(client_w - kMargin - 2 * bw - 8, y, bw, kButtonH),
-        tr::Label(119));
+        tr::Label(txt::kLabelHelp));
     Add("Button", kIdShelfExit, ctl::kTabStop, MakeRect(client_w - kMargin - bw, y, bw, kButtonH),
         tr::Label(kIdShelfExit));
   }
@@ -566,7 +567,7 @@ bool WDir::MoveSelectedTo(int shelf) {
         tr::String(986).c_str(), name ? name + 1 : f.puzzle_path.c_str(), shelves_[shelf].c_str());
     bool ticked = false;
     if (MessageBoxWithCheck(this, question, MessageBoxTitle(), kMbOkCancel | kMbIconQuestion,
-                            tr::String(38).c_str(), &ticked) != kIdOk) {
+                            tr::String(txt::kDontAskAgain).c_str(), &ticked) != kIdOk) {
       return false;
     }
     if (ticked) Settings().Set("DontAsk", "MovePuz", "1");
@@ -738,9 +739,11 @@ class WNewShelf : public GameDialog {
     Add("Edit", kIdName, ctl::kTabStop | ctl::kBorder, MakeRect(kMargin, 32, 284, 22), "");
     AddText(MakeRect(kMargin, 10, 284, 18), tr::String(2600));
     Add("Button", kIdOk, ctl::kTabStop | ctl::kDefaultButton, MakeRect(52, 68, 76, kButtonH),
-        tr::Label(1));
-    Add("Button", kIdCancel, ctl::kTabStop, MakeRect(136, 68, 76, kButtonH), tr::Label(2));
-    Add("Button", kIdHelp, ctl::kTabStop, MakeRect(220, 68, 72, kButtonH), tr::Label(119));
+        tr::Label(txt::kLabelOk));
+    Add("Button", kIdCancel, ctl::kTabStop, MakeRect(136, 68, 76, kButtonH),
+        tr::Label(txt::kLabelCancel));
+    Add("Button", kIdHelp, ctl::kTabStop, MakeRect(220, 68, 72, kButtonH),
+        tr::Label(txt::kLabelHelp));
     if (Control* c = ControlById(kIdName)) c->LimitText(kMaxShelfName);
   }
 
@@ -887,10 +890,11 @@ void WDir::PaintCell(gfx::Dc& dc, int index, const Rect& r) {
     colour = gfx::Rgb(128, 0, 0);
   } else if (f.save) {
     caption = f.saved.name;
-    caption.Append(Format("\n%d %s (%d%%)", f.Pieces(), tr::String(500).c_str(), f.Completion()));
+    caption.Append(
+        Format("\n%d %s (%d%%)", f.Pieces(), tr::String(txt::kPieces).c_str(), f.Completion()));
     caption.Append(Format("\n%s: %s", tr::String(31017).c_str(), CutStyleName(f.saved.cut_style)));
     if (!f.saved.player.IsEmpty()) {
-      caption.Append(Format(" %s %s", tr::String(541).c_str(), f.saved.player.c_str()));
+      caption.Append(Format(" %s %s", tr::String(txt::kBy).c_str(), f.saved.player.c_str()));
     }
     colour = selected ? gfx::Rgb(166, 202, 240) : gfx::Rgb(0, 0, 128);
   } else {

@@ -12,6 +12,7 @@
 #include "framework/control.h"
 #include "framework/msgbox.h"
 #include "framework/mubox.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "graphics/bmpmem.h"
 #include "graphics/rectgeom.h"
@@ -202,7 +203,7 @@ void WLoad::Build() {
 
   // The piece size under the picture.
   int ry = 8 + kPreviewHeight + 8;
-  const VString size_heading = tr::Label(kIdZoom);
+  const VString size_heading = tr::Label(txt::kLabelPieceSize);
   AddText(MakeRect(kRightX, ry, kRightWidth, Measure(size_heading.c_str()).y),
           size_heading.c_str());
   ry += 18;
@@ -417,9 +418,9 @@ void WLoad::Ok() {
   const bool no_rotation = IsChecked(kIdNoRotation);
   if (no_rotation && !DontAskNoRotation()) {
     bool dont_ask = false;
-    const int answer =
-        MessageBoxWithCheck(this, tr::String(998).c_str(), MessageBoxTitle(),
-                            kMbOkCancel | kMbIconQuestion, tr::String(38).c_str(), &dont_ask);
+    const int answer = MessageBoxWithCheck(this, tr::String(998).c_str(), MessageBoxTitle(),
+                                           kMbOkCancel | kMbIconQuestion,
+                                           tr::String(txt::kDontAskAgain).c_str(), &dont_ask);
     if (answer != kIdOk) return;
     if (dont_ask) SetDontAskNoRotation(true);
   }

@@ -9,6 +9,7 @@
 #include "framework/app.h"
 #include "framework/commands.h"
 #include "framework/control.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "platform/controls/slider.h"
@@ -41,7 +42,7 @@ WResize::WResize(Window* owner, GameSession& game)
   min_ = std::min(now, static_cast<int>(std::ceil(least * 100 - 1e-9)));
   max_ = std::max(now, static_cast<int>(std::floor(most * 100 + 1e-9)));
 
-  const VString heading = tr::Label(3068);
+  const VString heading = tr::Label(txt::kLabelPieceSize);
   AddText(MakeRect(kMargin, 10, kWidth - 2 * kMargin, Measure(heading.c_str()).y), heading.c_str());
   const int percent_w = Measure("1000%").x + 4;
   Control* slider = Add("msctls_trackbar32", kIdSlider, ctl::kTabStop,

@@ -11,6 +11,7 @@
 #include "framework/app.h"
 #include "framework/control.h"
 #include "framework/msgbox.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "graphics/bmpmem.h"
 #include "graphics/rectgeom.h"
@@ -250,7 +251,7 @@ Status RunSaveDialog(Window* owner, GameSession& game) {
 }
 
 int AskSaveChanged(Window* owner) {
-  return MessageBoxId(owner, 510, kMbYesNoCancel | kMbIconQuestion);
+  return MessageBoxId(owner, txt::kGameChanged, kMbYesNoCancel | kMbIconQuestion);
 }
 
 Status SaveNewGameIfAsked(Window* owner, GameSession& game) {

@@ -14,6 +14,7 @@
 #include "framework/control.h"
 #include "framework/help.h"
 #include "framework/infoctl.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "platform/controls/control.h"
 #include "platform/controls/slider.h"
@@ -123,7 +124,7 @@ bool WDEdPuz::Open() {
   p.style = wm::kStyleCaption | wm::kStyleAcceptFiles;
   p.frame = wm::Frame::kDialog;
   p.rect = gfx::Box::Xywh(0, 0, kWidth, 340);
-  p.title = tr::String(999).c_str();
+  p.title = tr::String(txt::kMakeAPuzzle).c_str();
   p.background = ctl::colours::kFace;
   if (!Create(p)) return false;
 
@@ -133,7 +134,7 @@ bool WDEdPuz::Open() {
   Control* headings[] = {
       Add("Static", -1, 0, {kMargin, int16_t(y), kNumberWidth + 4, 14}, tr::String(537)),
       Add("Static", -1, 0, {kFieldX, int16_t(y), kFieldWidth, 14}, tr::String(564)),
-      Add("Static", -1, 0, {kCountX, int16_t(y), kCountWidth, 14}, tr::String(500))};
+      Add("Static", -1, 0, {kCountX, int16_t(y), kCountWidth, 14}, tr::String(txt::kPieces))};
   int heading_h = 14;
   for (Control* h : headings) {
     const ctl::Control* p = h ? h->Platform() : nullptr;
@@ -202,11 +203,12 @@ bool WDEdPuz::Open() {
   y += kButtonHeight + 10;
   const int16_t third = (kWidth - 2 * kMargin - 8 - 12) / 3;
   Add("Button", 1, S::kTabStop | S::kDefaultButton, {kMargin, int16_t(y), third, kButtonHeight},
-      tr::Label(1));
+      tr::Label(txt::kLabelOk));
   Add("Button", 2, S::kTabStop, {int16_t(kMargin + third + 6), int16_t(y), third, kButtonHeight},
-      tr::Label(2));
+      tr::Label(txt::kLabelCancel));
   Add("Button", 119, S::kTabStop,
-      {int16_t(kMargin + 2 * (third + 6)), int16_t(y), third, kButtonHeight}, tr::Label(119));
+      {int16_t(kMargin + 2 * (third + 6)), int16_t(y), third, kButtonHeight},
+      tr::Label(txt::kLabelHelp));
   y += kButtonHeight + kMargin;
   height_ = y;
 

@@ -13,6 +13,7 @@
 #include "framework/commands.h"
 #include "framework/control.h"
 #include "framework/msgbox.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "puzzle/picturebridge.h"
@@ -76,7 +77,7 @@ bool WEdPuz::Open() {
   p.style = wm::kStyleVisible | wm::kStyleNoBackground | wm::kStyleAcceptFiles;
   p.frame = wm::Frame::kNone;
   p.rect = gfx::Box::Xywh(0, 0, screen_w_, screen_h_);
-  p.title = tr::String(999).c_str();
+  p.title = tr::String(txt::kMakeAPuzzle).c_str();
   if (!Create(p)) return false;
 
   PickBackgroundColour();
@@ -423,8 +424,8 @@ WEdPuz* MakePuzzle(Window* owner, const char* path, bool* empty_clipboard, Maker
     if (hooks.ask) {
       answer = hooks.ask(800, style);
     } else if (empty_clipboard != nullptr) {
-      answer = MessageBoxWithCheck(owner, tr::String(800).c_str(), MessageBoxTitle(), style,
-                                   tr::String(996).c_str(), &empty);
+      answer = MessageBoxWithCheck(owner, tr::String(txt::kPictureOnClipboard).c_str(),
+                                   MessageBoxTitle(), style, tr::String(996).c_str(), &empty);
     } else {
       answer = MessageBoxId(owner, 800, style);
     }

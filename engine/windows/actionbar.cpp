@@ -9,6 +9,7 @@
 #include "framework/commands.h"
 #include "framework/event.h"
 #include "framework/popmenu.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "framework/wcontrol.h"
 #include "graphics/rectgeom.h"
@@ -22,8 +23,6 @@ constexpr gfx::Colour kFace = gfx::Rgb(212, 208, 200);
 constexpr gfx::Colour kLight = gfx::Rgb(255, 255, 255);
 constexpr gfx::Colour kShadow = gfx::Rgb(128, 128, 128);
 constexpr gfx::Colour kLabel = gfx::Rgb(0, 0, 0);
-constexpr int kTextString = 1019;
-constexpr int kRotationString = 1020;
 
 std::shared_ptr<const gfx::Font> BarFont() {
   static std::shared_ptr<const gfx::Font> font;
@@ -344,10 +343,10 @@ bool QVAcBar::IsA(const char* name, bool exact) const {
 }
 
 VString QVAcBar::BarText() const {
-  VString text = tr::String(kTextString);
+  VString text = tr::String(txt::kBarText);
   if (!game_.puz.no_rotable && (options_ & kRotationHintBit)) {
     text.Append(" ");
-    text.Append(tr::String(kRotationString));
+    text.Append(tr::String(txt::kBarTurnHint));
   }
   return text;
 }

@@ -10,6 +10,7 @@
 #include "framework/commands.h"
 #include "framework/infoctl.h"
 #include "framework/popmenu.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/brush.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kKeypadPlus = 0x6B;
-constexpr int kHintCtrl = 591;  // "Ctrl+"
 constexpr int kHintTab = 8700;
 constexpr int kBoxTitle = 8701;
 constexpr gfx::Colour kTabFace = gfx::Rgb(236, 226, 196);
@@ -95,7 +95,7 @@ void WBox::FillPopMenu(XPopMenu& menu) {
     const bool maximised = (box.flags & kBoxMaximised) != 0;
     menu.AddItem(maximised ? cmd::kRestore : cmd::kMaximiseBox, game_.puz.picked == nullptr).hint =
         tr::String(kHintTab);
-    VString ctrl_r = tr::String(kHintCtrl);
+    VString ctrl_r = tr::String(txt::kHintCtrl);
     ctrl_r.Append("R");
     menu.AddItem(cmd::kArrange).hint = ctrl_r;
     if (box.piece_count > 0) menu.AddItem(cmd::kEmptyBox);

@@ -11,6 +11,7 @@
 #include "framework/help.h"
 #include "framework/infoctl.h"
 #include "framework/popmenu.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/dc.h"
@@ -22,7 +23,6 @@ Point MakePoint(int x, int y) {
 }
 
 // Dictionary texts of the shortcuts shown in the piece menu.
-constexpr int kHintCtrl = 591;
 constexpr int kHintAlt = 592;
 constexpr int kHintLeftClick = 593;
 constexpr int kHintRightClick = 594;
@@ -564,7 +564,7 @@ int WSPuz::ShowMenu(XPopMenu& menu, int x, int y) {
 }
 
 void WSPuz::FillSelectionMenu(XPopMenu& menu, const MultiSPuzs& sel) {
-  menu.AddItem(cmd::kArrangeSelection).hint = VString::Concat(tr::String(kHintCtrl), "R");
+  menu.AddItem(cmd::kArrangeSelection).hint = VString::Concat(tr::String(txt::kHintCtrl), "R");
   if (sel.PinnedCount() < sel.Count()) menu.AddItem(cmd::kPinSelection);
   if (sel.PinnedCount() > 0) menu.AddItem(cmd::kUnpinSelection);
   menu.AddItem(0);
@@ -606,7 +606,7 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
 void WSPuz::FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at) {
   Puz& puz = game_.puz;
   const bool turn_buttons = Option(kOptTurnWithButtons);
-  const VString ctrl = turn_buttons ? VString() : tr::String(kHintCtrl);
+  const VString ctrl = turn_buttons ? VString() : tr::String(txt::kHintCtrl);
   if (!puz.no_rotable && !piece.Has(PF_PINNED)) {
     // Turning follows the hand's buttons: on a swapped desktop the right turn is the click.
     const bool swapped = App::Get()->Wm().ButtonsSwapped();

@@ -43,6 +43,7 @@
 #include "framework/msgbox.h"
 #include "framework/mubox.h"
 #include "framework/popmenu.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "framework/tip.h"
 #include "framework/wbaseinfo.h"
@@ -61,7 +62,6 @@ namespace {
 
 constexpr int kScreenW = 1024, kScreenH = 768;
 // The question whether to save a changed game.
-constexpr int kMsgGameChanged = 510;
 const char* const kLanguages[] = {"eng", "cas", "cat", "deu", "fra", "ita"};
 
 // Compiles the shipped dictionary sources into folder; the sources that are missing or do not
@@ -462,7 +462,7 @@ TEST_P(Languages, Pictures) {
       return;
     }
   });
-  MessageBoxId(nullptr, kMsgGameChanged, kMbYesNoCancel | kMbIconQuestion);
+  MessageBoxId(nullptr, txt::kGameChanged, kMbYesNoCancel | kMbIconQuestion);
   app->SetIdleRoutine(nullptr);
   ASSERT_TRUE(shot);
   EXPECT_TRUE(
@@ -534,7 +534,7 @@ TEST_F(LanguageSwitch, ReachesEveryOpenWindow) {
     std::string want = tr::PlainLabel(b.command).c_str();
     EXPECT_EQ(std::string(b.label.c_str()), want) << b.command;
   }
-  EXPECT_EQ(app->Wm().Title(help::OpenWindow()->Handle()), tr::String(12600).c_str());
+  EXPECT_EQ(app->Wm().Title(help::OpenWindow()->Handle()), tr::String(txt::kTitleOfHelp).c_str());
   struct Owner : EventHandler {
   } owner;
   XPopMenu menu(&owner);
@@ -548,7 +548,7 @@ TEST_F(LanguageSwitch, ReachesEveryOpenWindow) {
 // shows that text in the new language after a switch, and its buttons too.
 TEST_F(LanguageSwitch, BoxesWithTheirCallersTextsFollow) {
   ASSERT_TRUE(StartLanguage("eng"));
-  const VString english = tr::String(kMsgGameChanged);
+  const VString english = tr::String(txt::kGameChanged);
   std::string shown;
   bool switched = false;
   app->SetIdleRoutine([&] {
@@ -569,7 +569,7 @@ TEST_F(LanguageSwitch, BoxesWithTheirCallersTextsFollow) {
   });
   MessageBox(nullptr, english.c_str(), MessageBoxTitle(), kMbYesNoCancel | kMbIconQuestion);
   app->SetIdleRoutine(nullptr);
-  EXPECT_EQ(shown, std::string(tr::String(kMsgGameChanged).c_str()) + "|" + tr::Label(4).c_str());
+  EXPECT_EQ(shown, std::string(tr::String(txt::kGameChanged).c_str()) + "|" + tr::Label(4).c_str());
 }
 
 // Numbers are written with the separators of the language shown, and follow a switch.

@@ -6,6 +6,7 @@
 
 #include "aids_fixture.h"
 #include "framework/commands.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "framework/wcontrol.h"
 
@@ -130,11 +131,11 @@ TEST_F(ActionBarTest, ButtonsShowTheirWholeLabelsWhereThereIsRoom) {
 TEST_F(ActionBarTest, TextNamesTheButtonsAndTheTurnWhenTurningIsAllowed) {
   ASSERT_TRUE(StartTranslator("eng", "eng", "QV40", QV_BIN_DIR).Ok());
   OpenBoard();
-  const VString plain = tr::String(1019);
+  const VString plain = tr::String(txt::kBarText);
   ASSERT_FALSE(plain.IsEmpty());
   VString both = plain;
   both.Append(" ");
-  both.Append(tr::String(1020));
+  both.Append(tr::String(txt::kBarTurnHint));
   struct Case {
     bool no_rotable;
     uint32_t options;

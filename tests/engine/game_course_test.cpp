@@ -14,6 +14,7 @@
 #include "engine/windows/wbox.h"
 #include "framework/commands.h"
 #include "framework/popmenu.h"
+#include "framework/textids.h"
 #include "support/english.h"
 
 namespace {
@@ -419,7 +420,7 @@ TEST_F(GameCourseTest, ThePreviewWindowKeepsItsPlaceThroughASavedGame) {
 TEST_F(GameCourseTest, ASaveIsToldInTheStatusLine) {
   OpenWithAids();
   const VString own = aids->bar.Get()->Text();
-  aids->ShowStatus(tr::Format(12102, "Garden"));
+  aids->ShowStatus(tr::Format(txt::kGameSaved, "Garden"));
   EXPECT_STREQ(aids->bar.Get()->Text().c_str(), "Game saved: \"Garden\"");
   hb->Advance(PlayAids::kStatusMs - 100);
   aids->Idle();

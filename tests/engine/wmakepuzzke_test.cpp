@@ -10,6 +10,7 @@
 #include "dialog_fixture.h"
 #include "engine/making/wedpuz.h"
 #include "framework/commands.h"
+#include "framework/textids.h"
 #include "framework/texts.h"
 #include "support/golden.h"
 #include "wpuz_fixture.h"
@@ -226,7 +227,8 @@ TEST_F(MakePuzzleWindowTest, ClipboardQuestionAsksWhetherToEmptyTheClipboard) {
     app->SetIdleRoutine(nullptr);
     ASSERT_NE(editor, nullptr) << untick;
     ASSERT_EQ(box_texts.size(), 1u);
-    EXPECT_NE(box_texts[0].find(tr::String(800).c_str()), std::string::npos) << box_texts[0];
+    EXPECT_NE(box_texts[0].find(tr::String(txt::kPictureOnClipboard).c_str()), std::string::npos)
+        << box_texts[0];
     EXPECT_TRUE(has_box);
     EXPECT_EQ(empty, !untick) << untick;
     editor->Destroy(0);
