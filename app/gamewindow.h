@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/making/wedpuz.h"
 #include "engine/render/background.h"
 #include "framework/mainwindow.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/support/benchgame.h"
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/render/boardpaint.h"
 #include "engine/render/screensignals.h"
 #include "framework/app.h"

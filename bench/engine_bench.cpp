@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/support/benchgame.h"
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "foundation/file.h"
 
 namespace {

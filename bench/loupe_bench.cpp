@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "bench/support/benchgame.h"
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/windows/boxes.h"
 #include "engine/windows/loupe.h"
 #include "engine/windows/wpuz.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/support/benchgame.h"
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "foundation/file.h"
 #include "graphics/bmpmem.h"
 #include "puzzle/jpegcodec.h"

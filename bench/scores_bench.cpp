@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/support/benchgame.h"
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "foundation/file.h"
 #include "scores/certificate.h"
 #include "scores/encrbits.h"

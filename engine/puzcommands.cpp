@@ -2,11 +2,11 @@
 #include <cstring>
 #include <string>
 
+#include "engine/board/gamesession.h"
+#include "engine/board/multispuzs.h"
 #include "engine/board/puz.h"
 #include "engine/board/scatter.h"
-#include "engine/gamesession.h"
-#include "engine/render/menupictures.h"
-#include "engine/windows/multispuzs.h"
+#include "engine/windows/menupictures.h"
 #include "engine/windows/wpuz.h"
 #include "framework/app.h"
 #include "framework/commands.h"

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/gfx/gfxtypes.h"
+
 // The framework's rectangle and point: 16-bit signed components. A rectangle is x, y, width and
 // height; its right and bottom edges (exclusive) are x + w and y + h.
 struct Point {
@@ -28,3 +30,13 @@ struct Rect {
   }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// A rectangle from wider numbers, each component clamped to the 16-bit range.
+Rect MakeRect(long x, long y, long w, long h);
+
+// The platform's box (left, top, right, bottom) of a rectangle, and the rectangle of a box
+// (clamped like MakeRect).
+inline gfx::Box ToBox(const Rect& r) {
+  return gfx::Box::Xywh(r.x, r.y, r.w, r.h);
+}
+Rect FromBox(const gfx::Box& b);

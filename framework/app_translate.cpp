@@ -186,8 +186,7 @@ bool App::WindowProc(Window* w, wm::Msg& m) {
       const WindowRef saved(painting_);
       painting_ = w;
       w->PaintBackground(*m.dc);
-      Rect r{static_cast<int16_t>(m.box.l), static_cast<int16_t>(m.box.t),
-             static_cast<int16_t>(m.box.Width()), static_cast<int16_t>(m.box.Height())};
+      const Rect r = FromBox(m.box);
       PaintEvent paint(EV_PAINT, m.dc, r);
       if (IsAlive(self)) Send(paint, w);
       if (IsAlive(self)) Control::PaintFrames(w, *m.dc);

@@ -18,10 +18,6 @@ int16_t Clamp16(long v) {
   return static_cast<int16_t>(std::clamp<long>(v, INT16_MIN, INT16_MAX));
 }
 
-Rect MakeRect(long x, long y, long w, long h) {
-  return {Clamp16(x), Clamp16(y), Clamp16(w), Clamp16(h)};
-}
-
 bool StartsNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i)

@@ -26,10 +26,6 @@ Window* AsWindow(EventHandler* h) {
   return h && h->IsA("Window") ? static_cast<Window*>(h) : nullptr;
 }
 
-gfx::Box ToBox(const Rect& r) {
-  return gfx::Box::Xywh(r.x, r.y, r.w, r.h);
-}
-
 std::shared_ptr<const gfx::Font> OpenFont(int points) {
   gfx::FontRequest req;
   req.face = "MS Sans Serif";

@@ -10,11 +10,6 @@
 
 namespace {
 
-Rect ToRect(const gfx::Box& b) {
-  return {static_cast<int16_t>(b.l), static_cast<int16_t>(b.t), static_cast<int16_t>(b.Width()),
-          static_cast<int16_t>(b.Height())};
-}
-
 // The serial number of the last window made; 64 bits never run out.
 uint64_t g_last_serial = 0;
 
@@ -100,13 +95,13 @@ Rect Window::GetRect(int kind) const {
   switch (kind) {
     case 0:
     case 1:
-      return ToRect(ws.WindowRect(handle_));
+      return FromBox(ws.WindowRect(handle_));
     case 2:
-      return ToRect(ws.WindowRectOnScreen(handle_));
+      return FromBox(ws.WindowRectOnScreen(handle_));
     case 3:
-      return ToRect(ws.ClientRect(handle_));
+      return FromBox(ws.ClientRect(handle_));
     case 4:
-      return ToRect(ws.ClientRectOnScreen(handle_));
+      return FromBox(ws.ClientRectOnScreen(handle_));
     case 5: {
       gfx::Box c = ws.ClientRectOnScreen(handle_);
       wm::WinId parent = ws.Parent(handle_);
@@ -114,7 +109,7 @@ Rect Window::GetRect(int kind) const {
         gfx::Pt o = ws.ScreenToClient(parent, {c.l, c.t});
         c = c.Offset(o.x - c.l, o.y - c.t);
       }
-      return ToRect(c);
+      return FromBox(c);
     }
   }
   return {};
@@ -168,7 +163,7 @@ intptr_t Window::HandleEvent(Event& ev) {
 }
 
 void Window::SetRect(const Rect& r) {
-  App::Get()->Wm().SetRect(handle_, gfx::Box::Xywh(r.x, r.y, r.w, r.h));
+  App::Get()->Wm().SetRect(handle_, ToBox(r));
 }
 
 void Window::PaintBackground(gfx::Dc&) {}

@@ -3,18 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-
-int16_t Clamp16(int v) {
-  return static_cast<int16_t>(std::clamp(v, int{INT16_MIN}, int{INT16_MAX}));
-}
-
-}  // namespace
-
-Rect MakeRect(int x, int y, int w, int h) {
-  return Rect{Clamp16(x), Clamp16(y), Clamp16(w), Clamp16(h)};
-}
-
 Rect Inflate(const Rect& r, int dx, int dy, int mode) {
   if (mode == kInflateSize) return MakeRect(r.x, r.y, r.w + dx, r.h + dy);
   return MakeRect(r.x - dx, r.y - dy, r.w + 2 * dx, r.h + 2 * dy);
@@ -104,8 +92,4 @@ Rect Align(const Rect& r, const Rect& to, int mode, int dx, int dy) {
       break;
   }
   return MakeRect(x, y, w, r.h);
-}
-
-Rect FromBox(const gfx::Box& b) {
-  return MakeRect(b.l, b.t, b.Width(), b.Height());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/rect.h"
-#include "platform/gfx/gfxtypes.h"
 
 // Geometry on the framework's 16-bit rectangles. Results that leave the 16-bit range are
 // clamped to it.
@@ -31,7 +30,6 @@ enum AlignMode : int {
   kAlignVertical = 0xF0,
 };
 
-Rect MakeRect(int x, int y, int w, int h);
 Rect Inflate(const Rect& r, int dx, int dy, int mode = kInflateBothSides);
 Rect Offset(const Rect& r, int dx, int dy);
 Rect MoveTo(const Rect& r, int x, int y);
@@ -44,8 +42,3 @@ Rect Union(const Rect& a, const Rect& b);
 Rect CentreIn(const Rect& r, const Rect& within);
 // r placed against to by the mode (AlignMode values added together), with offsets.
 Rect Align(const Rect& r, const Rect& to, int mode, int dx = 0, int dy = 0);
-
-inline gfx::Box ToBox(const Rect& r) {
-  return gfx::Box::Xywh(r.x, r.y, r.w, r.h);
-}
-Rect FromBox(const gfx::Box& b);

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "foundation/datetime.h"
 #include "framework/textids.h"
 #include "framework/texts.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/wbkgchooser.h"
-#include "engine/gamesession.h"
 #include "engine/render/background.h"
 #include "engine/windows/boxes.h"
 #include "engine/windows/wbox.h"

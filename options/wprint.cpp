@@ -6,8 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/wbkgchooser.h"
-#include "engine/gamesession.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"
 #include "framework/commands.h"

@@ -278,11 +278,9 @@ Status BridgeLoad(const char* file_name, std::unique_ptr<BmpMem>* bitmap) {
 
 bool BridgeDraw(BmpMem& bitmap, const Rect& source, gfx::Dc& target, const Rect& target_rect) {
   if (!bitmap.Ok() || source.IsEmpty() || target_rect.IsEmpty()) return false;
-  gfx::Box from = gfx::Box::Xywh(source.x, source.y, source.w, source.h)
-                      .Intersect({0, 0, bitmap.Width(), bitmap.Height()});
+  gfx::Box from = ToBox(source).Intersect({0, 0, bitmap.Width(), bitmap.Height()});
   if (from.Empty()) return false;
   gfx::Dc src(bitmap.Surface());
-  target.StretchBlt(gfx::Box::Xywh(target_rect.x, target_rect.y, target_rect.w, target_rect.h), src,
-                    from, 0xCC, gfx::StretchMode::kSmooth);
+  target.StretchBlt(ToBox(target_rect), src, from, 0xCC, gfx::StretchMode::kSmooth);
   return true;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "scores/encrbits.h"
 #include "scores/scoretext.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/sounds.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"

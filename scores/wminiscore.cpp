@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "framework/app.h"
 #include "framework/texts.h"
 #include "framework/tip.h"
@@ -239,8 +239,7 @@ intptr_t WMiniScore::HandleEvent(Event& ev) {
           const gfx::Box b = FieldBox(static_cast<Field>(f));
           if (m.x >= b.l && m.x < b.r) {
             const gfx::Pt o = ws.ClientToScreen(Handle(), {b.l, b.t});
-            const Rect r{static_cast<int16_t>(o.x), static_cast<int16_t>(o.y),
-                         static_cast<int16_t>(b.Width()), static_cast<int16_t>(b.Height())};
+            const Rect r = MakeRect(o.x, o.y, b.Width(), b.Height());
             SetTip(r, kTipTexts[f], tr::String(kTipTexts[f]).c_str(), this);
             break;
           }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 
 // The bundled sample puzzle, which the benchmarks play.
 extern const std::string kBenchSample;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/windows/multispuzs.h"
+#include "engine/board/multispuzs.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "cutting/cut.h"
 #include "cutting/piecesheets.h"
+#include "engine/board/boardwindow.h"
 #include "engine/board/masksource.h"
 #include "engine/board/piecelist.h"
+#include "engine/board/puzhooks.h"
 #include "engine/board/spuz.h"
-#include "engine/puzhooks.h"
-#include "engine/windows/boardwindow.h"
 #include "foundation/rect.h"
 #include "framework/eventhandler.h"
 #include "puzzle/puzzleitems.h"

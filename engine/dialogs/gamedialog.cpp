@@ -126,8 +126,7 @@ Rect GameDialog::ControlRectOnScreen(int id) const {
   Control* c = ControlById(id);
   if (!c) return Rect{};
   const gfx::Box b = App::Get()->Wm().WindowRectOnScreen(c->Handle());
-  return Rect{static_cast<int16_t>(b.l), static_cast<int16_t>(b.t), static_cast<int16_t>(b.Width()),
-              static_cast<int16_t>(b.Height())};
+  return FromBox(b);
 }
 
 bool GameDialog::IsChecked(int id) const {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "cutting/cut.h"
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/gamedialog.h"
-#include "engine/gamesession.h"
 #include "foundation/status.h"
 #include "puzzle/puzzlefile.h"
 

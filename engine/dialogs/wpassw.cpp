@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/wsaveas.h"
-#include "engine/gamesession.h"
 #include "framework/app.h"
 #include "framework/commands.h"
 #include "framework/control.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "framework/app.h"
 #include "framework/commands.h"
 #include "framework/control.h"

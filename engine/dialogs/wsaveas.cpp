@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/wpassw.h"
-#include "engine/gamesession.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"
 #include "framework/control.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/gamedialog.h"
-#include "engine/gamesession.h"
 #include "engine/making/wedpuz.h"
 #include "foundation/textfmt.h"
 #include "framework/app.h"

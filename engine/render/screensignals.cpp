@@ -5,7 +5,7 @@
 #include <cmath>
 #include <thread>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/render/sparkles.h"
 #include "framework/app.h"
 #include "graphics/rectgeom.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/gamesession.h"
-#include "engine/render/menupictures.h"
+#include "engine/board/gamesession.h"
+#include "engine/windows/menupictures.h"
 #include "framework/app.h"
 #include "framework/commands.h"
 #include "framework/event.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/windows/pinrest.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/dc.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/board/gamesession.h"
+#include "engine/board/multispuzs.h"
 #include "engine/board/scatter.h"
-#include "engine/gamesession.h"
-#include "engine/windows/multispuzs.h"
 #include "engine/windows/pinrest.h"
 #include "engine/windows/preview.h"
 #include "engine/windows/wbox.h"

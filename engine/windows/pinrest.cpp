@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/render/boardpaint.h"
 #include "framework/app.h"
 #include "framework/event.h"

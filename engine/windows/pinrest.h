@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/board/puz.h"
-#include "engine/puzhooks.h"
+#include "engine/board/puzhooks.h"
 #include "engine/render/pinflight.h"
 #include "foundation/rect.h"
 #include "platform/gfx/dc.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/windows/wpuz.h"
 #include "foundation/textfmt.h"
 #include "framework/app.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "framework/app.h"
 #include "graphics/rectgeom.h"
 #include "platform/gfx/brush.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/windows/boxes.h"
 #include "engine/windows/preview.h"
 #include "framework/app.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/gamesession.h"
-#include "engine/windows/multispuzs.h"
+#include "engine/board/gamesession.h"
+#include "engine/board/multispuzs.h"
 #include "framework/app.h"
 #include "framework/commands.h"
 #include "framework/help.h"

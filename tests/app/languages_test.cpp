@@ -17,10 +17,10 @@
 
 #include "app/gamewindow.h"
 #include "app/startup.h"
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/gamedialog.h"
 #include "engine/dialogs/wload.h"
 #include "engine/dialogs/wsaveas.h"
-#include "engine/gamesession.h"
 #include "engine/making/wdedpuz.h"
 #include "engine/making/wedpuz.h"
 #include "engine/render/background.h"

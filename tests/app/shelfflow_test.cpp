@@ -9,8 +9,8 @@
 
 #include "app/gamewindow.h"
 #include "app/startup.h"
+#include "engine/board/puzhooks.h"
 #include "engine/dialog_fixture.h"
-#include "engine/puzhooks.h"
 #include "engine/render/background.h"
 #include "foundation/file.h"
 #include "framework/commands.h"

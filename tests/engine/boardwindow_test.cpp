@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cutting/random.h"
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/render/sparkles.h"
 #include "engine/windows/wpuz.h"
 #include "framework/app.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "aids_fixture.h"
+#include "engine/board/multispuzs.h"
 #include "engine/windows/boxes.h"
-#include "engine/windows/multispuzs.h"
 #include "engine/windows/preview.h"
 #include "engine/windows/wbox.h"
 #include "foundation/inifile.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "cutting/random.h"
-#include "engine/windows/multispuzs.h"
+#include "engine/board/multispuzs.h"
 #include "framework/mainwindow.h"
 #include "framework/msgbox.h"
 #include "framework/texts.h"

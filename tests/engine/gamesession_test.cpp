@@ -1,4 +1,4 @@
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 
 #include <gtest/gtest.h>
 

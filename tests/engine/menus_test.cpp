@@ -7,8 +7,8 @@
 #include <string>
 
 #include "aids_fixture.h"
-#include "engine/render/menupictures.h"
 #include "engine/windows/actionbar.h"
+#include "engine/windows/menupictures.h"
 #include "engine/windows/playaids.h"
 #include "framework/commands.h"
 #include "framework/infoctl.h"

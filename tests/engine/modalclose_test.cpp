@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/wpassw.h"
 #include "engine/dialogs/wsaveas.h"
-#include "engine/gamesession.h"
 #include "foundation/file.h"
 #include "framework/mainwindow.h"
 

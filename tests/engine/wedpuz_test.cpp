@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/gamedialog.h"
-#include "engine/gamesession.h"
 #include "engine/making/wdedpuz.h"
 #include "engine/render/background.h"
 #include "foundation/file.h"

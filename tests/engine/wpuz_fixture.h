@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "engine/render/sparkles.h"
 #include "engine/windows/wpuz.h"
 #include "framework/app.h"

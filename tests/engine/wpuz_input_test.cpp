@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/windows/multispuzs.h"
+#include "engine/board/multispuzs.h"
 #include "framework/commands.h"
 #include "framework/popmenu.h"
 #include "support/english.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialog_fixture.h"
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "engine/board/gamesession.h"
 #include "engine/dialogs/wpassw.h"
-#include "engine/gamesession.h"
 #include "foundation/file.h"
 #include "framework/help.h"
 #include "framework/whelp.h"

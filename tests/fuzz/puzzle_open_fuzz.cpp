@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "foundation/errorbox.h"
 #include "fuzzfile.h"
 #include "graphics/bmpmem.h"

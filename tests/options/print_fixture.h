@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cutting/random.h"
+#include "engine/board/gamesession.h"
 #include "engine/board/moves.h"
 #include "engine/dialog_fixture.h"
-#include "engine/gamesession.h"
 #include "graphics/rectgeom.h"
 #include "options/wprint.h"
 #include "options/wprintprv.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "framework/app.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/gamesession.h"
+#include "engine/board/gamesession.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

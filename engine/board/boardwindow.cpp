@@ -1,4 +1,4 @@
-#include "engine/windows/boardwindow.h"
+#include "engine/board/boardwindow.h"
 
 #include "platform/wm/windowsystem.h"
 

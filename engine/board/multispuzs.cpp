@@ -1,4 +1,4 @@
-#include "engine/windows/multispuzs.h"
+#include "engine/board/multispuzs.h"
 
 #include <algorithm>
 #include <cstdlib>

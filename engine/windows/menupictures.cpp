@@ -1,12 +1,12 @@
-#include "engine/render/menupictures.h"
+#include "engine/windows/menupictures.h"
 
 #include <array>
 #include <mutex>
 
 #include "engine/board/moves.h"
+#include "engine/board/multispuzs.h"
 #include "engine/board/puz.h"
 #include "engine/windows/boxes.h"
-#include "engine/windows/multispuzs.h"
 #include "engine/windows/wpuz.h"
 #include "framework/commands.h"
 #include "framework/help.h"
