@@ -487,12 +487,7 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
   box_textures = items_in.box_textures;
   date_start = items_in.date_start;
   stats.ResetStats();
-  stats.join_points = saved.join_points;
-  stats.helps = saved.helps;
-  stats.help_join_points = saved.help_join_points;
-  stats.preview_join_points = saved.preview_join_points;
-  stats.edges_mode_used = saved.edges_mode_used;
-  stats.moves = saved.moves;
+  stats.SetCounters(saved.Counters());
   stats.stopped_time = saved.elapsed;
   stats.completion_date = items_in.date_end;
   puz.mouse_travel = items_in.mouse_travel >= 0 ? items_in.mouse_travel : 0;
@@ -515,15 +510,10 @@ SavedGame GameSession::Capture() const {
     g.custom_columns = columns;
   }
   g.cut_style = style;
-  g.join_points = stats.join_points;
+  g.SetCounters(stats.Counters());
   g.player = player;
   g.password = password;
   g.elapsed = stats.Elapsed();
-  g.helps = stats.helps;
-  g.help_join_points = stats.help_join_points;
-  g.preview_join_points = stats.preview_join_points;
-  g.edges_mode_used = stats.edges_mode_used;
-  g.moves = stats.moves;
   for (const auto& box : puz.boxes) {
     SavedBox b;
     b.open_x = box->open_rect.x, b.open_y = box->open_rect.y;
