@@ -147,7 +147,7 @@ void GameMainWindow::Opened() {
       return;
     }
     if (command != kCmdBackground) {
-      game_.puz.NotAvailable(command);
+      game_.commands.NotAvailable(command);
       return;
     }
     if (!RunBackgroundChooser(this, aids_->boxes.BackgroundOf(box))) return;

@@ -191,7 +191,7 @@ void SetDontAskNoRotation(bool dont_ask) {
 }
 
 GameSession::GameSession() {
-  puz.SetGame(this);
+  puz.SetCommands(&commands);
 }
 
 Status GameSession::AutoSaveGame(bool not_before_a_minute, bool automatic) {

@@ -1,4 +1,5 @@
-// The game object's command and key table.
+#include "engine/puzcommands.h"
+
 #include <cstring>
 #include <string>
 
@@ -69,73 +70,50 @@ constexpr int kCommandMainWindowTitle = 1001;
 
 }  // namespace
 
-intptr_t Puz::MenuArgument(int id) const {
+PuzCommands::PuzCommands(GameSession& game) : game_(game), puz_(game.puz) {}
+
+bool PuzCommands::IsA(const char* name, bool exact) const {
+  if (!std::strcmp(name, "PuzCommands")) return true;
+  return !exact && EventHandler::IsA(name, false);
+}
+
+intptr_t PuzCommands::MenuArgument(int id) const {
   switch (id) {
-    case kCmdEdgesOnly:
-      return !HasFlag(GS_EDGESONLY);
-    case kCmdPreviewPanel:
-      return board.preview_shown ? 1 : 0;  // non-zero hides the panel
-    case kCmdGuidePicture:
-      return game_ != nullptr && game_->stats.guide_shown ? 0 : 1;
+    case Puz::kCmdEdgesOnly:
+      return !puz_.HasFlag(GS_EDGESONLY);
+    case Puz::kCmdPreviewPanel:
+      return puz_.board.preview_shown ? 1 : 0;  // non-zero hides the panel
+    case Puz::kCmdGuidePicture:
+      return game_.stats.guide_shown ? 0 : 1;
     default:
       return 0;
   }
 }
 
-bool Puz::IsA(const char* name, bool exact) const {
-  if (!std::strcmp(name, "Puz")) return true;
-  return !exact && EventHandler::IsA(name, false);
-}
-
-bool Puz::BoardFree() const {
-  return picked == nullptr && (selection == nullptr || !selection->Dragging());
-}
-
-void Puz::EndSelection() {
-  selection.reset();
-}
-
-int Puz::Ask(const char* text, unsigned style) {
-  if (hooks.message_box) return hooks.message_box(text, style);
+int PuzCommands::Ask(const char* text, unsigned style) {
+  if (puz_.hooks.message_box) return puz_.hooks.message_box(text, style);
   return MessageBox(nullptr, text, MessageBoxTitle(), style);
 }
 
-void Puz::NotAvailable(int command) {
+void PuzCommands::NotAvailable(int command) {
   const VString text = tr::Format(kMsgNotAvailable, tr::PlainLabel(command).c_str());
   Ask(text.c_str(), kMbOk | kMbIconInformation);
 }
 
-void Puz::Hook(int id, intptr_t arg) {
-  auto it = hooks.commands.find(id);
-  if (it == hooks.commands.end() || !it->second) {
+void PuzCommands::Hook(int id, intptr_t arg) {
+  auto it = puz_.hooks.commands.find(id);
+  if (it == puz_.hooks.commands.end() || !it->second) {
     NotAvailable(id);
     return;
   }
   it->second(arg);
 }
 
-bool Puz::UnderCursor(int* window, Point* at) const {
-  App* app = App::Get();
-  if (app == nullptr) return false;
-  const gfx::Pt c = app->Wm().CursorPos();
-  auto inside = [&](const BoardWindow& w, int index) {
-    if (w.handle == wm::kNoWindow || !w.client.Contains(c.x, c.y)) return false;
-    *window = index;
-    *at = w.ToClient(c.x, c.y);
-    return true;
-  };
-  // Open boxes lie over the main board.
-  for (int i = 0; i < static_cast<int>(boxes.size()); i++) {
-    if (inside(boxes[i]->window, i)) return true;
-  }
-  return inside(board, kMainBoard);
-}
-
-intptr_t Puz::HandleEvent(Event& ev) {
+intptr_t PuzCommands::HandleEvent(Event& ev) {
   switch (ev.code) {
     case EV_HELP:
-      if (hooks.help) {
-        hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
+      if (puz_.hooks.help) {
+        puz_.hooks.help(puz_.selection != nullptr ? kHelpSelection : kHelpContents);
       } else {
         NotAvailable(119);
       }
@@ -145,7 +123,7 @@ intptr_t Puz::HandleEvent(Event& ev) {
       return ev.Handle();
     case EV_COMMAND: {
       auto& c = static_cast<CommandEvent&>(ev);
-      if (c.id == kCmdClose || c.id == kCmdExit) {
+      if (c.id == Puz::kCmdClose || c.id == Puz::kCmdExit) {
         // Ending may delete the game and this object with the main window: nothing of it is
         // touched afterwards.
         ev.Handle();
@@ -160,24 +138,25 @@ intptr_t Puz::HandleEvent(Event& ev) {
     case EV_KEY:
       if (Key(static_cast<KeyEvent&>(ev))) return ev.Handle();
       break;
-    case kEvDropHeld:
+    case Puz::kEvDropHeld:
       // A held piece is dropped where it lies before whatever announced itself.
-      if (picked != nullptr && game_ != nullptr) {
-        game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
+      if (puz_.picked != nullptr) {
+        game_.moves.DropPicked(puz_.picked->window, puz_.picked->board_cell.x,
+                               puz_.picked->board_cell.y);
         if (App* app = App::Get()) app->Wm().ReleaseCapture();
       }
       ev.result = 200;
       ev.flags |= EVF_RESULT;
       return ev.Handle();
-    case kEvAnswerSeven:
+    case Puz::kEvAnswerSeven:
       ev.result = 7;
       ev.flags |= EVF_RESULT;
       return ev.Handle();
-    case kEvSwallowed:
+    case Puz::kEvSwallowed:
       return ev.Handle();
-    case kEvGameClosing:
-      if (selection != nullptr) EndSelection();
-      if (hooks.game_closing) hooks.game_closing();
+    case Puz::kEvGameClosing:
+      if (puz_.selection != nullptr) puz_.EndSelection();
+      if (puz_.hooks.game_closing) puz_.hooks.game_closing();
       return ev.Handle();
     case EV_MENUGREYITEM: {
       // Grey items show their picture greyed; one without a picture the grey item picture.
@@ -201,9 +180,9 @@ intptr_t Puz::HandleEvent(Event& ev) {
   return EventHandler::HandleEvent(ev);
 }
 
-bool Puz::Command(int id, intptr_t arg) {
-  const bool has_puzzle = Count() > 0;
-  const bool free = BoardFree();
+bool PuzCommands::Command(int id, intptr_t arg) {
+  const bool has_puzzle = puz_.Count() > 0;
+  const bool free = puz_.BoardFree();
   App* app = App::Get();
   if (IsLanguageCommand(id)) {
     // Every open window takes the new language's texts; not while a piece is held.
@@ -211,179 +190,178 @@ bool Puz::Command(int id, intptr_t arg) {
     return true;
   }
   switch (id) {
-    case kCmdMinimise:
-    case kCmdMaximise:
+    case Puz::kCmdMinimise:
+    case Puz::kCmdMaximise:
       if (app != nullptr && app->MainWindow() != nullptr) {
         app->Wm().ShowWindow(app->MainWindow()->Handle(),
-                             id == kCmdMinimise ? wm::Show::kMinimise : wm::Show::kMaximise);
+                             id == Puz::kCmdMinimise ? wm::Show::kMinimise : wm::Show::kMaximise);
       }
       return true;
-    case kCmdSave:
-    case kCmdSaveAs:
+    case Puz::kCmdSave:
+    case Puz::kCmdSaveAs:
       if (free && has_puzzle) Hook(id, arg);
       return true;
-    case kCmdGameOptions:
-    case kCmdPrint:
-    case kCmdOptions:
-    case kCmdShelf:
+    case Puz::kCmdGameOptions:
+    case Puz::kCmdPrint:
+    case Puz::kCmdOptions:
+    case Puz::kCmdShelf:
       if (free) Hook(id, arg);
       return true;
-    case kCmdJoinHelp:
-      if (has_puzzle && picked == nullptr && game_ != nullptr) game_->helps.HelpJoin();
+    case Puz::kCmdJoinHelp:
+      if (has_puzzle && puz_.picked == nullptr) game_.helps.HelpJoin();
       return true;
-    case kCmdArrange: {
+    case Puz::kCmdArrange: {
       // Arranging moves loose pieces, so never under a held piece.
       if (!has_puzzle || !free) return true;
       const int flags = alt_arrange_ ? kReserveNoAssembly : 0;
-      ArrangeMainBoard(*this, true, flags, (alt_arrange_ ? 0 : kReserveCorner) + 1);
-      gs_flags |= GS_CHANGED;
+      ArrangeMainBoard(puz_, true, flags, (alt_arrange_ ? 0 : kReserveCorner) + 1);
+      puz_.gs_flags |= GS_CHANGED;
       return true;
     }
-    case kCmdPreviewWindow:
-      if (hooks.preview_window_shown && hooks.preview_window_shown()) {
-        if (hooks.hide_preview_window) hooks.hide_preview_window();
+    case Puz::kCmdPreviewWindow:
+      if (puz_.hooks.preview_window_shown && puz_.hooks.preview_window_shown()) {
+        if (puz_.hooks.hide_preview_window) puz_.hooks.hide_preview_window();
       } else if (free && has_puzzle) {
         Hook(id, arg);
       }
       return true;
-    case kCmdEdgesOnly:
+    case Puz::kCmdEdgesOnly:
       if (has_puzzle) SetEdgesOnly(arg != 0);
       return true;
-    case kCmdPreviewPanel:
-    case kCmdGuidePicture:
-    case kCmdGuideToggle:
-      if (game_ == nullptr || !game_->items.no_preview) Hook(id, arg);
+    case Puz::kCmdPreviewPanel:
+    case Puz::kCmdGuidePicture:
+    case Puz::kCmdGuideToggle:
+      if (!game_.items.no_preview) Hook(id, arg);
       return true;
     case MultiSPuzs::kCmdArrange:
     case MultiSPuzs::kCmdPin:
     case MultiSPuzs::kCmdUnpin:
-      if (selection == nullptr || selection->Dragging()) return true;
+      if (puz_.selection == nullptr || puz_.selection->Dragging()) return true;
       if (id == MultiSPuzs::kCmdArrange) {
-        selection->Arrange();
-      } else if (game_ != nullptr) {
-        selection->Pin(game_->moves, id == MultiSPuzs::kCmdPin);
+        puz_.selection->Arrange();
+      } else {
+        puz_.selection->Pin(game_.moves, id == MultiSPuzs::kCmdPin);
       }
       return true;
-    case kCmdMakePuzzle:
+    case Puz::kCmdMakePuzzle:
       if (!free) return true;
-      if (hooks.commands.count(id) == 0) {
+      if (puz_.hooks.commands.count(id) == 0) {
         NotAvailable(id);
         return true;
       }
-      if (hooks.check_save && !hooks.check_save()) return true;
+      if (puz_.hooks.check_save && !puz_.hooks.check_save()) return true;
       // Saved, or the player chose not to: making the puzzle asks no second time.
-      gs_flags &= ~GS_CHANGED;
+      puz_.gs_flags &= ~GS_CHANGED;
       Hook(id, arg);
       return true;
-    case kCmdPieceSize:
+    case Puz::kCmdPieceSize:
       if (has_puzzle) Hook(id, arg);
       return true;
-    case kCmdHideClock:
-      hooks.options |= kOptHideClock;
-      board.InvalidateAll();
-      if (hooks.commands.count(id)) hooks.commands[id](arg);
+    case Puz::kCmdHideClock:
+      puz_.hooks.options |= kOptHideClock;
+      puz_.board.InvalidateAll();
+      if (puz_.hooks.commands.count(id)) puz_.hooks.commands[id](arg);
       return true;
-    case kCmdRemoveActionBar:
+    case Puz::kCmdRemoveActionBar:
       if (Ask(tr::String(kMsgRemoveActionBar).c_str(), kMbYesNo | kMbIconQuestion) != kIdYes) {
         return true;
       }
-      hooks.options |= kOptNoActionBar;
-      if (hooks.commands.count(id)) hooks.commands[id](arg);
+      puz_.hooks.options |= kOptNoActionBar;
+      if (puz_.hooks.commands.count(id)) puz_.hooks.commands[id](arg);
       return true;
-    case kCmdRankingWindow:
-      if (free && game_ != nullptr && (game_->game_options & kGameCompetition)) Hook(id, arg);
+    case Puz::kCmdRankingWindow:
+      if (free && (game_.game_options & kGameCompetition)) Hook(id, arg);
       return true;
-    case kCmdCertificate:
-    case kCmdGiftCertificate:
+    case Puz::kCmdCertificate:
+    case Puz::kCmdGiftCertificate:
       if (has_puzzle && free) Hook(id, arg);
       return true;
     case help::kCmdHelp:
-      if (hooks.help) {
-        hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
+      if (puz_.hooks.help) {
+        puz_.hooks.help(puz_.selection != nullptr ? kHelpSelection : kHelpContents);
       } else {
         NotAvailable(id);
       }
       return true;
-    case kCmdHowToPlay:
-      if (hooks.help) {
-        hooks.help(kHelpHowToPlay);
+    case Puz::kCmdHowToPlay:
+      if (puz_.hooks.help) {
+        puz_.hooks.help(kHelpHowToPlay);
       } else {
         NotAvailable(id);
       }
       return true;
-    case kCmdAbout:
-    case kCmdHideCollapsedBoxes:
-    case kCmdShowCollapsedBoxes:
-    case kCmdScoreWindow:
-    case kCmdScoreWindowAtPlace:
-    case kCmdSpecialOptions:
-    case kCmdLastPuzzle:
-    case kCmdHomePage:
-    case kCmdGift:
-    case kCmdSounds:
-    case kCmdGiftRankings:
-    case kCmdBackground:
+    case Puz::kCmdAbout:
+    case Puz::kCmdHideCollapsedBoxes:
+    case Puz::kCmdShowCollapsedBoxes:
+    case Puz::kCmdScoreWindow:
+    case Puz::kCmdScoreWindowAtPlace:
+    case Puz::kCmdSpecialOptions:
+    case Puz::kCmdLastPuzzle:
+    case Puz::kCmdHomePage:
+    case Puz::kCmdGift:
+    case Puz::kCmdSounds:
+    case Puz::kCmdGiftRankings:
+    case Puz::kCmdBackground:
       Hook(id, arg);
       return true;
   }
   return false;
 }
 
-void Puz::CloseGame(int id) {
+void PuzCommands::CloseGame(int id) {
   (void)id;
-  if (picked != nullptr && game_ != nullptr) {
-    game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
+  if (puz_.picked != nullptr) {
+    game_.moves.DropPicked(puz_.picked->window, puz_.picked->board_cell.x,
+                           puz_.picked->board_cell.y);
   }
-  EndSelection();
-  if (hooks.check_save && !hooks.check_save()) return;
-  auto it = hooks.commands.find(kCmdClose);
-  if (it != hooks.commands.end() && it->second) it->second(0);  // boxes hidden, closing effect
+  puz_.EndSelection();
+  if (puz_.hooks.check_save && !puz_.hooks.check_save()) return;
+  auto it = puz_.hooks.commands.find(Puz::kCmdClose);
+  if (it != puz_.hooks.commands.end() && it->second) it->second(0);  // boxes hidden, closing effect
   App* app = App::Get();
   if (app != nullptr && app->MainWindow() != nullptr) app->MainWindow()->Destroy(0);
   // The game may be gone now.
 }
 
-void Puz::SetEdgesOnly(bool on) {
-  if (on == HasFlag(GS_EDGESONLY)) return;
-  EndSelection();
+void PuzCommands::SetEdgesOnly(bool on) {
+  if (on == puz_.HasFlag(GS_EDGESONLY)) return;
+  puz_.EndSelection();
   if (on) {
     // The mode's use costs points for the rest of the game: the saved game keeps it.
-    gs_flags |= GS_EDGESONLY | GS_CHANGED;
-    if (game_ != nullptr) {
-      game_->stats.edges_mode_used = 1;
-      game_->stats.Recompute();
-    }
+    puz_.gs_flags |= GS_EDGESONLY | GS_CHANGED;
+    game_.stats.edges_mode_used = 1;
+    game_.stats.Recompute();
   } else {
-    gs_flags &= ~GS_EDGESONLY;
+    puz_.gs_flags &= ~GS_EDGESONLY;
   }
-  for (const SPuz& p : pieces) {
-    if (!p.IsEdgePiece()) InvalidatePiece(p);
+  for (const SPuz& p : puz_.pieces) {
+    if (!p.IsEdgePiece()) puz_.InvalidatePiece(p);
   }
-  if (!HasFlag(GS_NOUPDATE)) {
-    board.Update();
-    for (auto& b : boxes) b->window.Update();
+  if (!puz_.HasFlag(GS_NOUPDATE)) {
+    puz_.board.Update();
+    for (auto& b : puz_.boxes) b->window.Update();
   }
 }
 
-void Puz::Zoom(double factor) {
-  if (game_ == nullptr || Count() == 0 || !BoardFree()) return;
-  game_->moves.Signals().Sound("zoom");
-  EndSelection();
-  const Status st = game_->ResizePieces(game_->resize_factor * factor, false);
+void PuzCommands::Zoom(double factor) {
+  if (puz_.Count() == 0 || !puz_.BoardFree()) return;
+  game_.moves.Signals().Sound("zoom");
+  puz_.EndSelection();
+  const Status st = game_.ResizePieces(game_.resize_factor * factor, false);
   if (st.Failed()) st.Show();
-  board.InvalidateAll();
-  for (auto& b : boxes) b->window.InvalidateAll();
+  puz_.board.InvalidateAll();
+  for (auto& b : puz_.boxes) b->window.InvalidateAll();
 }
 
-void Puz::PopMenuUnderCursor() {
+void PuzCommands::PopMenuUnderCursor() {
   int window = kMainBoard;
   Point at;
-  if (!UnderCursor(&window, &at)) return;
-  auto* w = dynamic_cast<WSPuz*>(::Window::FromHandle(Window(window).handle));
+  if (!puz_.UnderCursor(&window, &at)) return;
+  auto* w = dynamic_cast<WSPuz*>(::Window::FromHandle(puz_.Window(window).handle));
   if (w != nullptr) w->PopMenuAt(at.x, at.y, true);
 }
 
-bool Puz::BoxKey(KeyEvent& k, bool has_piece) {
+bool PuzCommands::BoxKey(KeyEvent& k, bool has_piece) {
   const unsigned mods = k.key_flags & (KF_CTRL | KF_SHIFT | KF_ALT);
   if (k.kind != KEY_DOWN || mods != 0 || (k.key_flags & KF_REPEAT)) return false;
   int box = -2;
@@ -393,16 +371,16 @@ bool Puz::BoxKey(KeyEvent& k, bool has_piece) {
   if (v == 'Q' || v == wm::kKeyEnter || v == wm::kKeyClear) box = PuzHooks::kAllBoxes;
   if (box == -2) return false;
   if (has_piece) {
-    if (hooks.put_picked_in_box) hooks.put_picked_in_box(box);
-  } else if (hooks.toggle_box) {
-    hooks.toggle_box(box);
+    if (puz_.hooks.put_picked_in_box) puz_.hooks.put_picked_in_box(box);
+  } else if (puz_.hooks.toggle_box) {
+    puz_.hooks.toggle_box(box);
   } else {
     NotAvailable(1121);
   }
   return true;
 }
 
-bool Puz::Key(KeyEvent& k) {
+bool PuzCommands::Key(KeyEvent& k) {
   const unsigned flags = k.key_flags & (KF_CTRL | KF_SHIFT | KF_ALT | KF_REPEAT);
   const unsigned mods = flags & (KF_CTRL | KF_SHIFT | KF_ALT);
   const int key = k.kind == KEY_CHAR ? k.ch : k.vkey;
@@ -410,28 +388,28 @@ bool Puz::Key(KeyEvent& k) {
   const bool down = k.kind == KEY_DOWN;
 
   // A shown loupe takes its own keys (size, magnification, closing) before the table.
-  if (hooks.loupe_keys && hooks.loupe_keys(k)) return true;
-  if (down && hooks.loupe_key != 0 && k.vkey == hooks.loupe_key &&
-      (mods == hooks.loupe_mods || mods == 0)) {
-    if (hooks.loupe_shown && hooks.loupe_shown()) {
-      if (hooks.hide_loupe) hooks.hide_loupe();
-    } else if (hooks.show_loupe && !(hooks.options & kOptNoLoupe) && Count() > 0) {
+  if (puz_.hooks.loupe_keys && puz_.hooks.loupe_keys(k)) return true;
+  if (down && puz_.hooks.loupe_key != 0 && k.vkey == puz_.hooks.loupe_key &&
+      (mods == puz_.hooks.loupe_mods || mods == 0)) {
+    if (puz_.hooks.loupe_shown && puz_.hooks.loupe_shown()) {
+      if (puz_.hooks.hide_loupe) puz_.hooks.hide_loupe();
+    } else if (puz_.hooks.show_loupe && !(puz_.hooks.options & kOptNoLoupe) && puz_.Count() > 0) {
       const gfx::Pt c = App::Get()->Wm().CursorPos();
-      hooks.show_loupe(Point{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)});
+      puz_.hooks.show_loupe(Point{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)});
     }
     return true;
   }
-  if (down && hooks.preview_window_shown && hooks.preview_window_shown() &&
-      hooks.hide_preview_window) {
-    hooks.hide_preview_window();
+  if (down && puz_.hooks.preview_window_shown && puz_.hooks.preview_window_shown() &&
+      puz_.hooks.hide_preview_window) {
+    puz_.hooks.hide_preview_window();
     // The preview's own keys have toggled it off: they do not show it again.
     if (mods == 0 && (k.vkey == wm::kKeySpace || k.vkey == wm::kKeyPad0)) return true;
   }
 
   // A rubber-band selection takes its own keys first.
-  if (selection != nullptr && down && !selection->Dragging()) {
+  if (puz_.selection != nullptr && down && !puz_.selection->Dragging()) {
     if (k.vkey == wm::kKeyEscape && mods == 0) {
-      EndSelection();
+      puz_.EndSelection();
       return true;
     }
     if (k.vkey == wm::kKeyApps || (k.vkey == wm::kKeyF10 && (mods == 0 || mods == KF_ALT))) {
@@ -452,7 +430,7 @@ bool Puz::Key(KeyEvent& k) {
     return true;
   }
 
-  const bool has_piece = picked != nullptr;
+  const bool has_piece = puz_.picked != nullptr;
   switch (code) {
     case Down('T', kCtrl):
       if (App* app = App::Get(); app != nullptr && app->MainWindow() != nullptr) {
@@ -460,11 +438,11 @@ bool Puz::Key(KeyEvent& k) {
       }
       return true;
     case Down('E', kCtrl):
-      if (game_ != nullptr && game_->items.no_help) return true;
-      HandleCommandKey(kCmdEdgesOnly, HasFlag(GS_EDGESONLY) ? 0 : 1);
+      if (game_.items.no_help) return true;
+      HandleCommandKey(Puz::kCmdEdgesOnly, puz_.HasFlag(GS_EDGESONLY) ? 0 : 1);
       return true;
     case Up(wm::kKeyF1 + 4):  // F5 acts when released
-      if (game_ != nullptr && game_->items.no_help) return true;
+      if (game_.items.no_help) return true;
       HandleCommandKey(1102, 0);
       return true;
     case Down(wm::kKeyF1 + 4):
@@ -496,8 +474,8 @@ bool Puz::Key(KeyEvent& k) {
   if (plain_down && (k.vkey == wm::kKeyUp || k.vkey == 'Z')) {
     int window;
     Point at;
-    if (!has_piece && game_ != nullptr && UnderCursor(&window, &at)) {
-      game_->moves.LiftHidden(HitTest(window, at.x, at.y));
+    if (!has_piece && puz_.UnderCursor(&window, &at)) {
+      game_.moves.LiftHidden(puz_.HitTest(window, at.x, at.y));
     }
     return true;
   }
@@ -506,8 +484,8 @@ bool Puz::Key(KeyEvent& k) {
       // The keys stand for the middle and right buttons pressed at the cursor.
       int window;
       Point at;
-      if (!UnderCursor(&window, &at)) return true;
-      ::Window* w = ::Window::FromHandle(Window(window).handle);
+      if (!puz_.UnderCursor(&window, &at)) return true;
+      ::Window* w = ::Window::FromHandle(puz_.Window(window).handle);
       if (w == nullptr) return true;
       App* app = App::Get();
       const gfx::Pt c = app->Wm().CursorPos();
@@ -520,63 +498,63 @@ bool Puz::Key(KeyEvent& k) {
       press.time = app->Ticks();
       press.window = w;
       app->Send(press, w);
-    } else if (hooks.choose_box) {
-      hooks.choose_box(k.vkey == wm::kKeyLeft ? -1 : 1);
+    } else if (puz_.hooks.choose_box) {
+      puz_.hooks.choose_box(k.vkey == wm::kKeyLeft ? -1 : 1);
     }
     return true;
   }
   if (plain_down && (k.vkey == wm::kKeyPageUp || k.vkey == wm::kKeyPageDown)) {
-    if (hooks.choose_box) hooks.choose_box(k.vkey == wm::kKeyPageUp ? -1 : 1);
+    if (puz_.hooks.choose_box) puz_.hooks.choose_box(k.vkey == wm::kKeyPageUp ? -1 : 1);
     return true;
   }
   if (plain_down &&
       (k.vkey == wm::kKeyTab || k.vkey == wm::kKeyEscape || k.vkey == wm::kKeyPadAdd)) {
-    return hooks.front_box_key && hooks.front_box_key(k);
+    return puz_.hooks.front_box_key && puz_.hooks.front_box_key(k);
   }
   return BoxKey(k, has_piece);
 }
 
-void Puz::HandleCommandKey(int id, intptr_t arg) {
+void PuzCommands::HandleCommandKey(int id, intptr_t arg) {
   if (Command(id, arg)) {
     last_command_ = id;
     last_arg_ = arg;
   }
 }
 
-VString Puz::ShortcutText(int command) {
+VString PuzCommands::ShortcutText(int command) {
   const VString ctrl = tr::String(kHintCtrl);
   switch (command) {
-    case kCmdJoinHelp:
+    case Puz::kCmdJoinHelp:
       return VString("F5");
-    case kCmdArrange:
+    case Puz::kCmdArrange:
       return VString::Concat(ctrl, "R");
-    case kCmdPreviewWindow:
+    case Puz::kCmdPreviewWindow:
       return tr::String(kHintSpace);
-    case kCmdEdgesOnly:
+    case Puz::kCmdEdgesOnly:
       return VString::Concat(ctrl, "E");
-    case kCmdSave:
+    case Puz::kCmdSave:
       return VString::Concat(ctrl, "S");
-    case kCmdSaveAs:
+    case Puz::kCmdSaveAs:
       return VString::Concat(ctrl, "A");
-    case kCmdShelf:
+    case Puz::kCmdShelf:
       return VString::Concat(ctrl, "O");
-    case kCmdOptions:
+    case Puz::kCmdOptions:
       return VString("F2");
-    case kCmdGameOptions:
+    case Puz::kCmdGameOptions:
       return VString("F3");
-    case kCmdRankingWindow:
+    case Puz::kCmdRankingWindow:
       return VString("F4");
-    case kCmdMakePuzzle:
+    case Puz::kCmdMakePuzzle:
       return VString::Concat(ctrl, "C");
-    case kCmdPieceSize:
+    case Puz::kCmdPieceSize:
       return VString::Concat(ctrl, "I");
-    case kCmdPrint:
+    case Puz::kCmdPrint:
       return VString::Concat(ctrl, "P");
-    case kCmdBackground:
+    case Puz::kCmdBackground:
       return VString::Concat(ctrl, "B");
-    case kCmdMinimise:
+    case Puz::kCmdMinimise:
       return VString::Concat(ctrl, "M");
-    case kCmdSpecialOptions:
+    case Puz::kCmdSpecialOptions:
       return VString::Concat(ctrl, "F12");
     case help::kCmdHelp:
       return VString("F1");
@@ -585,21 +563,21 @@ VString Puz::ShortcutText(int command) {
   }
 }
 
-void Puz::FillPopMenu(XPopMenu& menu, int kind) {
+void PuzCommands::FillPopMenu(XPopMenu& menu, int kind) {
   // The items' pictures and shortcut texts come from the game object (EV_CTLINFO).
   auto item = [&](int id) { return &menu.AddItem(id); };
-  if (kind == kMenuClock) {
-    item(kCmdHideClock);
+  if (kind == Puz::kMenuClock) {
+    item(Puz::kCmdHideClock);
     menu.AddItem(0);
     menu.AddItem(help::kCmdHelp);
     return;
   }
-  const bool has_puzzle = Count() > 0;
-  const bool no_help = game_ != nullptr && game_->items.no_help;
-  const bool no_preview = game_ != nullptr && game_->items.no_preview;
-  item(kCmdJoinHelp)->enabled = has_puzzle && !no_help;
-  item(kCmdArrange)->enabled = has_puzzle;
-  item(kCmdPreviewWindow)->enabled = has_puzzle;
+  const bool has_puzzle = puz_.Count() > 0;
+  const bool no_help = game_.items.no_help;
+  const bool no_preview = game_.items.no_preview;
+  item(Puz::kCmdJoinHelp)->enabled = has_puzzle && !no_help;
+  item(Puz::kCmdArrange)->enabled = has_puzzle;
+  item(Puz::kCmdPreviewWindow)->enabled = has_puzzle;
   // Items that switch something on or off carry a mark while it is on; choosing one switches
   // it the other way (MenuArgument).
   auto mark = [](XPopMenu::Item* it, int label, bool on) {
@@ -608,39 +586,39 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
     it->text = VString::Concat("\x95 ", tr::PlainLabel(label));
     it->hint = ShortcutText(label);
   };
-  XPopMenu::Item* edges = item(kCmdEdgesOnly);
+  XPopMenu::Item* edges = item(Puz::kCmdEdgesOnly);
   edges->enabled = has_puzzle && !no_help;
-  mark(edges, kCmdEdgesOnly, HasFlag(GS_EDGESONLY));
-  XPopMenu::Item* panel = item(kCmdPreviewPanel);
+  mark(edges, Puz::kCmdEdgesOnly, puz_.HasFlag(GS_EDGESONLY));
+  XPopMenu::Item* panel = item(Puz::kCmdPreviewPanel);
   panel->enabled = !no_preview && has_puzzle;
-  mark(panel, kCmdPreviewPanel, board.preview_shown);
-  XPopMenu::Item* guide = item(kCmdGuidePicture);
+  mark(panel, Puz::kCmdPreviewPanel, puz_.board.preview_shown);
+  XPopMenu::Item* guide = item(Puz::kCmdGuidePicture);
   guide->enabled = !no_preview && has_puzzle;
-  mark(guide, kCmdGuidePicture, game_ != nullptr && game_->stats.guide_shown);
+  mark(guide, Puz::kCmdGuidePicture, game_.stats.guide_shown);
   // Hidden tabs cannot be pressed: the board's menu brings them back.
   XPopMenu::Item* tabs =
-      item(collapsed_boxes_hidden ? kCmdShowCollapsedBoxes : kCmdHideCollapsedBoxes);
+      item(puz_.collapsed_boxes_hidden ? Puz::kCmdShowCollapsedBoxes : Puz::kCmdHideCollapsedBoxes);
   tabs->enabled = has_puzzle;
-  mark(tabs, kCmdHideCollapsedBoxes, collapsed_boxes_hidden);
+  mark(tabs, Puz::kCmdHideCollapsedBoxes, puz_.collapsed_boxes_hidden);
   menu.AddItem(0);
-  item(kCmdSave)->enabled = has_puzzle;
-  item(kCmdSaveAs)->enabled = has_puzzle;
-  item(kCmdShelf);
+  item(Puz::kCmdSave)->enabled = has_puzzle;
+  item(Puz::kCmdSaveAs)->enabled = has_puzzle;
+  item(Puz::kCmdShelf);
   menu.AddItem(0);
-  item(kCmdScoreWindow)->enabled = has_puzzle;
-  const bool competition = game_ != nullptr && (game_->game_options & kGameCompetition);
-  item(kCmdRankingWindow)->enabled = has_puzzle && competition;
-  item(kCmdCertificate)->enabled = has_puzzle;
-  if (game_ != nullptr && hooks.gift_puzzle && hooks.gift_puzzle()) {
-    item(kCmdGiftCertificate)->enabled = has_puzzle;
+  item(Puz::kCmdScoreWindow)->enabled = has_puzzle;
+  const bool competition = (game_.game_options & kGameCompetition);
+  item(Puz::kCmdRankingWindow)->enabled = has_puzzle && competition;
+  item(Puz::kCmdCertificate)->enabled = has_puzzle;
+  if (puz_.hooks.gift_puzzle && puz_.hooks.gift_puzzle()) {
+    item(Puz::kCmdGiftCertificate)->enabled = has_puzzle;
   }
-  if (hooks.has_gift_rankings && hooks.has_gift_rankings()) item(kCmdGiftRankings);
-  item(kCmdOptions);
+  if (puz_.hooks.has_gift_rankings && puz_.hooks.has_gift_rankings()) item(Puz::kCmdGiftRankings);
+  item(Puz::kCmdOptions);
   if (std::unique_ptr<XPopMenu> languages = LanguageMenu(menu.Owner()))
     menu.AddItem(kCmdLanguageMenu, true, std::move(languages));
   menu.AddItem(0);
   item(help::kCmdHelp);
-  item(kCmdHowToPlay);
-  item(kCmdHomePage);
-  item(kCmdAbout);
+  item(Puz::kCmdHowToPlay);
+  item(Puz::kCmdHomePage);
+  item(Puz::kCmdAbout);
 }

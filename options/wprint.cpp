@@ -435,7 +435,7 @@ bool WPrint::OnCommand(int id) {
       if (game_.puz.hooks.help) {
         game_.puz.hooks.help(kHelpPrint);
       } else {
-        game_.puz.NotAvailable(kIdPrintHelp);
+        game_.commands.NotAvailable(kIdPrintHelp);
       }
       return true;
     case kPrint:
@@ -468,7 +468,7 @@ bool WPrint::Print() {
   // no preview can start meanwhile.
   if (preview_) preview_->Stop();
   if (!semaphore_.Wait(kPrintWaitMs)) {
-    game_.puz.Ask(tr::String(kMsgPrintBusy).c_str(), kMbOk | kMbIconExclamation);
+    game_.commands.Ask(tr::String(kMsgPrintBusy).c_str(), kMbOk | kMbIconExclamation);
     return false;
   }
   struct Release {

@@ -84,7 +84,7 @@ std::string ScoreDesk::GiftFolder() const {
 
 int ScoreDesk::Say(int text, const std::string& arg, unsigned style) const {
   const VString message = tr::Format(text, arg.c_str());
-  return game_.puz.Ask(message.c_str(), style);
+  return game_.commands.Ask(message.c_str(), style);
 }
 
 void ScoreDesk::Install() {

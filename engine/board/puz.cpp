@@ -1,8 +1,10 @@
 #include "engine/board/puz.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/windows/multispuzs.h"
+#include "framework/app.h"
 
 namespace {
 
@@ -432,4 +434,43 @@ void Puz::InvalidatePiece(const SPuz& piece) {
     for (const Rect& s : strips) win.Invalidate(s);
     win.Invalidate(ButtonArea());
   }
+}
+
+bool Puz::IsA(const char* name, bool exact) const {
+  if (!std::strcmp(name, "Puz")) return true;
+  return !exact && EventHandler::IsA(name, false);
+}
+
+bool Puz::BoardFree() const {
+  return picked == nullptr && (selection == nullptr || !selection->Dragging());
+}
+
+void Puz::EndSelection() {
+  selection.reset();
+}
+
+bool Puz::UnderCursor(int* window, Point* at) const {
+  App* app = App::Get();
+  if (app == nullptr) return false;
+  const gfx::Pt c = app->Wm().CursorPos();
+  auto inside = [&](const BoardWindow& w, int index) {
+    if (w.handle == wm::kNoWindow || !w.client.Contains(c.x, c.y)) return false;
+    *window = index;
+    *at = w.ToClient(c.x, c.y);
+    return true;
+  };
+  // Open boxes lie over the main board.
+  for (int i = 0; i < static_cast<int>(boxes.size()); i++) {
+    if (inside(boxes[i]->window, i)) return true;
+  }
+  return inside(board, kMainBoard);
+}
+
+intptr_t Puz::HandleEvent(Event& ev) {
+  if (commands_ != nullptr) return commands_->HandleEvent(ev);
+  return EventHandler::HandleEvent(ev);
+}
+
+void Puz::FillPopMenu(XPopMenu& menu, int kind) {
+  if (commands_ != nullptr) commands_->FillPopMenu(menu, kind);
 }

@@ -33,14 +33,13 @@ static_assert(GS_MAKING == 0x4000 && GS_LEVELITEMS == 0x8000);
 constexpr int kMainBoard = -1;
 constexpr int kBoxCount = 6;
 
-class GameSession;
 class MultiSPuzs;
 class XPopMenu;
 
 // The game object's board: the piece table, the edge table, the stacking order, the windows the
 // pieces lie in, the picked piece and the dragged group, and the game-state flags, with the
-// queries every engine operation builds on. As an event handler it is the game's command and
-// key table (puzcommands.cpp), working on the game that owns it.
+// queries every engine operation builds on. Events sent to it go on to the game's command and key
+// table (PuzCommands, engine/puzcommands.h), which works on this board.
 class Puz : public EventHandler {
  public:
   Puz();
@@ -145,7 +144,9 @@ class Puz : public EventHandler {
 
   bool HasFlag(uint32_t flag) const { return (gs_flags & flag) != 0; }
 
-  // --- The command and key table (puzcommands.cpp)
+  // --- Events go on to the game's command table, once it is set (none: the board answers
+  // nothing of its own).
+  void SetCommands(EventHandler* commands) { commands_ = commands; }
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
   // Commands of the board's menu that switch an aid on or off.
@@ -193,33 +194,22 @@ class Puz : public EventHandler {
   static constexpr int kCmdGiftRankings = 5020;
   static constexpr int kCmdCertificate = 13450;
   static constexpr int kCmdGiftCertificate = 13451;
-  // The argument a menu item sends with its command: the switches go the other way from how
-  // they are now.
-  intptr_t MenuArgument(int id) const;
   // Collapsed boxes are hidden (command 1006) until command 1007 shows them again.
   bool collapsed_boxes_hidden = false;
-  // The board's pop-up menu; kind kMenuClock for a press on the clock.
+  // The board's pop-up menu (filled by the command table); kind kMenuClock for a press on the
+  // clock.
   static constexpr int kMenuBoard = 0;
   static constexpr int kMenuClock = 1;
   void FillPopMenu(XPopMenu& menu, int kind) override;
-  // The shortcut text shown beside a command in the game's menus, empty for none.
-  static VString ShortcutText(int command);
   // Sent to the game object when the game it holds is about to go (another is opened, the
   // board is emptied, the program ends): held pieces, the selection and the aids let go.
   static constexpr uint16_t kEvGameClosing = 42;
-  // The game this board belongs to; commands need it.
-  void SetGame(GameSession* game) { game_ = game; }
-  GameSession* Game() const { return game_; }
   // Neither a piece is held nor a rubber-band selection dragged.
   bool BoardFree() const;
   // Ends the rubber-band selection (clearing every piece's selection mark).
   void EndSelection();
   // The board window and window point under the mouse cursor; false when it is over none.
   bool UnderCursor(int* window, Point* at) const;
-  // Shows a message box through the hooks (or the framework's).
-  int Ask(const char* text, unsigned style);
-  // Answers that the feature of a command is not available yet.
-  void NotAvailable(int command);
 
   PuzHooks hooks;
   std::unique_ptr<MultiSPuzs> selection;  // the rubber-band selection, one at a time
@@ -274,19 +264,5 @@ class Puz : public EventHandler {
   std::vector<uint8_t> visited_;  // one flag per piece, for the walks over groups
   int move_depth_ = 0;
 
-  // Commands and keys.
-  bool Command(int id, intptr_t arg);
-  bool Key(KeyEvent& key);
-  bool BoxKey(KeyEvent& key, bool has_piece);
-  void HandleCommandKey(int id, intptr_t arg);
-  void Hook(int id, intptr_t arg);
-  void Zoom(double factor);
-  void SetEdgesOnly(bool on);
-  void CloseGame(int id);
-  void PopMenuUnderCursor();
-  friend class WSPuz;
-  GameSession* game_ = nullptr;
-  int last_command_ = 0;  // what F8 sends again
-  intptr_t last_arg_ = 0;
-  bool alt_arrange_ = false;  // command 1103 came with Alt held
+  EventHandler* commands_ = nullptr;  // the game's command table
 };

@@ -584,9 +584,10 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   SPuz* piece = pieces ? puz.HitTest(index_, x, y) : nullptr;
   if (piece == nullptr) {
     if (index_ != kMainBoard) return;
-    MenuOwner owner(&puz, [&puz](int id) {
+    PuzCommands& commands = game_.commands;
+    MenuOwner owner(&puz, [&puz, &commands](int id) {
       // The switches of the menu go over to their other state.
-      App::Get()->SendCommand(&puz, id, puz.MenuArgument(id));
+      App::Get()->SendCommand(&puz, id, commands.MenuArgument(id));
     });
     XPopMenu menu(&owner);
     const Rect clock = puz.hooks.clock_area ? puz.hooks.clock_area() : Rect{};
