@@ -315,9 +315,9 @@ void GameMainWindow::Idle() {
   const bool quiet = puz.picked == nullptr && ws.ModalWindow() == wm::kNoWindow;
   const int32_t now = static_cast<int32_t>(game_.stats.Now());
   // A finished border offers, after a while, to play with all the pieces.
-  if (puz.HasFlag(GS_EDGESONLY) && puz.border_tick >= 0 && quiet && !aids_->loupe.Shown() &&
-      now - puz.border_tick > 15000) {
-    puz.border_tick = -1;
+  if (puz.HasFlag(GS_EDGESONLY) && puz.BorderTick() >= 0 && quiet && !aids_->loupe.Shown() &&
+      now - puz.BorderTick() > 15000) {
+    puz.SetBorderTick(-1);
     if (MessageBox(this, tr::String(577).c_str(), "Quorvandil", kMbYesNo | kMbIconQuestion) ==
         kIdYes) {
       CommandEvent c(1117, 0);
@@ -331,7 +331,7 @@ void GameMainWindow::Idle() {
     App::Get()->PostCommand(this, kCmdRunShelf, kShelfIfEmpty);
   }
   // Half a second after the last join, the sender's closing message, once per game.
-  if (puz.solve_tick >= 0 && quiet && now - puz.solve_tick >= 500 &&
+  if (puz.SolveTick() >= 0 && quiet && now - puz.SolveTick() >= 500 &&
       !puz.HasFlag(GS_CLOSINGSHOWN)) {
     puz.gs_flags |= GS_CLOSINGSHOWN;
     const VString text = SenderMessage(game_.header.message, true);

@@ -117,7 +117,7 @@ void BM_DragStep(benchmark::State& state) {
     ws.UpdateAll();
     ws.Flush();
   }
-  state.counters["group"] = puz.drag_group ? puz.drag_group->Count() : 1;
+  state.counters["group"] = puz.DragGroup() ? puz.DragGroup()->Count() : 1;
   game->moves.DropPicked(kMainBoard, x0, y0);
   game->moves.SetSignals(nullptr);
   puz.board.handle = wm::kNoWindow;

@@ -407,8 +407,8 @@ Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
   puz.gs_flags |= GS_NOUPDATE;
   puz.PlaceInSheets(*sheets);
   moves.SetSheets(sheets.get());
-  puz.assembly_area = MakeRect(std::max(0, (client_width - w) / 2 - 2),
-                               std::max(0, (client_height - h) / 2 - 2), w + 4, h + 4);
+  puz.SetAssemblyArea(MakeRect(std::max(0, (client_width - w) / 2 - 2),
+                               std::max(0, (client_height - h) / 2 - 2), w + 4, h + 4));
   puz.CreateBoxes();
   helps.no_help = items.no_help;
 
@@ -433,7 +433,7 @@ void GameSession::StartGameStats() {
   shape.columns = columns;
   for (const SPuz& p : puz.pieces) shape.edge_pieces += p.IsEdgePiece();
   shape.style = style;
-  shape.no_rotable = puz.no_rotable;
+  shape.no_rotable = puz.NoRotable();
   shape.solved = moves.IsSolved(true);
   stats.StartStats(shape);
   stats.PauseClock();  // until the board first has the keyboard focus
@@ -490,10 +490,9 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
   stats.SetCounters(saved.Counters());
   stats.stopped_time = saved.elapsed;
   stats.completion_date = items_in.date_end;
-  puz.mouse_travel = items_in.mouse_travel >= 0 ? items_in.mouse_travel : 0;
+  puz.SetMouseTravel(items_in.mouse_travel >= 0 ? items_in.mouse_travel : 0);
   if (items_in.has_assembly) {
-    puz.assembly_area.x = static_cast<int16_t>(items_in.assembly_x);
-    puz.assembly_area.y = static_cast<int16_t>(items_in.assembly_y);
+    puz.MoveAssemblyArea(items_in.assembly_x, items_in.assembly_y);
   }
   has_preview_place = items_in.has_preview_pos;
   preview_place =
@@ -545,19 +544,19 @@ SavedGame GameSession::Capture() const {
   }
   snprintf(buf, sizeof buf, "[0x%X", frame_colour & 0xFFFFFFu);
   own.Append(buf);
-  if (puz.no_rotable) own.Append("/NoRotable");
+  if (puz.NoRotable()) own.Append("/NoRotable");
   SavedItems s;
   s.options = game_options;
-  s.maker_version = puz.maker_version;
+  s.maker_version = puz.MakerVersion();
   s.puzzle_version = header.format_version;
   s.window_w = client_width;
   s.window_h = client_height;
   s.fit_factor = fit_factor;
   s.resize_factor = resize_factor;
-  s.mouse_travel = puz.mouse_travel;
+  s.mouse_travel = puz.MouseTravel();
   s.has_assembly = true;
-  s.assembly_x = puz.assembly_area.x;
-  s.assembly_y = puz.assembly_area.y;
+  s.assembly_x = puz.AssemblyArea().x;
+  s.assembly_y = puz.AssemblyArea().y;
   s.date_start = date_start;
   s.date_end = stats.completion_date;
   s.box_colours = box_colours;
@@ -673,7 +672,7 @@ Status GameSession::ResizePieces(double factor, bool force) {
   if (f == resize_factor && !force) return Status();
   const double ratio = f / resize_factor;
   SavedGame saved = Capture();
-  const Rect area = puz.assembly_area;
+  const Rect area = puz.AssemblyArea();
   for (SavedPiece& p : saved.pieces) {
     // Pieces in the assembly area keep their place relative to it.
     p.x = static_cast<int16_t>(area.x + std::lround((p.x - area.x) * ratio));

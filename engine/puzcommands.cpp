@@ -597,9 +597,9 @@ void PuzCommands::FillPopMenu(XPopMenu& menu, int kind) {
   mark(guide, Puz::kCmdGuidePicture, game_.stats.guide_shown);
   // Hidden tabs cannot be pressed: the board's menu brings them back.
   XPopMenu::Item* tabs =
-      item(puz_.collapsed_boxes_hidden ? Puz::kCmdShowCollapsedBoxes : Puz::kCmdHideCollapsedBoxes);
+      item(puz_.CollapsedBoxesHidden() ? Puz::kCmdShowCollapsedBoxes : Puz::kCmdHideCollapsedBoxes);
   tabs->enabled = has_puzzle;
-  mark(tabs, Puz::kCmdHideCollapsedBoxes, puz_.collapsed_boxes_hidden);
+  mark(tabs, Puz::kCmdHideCollapsedBoxes, puz_.CollapsedBoxesHidden());
   menu.AddItem(0);
   item(Puz::kCmdSave)->enabled = has_puzzle;
   item(Puz::kCmdSaveAs)->enabled = has_puzzle;

@@ -146,8 +146,8 @@ PrintRenderer::PrintRenderer(const GameSession& game, const PrintSettings& setti
       PictureInput in;
       in.usable_w = usable_w;
       in.usable_h = usable_h;
-      in.picture_w = puz.picture_width;
-      in.picture_h = puz.picture_height;
+      in.picture_w = puz.PictureWidth();
+      in.picture_h = puz.PictureHeight();
       in.base_scale = page.dpi / 96.0;
       in.frame = settings_.frame;
       in.edge = settings_.edge;
@@ -166,7 +166,7 @@ PrintRenderer::PrintRenderer(const GameSession& game, const PrintSettings& setti
       SheetInput in;
       in.usable_w = usable_w;
       in.usable_h = usable_h;
-      in.piece_side = std::max(puz.cell_width, puz.cell_height);
+      in.piece_side = std::max(puz.CellWidth(), puz.CellHeight());
       for (int n = 0; n < puz.Count(); n++) {
         const Rect& o = puz.Piece(n).outline_box;
         in.outlines.push_back({o.w, o.h});

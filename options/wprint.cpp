@@ -271,7 +271,7 @@ void WPrint::ChoosePrinter(bool ask) {
   format_ = printer_.empty() ? prn::PageFormat::LocaleDefault(300)
                              : prn::DestinationFormat(printer_, 300);
   // The page turns with the picture: landscape for a picture wider than tall.
-  const bool landscape = game_.puz.picture_width > game_.puz.picture_height;
+  const bool landscape = game_.puz.PictureWidth() > game_.puz.PictureHeight();
   if (landscape != (format_.width > format_.height)) {
     prn::PageFormat t = format_;
     format_.width = t.height;

@@ -30,7 +30,7 @@ bool Helps::HelpJoin() {
   if (puz_.Count() == 0 || puz_.picked != nullptr) return false;
   puz_.gs_flags |= GS_HELPING;
   const uint32_t points_before = stats_.join_points;
-  const Rect& area = puz_.assembly_area;
+  const Rect& area = puz_.AssemblyArea();
 
   if (!puz_.HasFlag(GS_JOINED)) {
     // The first help of a game starts the picture in the assembly area's corner.
@@ -129,7 +129,7 @@ bool Helps::ShowPartner(SPuz& piece, Point at, bool test_only) {
   int direction = -1;
   for (int s = 0; s < 4 && direction < 0; s++) {
     if (piece.edge[s] < 0 || piece.edge_sense[s] >= 0 || piece.IsJoined(s)) continue;
-    const Rect& shape = puz_.edges[piece.edge[s]];
+    const Rect& shape = puz_.Edges()[piece.edge[s]];
     const Rect on_board =
         MakeRect(shape.x - piece.outline_box.x + piece.board_outline.x,
                  shape.y - piece.outline_box.y + piece.board_outline.y, shape.w, shape.h);
@@ -154,7 +154,7 @@ bool Helps::ShowPartner(SPuz& piece, Point at, bool test_only) {
   BoardWindow& theirs = puz_.WindowOf(*partner);
   Rect from = piece.board_cell;
   if (piece.edge[side] >= 0) {
-    const Rect& shape = puz_.edges[piece.edge[side]];
+    const Rect& shape = puz_.Edges()[piece.edge[side]];
     from = UnionRect(
         from, MakeRect(shape.x - piece.outline_box.x + piece.board_outline.x,
                        shape.y - piece.outline_box.y + piece.board_outline.y, shape.w, shape.h));

@@ -204,8 +204,8 @@ void Moves::AnnounceJoin() {
 bool Moves::IsSolved(bool quiet) {
   if (puz_.HasFlag(GS_SOLVED)) return true;
   if (puz_.Count() == 0) return false;
-  if (puz_.HasFlag(GS_EDGESONLY) && puz_.border_tick == -1 && BorderComplete()) {
-    puz_.border_tick = static_cast<int32_t>(stats_.Now());
+  if (puz_.HasFlag(GS_EDGESONLY) && puz_.BorderTick() == -1 && BorderComplete()) {
+    puz_.SetBorderTick(static_cast<int32_t>(stats_.Now()));
   }
   for (const SPuz& p : puz_.pieces) {
     if (!p.AllSidesJoined()) return false;
@@ -216,6 +216,6 @@ bool Moves::IsSolved(bool quiet) {
   }
   puz_.InvalidatePiece(puz_.Piece(0));
   stats_.StopClock();
-  puz_.solve_tick = static_cast<int32_t>(stats_.Now());
+  puz_.SetSolveTick(static_cast<int32_t>(stats_.Now()));
   return true;
 }

@@ -43,7 +43,7 @@ bool Moves::IsMaximisedBox(int window) const {
 
 bool Moves::MovePiece(SPuz& piece, int x, int y, int mode) {
   if (!puz_.MovePiece(piece, x, y, mode & (Puz::kMoveUpdate | Puz::kMoveMark))) return false;
-  if (puz_.has_drag_image && &piece == puz_.picked) signals_->MoveDragImage(piece);
+  if (puz_.HasDragImage() && &piece == puz_.picked) signals_->MoveDragImage(piece);
   if ((mode & kAlignAfter) && AlignDepth(piece.window) == 0 && piece.HasAnyJoin()) {
     AlignGroup(piece, nullptr, false);
   }
@@ -75,17 +75,17 @@ bool Moves::Pick(SPuz& piece) {
   if (puz_.picked != nullptr && puz_.picked != &piece) Unpick(*puz_.picked);
   BoardWindow& win = puz_.WindowOf(piece);
   if (!puz_.HasFlag(GS_NOUPDATE)) win.Update();
-  puz_.drag_group.reset();
+  puz_.SetDragGroup(nullptr);
   bool made = false;
   if (piece.HasAnyJoin() && !drag_image_alone) {
-    puz_.drag_group = std::make_unique<PieceList>(puz_.Count());
-    puz_.GroupOf(piece, puz_.drag_group.get());
-    puz_.SetLevel(piece, 0, puz_.drag_group.get(), false);
-    made = signals_->CreateDragImage(*puz_.drag_group, piece.window);
+    puz_.SetDragGroup(std::make_unique<PieceList>(puz_.Count()));
+    puz_.GroupOf(piece, puz_.DragGroup());
+    puz_.SetLevel(piece, 0, puz_.DragGroup(), false);
+    made = signals_->CreateDragImage(*puz_.DragGroup(), piece.window);
     if (made) {
-      for (SPuz* m : *puz_.drag_group) m->flags |= PF_INDRAG;
+      for (SPuz* m : *puz_.DragGroup()) m->flags |= PF_INDRAG;
     } else {
-      puz_.drag_group.reset();
+      puz_.SetDragGroup(nullptr);
     }
   }
   if (!made) {
@@ -105,14 +105,14 @@ bool Moves::Pick(SPuz& piece) {
   }
   // The moving image shows the piece (or group) from now on: the window stops drawing it and
   // repaints where it lay, so that nothing of it stays behind when the image moves away.
-  if (puz_.drag_group != nullptr) {
-    for (SPuz* m : *puz_.drag_group) puz_.InvalidatePiece(*m);
+  if (puz_.DragGroup() != nullptr) {
+    for (SPuz* m : *puz_.DragGroup()) puz_.InvalidatePiece(*m);
   } else {
     piece.flags |= PF_INDRAG;
     puz_.InvalidatePiece(piece);
   }
   if (!puz_.HasFlag(GS_NOUPDATE)) win.Update();
-  puz_.has_drag_image = true;
+  puz_.SetHasDragImage(true);
   piece.flags |= PF_PICKED;
   piece.flags &= ~(PF_MOVEDNOW | PF_CLASHED);
   puz_.picked = &piece;
@@ -136,15 +136,15 @@ void Moves::Unpick(SPuz& piece) {
   if (puz_.picked != &piece) return;
   piece.flags &= ~PF_PICKED;
   const bool moved = piece.Has(PF_MOVEDNOW);
-  if (puz_.drag_group != nullptr) {
-    for (SPuz* m : *puz_.drag_group) {
+  if (puz_.DragGroup() != nullptr) {
+    for (SPuz* m : *puz_.DragGroup()) {
       m->flags &= ~PF_INDRAG;
       if (moved) m->flags |= PF_MOVED;
     }
   }
   piece.flags &= ~PF_INDRAG;
   signals_->DeleteDragImage();
-  puz_.has_drag_image = false;
+  puz_.SetHasDragImage(false);
   puz_.picked = nullptr;
   // The image showed the piece at its new place; the windows draw it there from now on.
   puz_.InvalidatePiece(piece);
@@ -181,7 +181,7 @@ void Moves::DragTo(int window, int mouse_x, int mouse_y) {
 
   const double tx = (mouse.x - last_mouse_.x) * mouse_travel_scale;
   const double ty = (mouse.y - last_mouse_.y) * mouse_travel_scale;
-  puz_.mouse_travel += std::sqrt(tx * tx + ty * ty);
+  puz_.AddMouseTravel(std::sqrt(tx * tx + ty * ty));
   last_mouse_ = mouse;
 
   const bool first_move =
@@ -227,7 +227,7 @@ void Moves::DropPicked(int window, int mouse_x, int mouse_y) {
   if (puz_.picked == nullptr) return;
   SPuz& p = *puz_.picked;
   Unpick(p);
-  std::unique_ptr<PieceList> group = std::move(puz_.drag_group);
+  std::unique_ptr<PieceList> group = puz_.TakeDragGroup();
   if (group == nullptr) {
     group = std::make_unique<PieceList>(puz_.Count());
     puz_.GroupOf(p, group.get());
@@ -290,7 +290,7 @@ void Moves::TurnShapes(SPuz& piece, int k) {
     for (int s = 0; s < 4; s++) {
       if (piece.edge[s] < 0) continue;
       shape.side[s].sense = piece.edge_sense[s] != 0 ? piece.edge_sense[s] : 1;
-      shape.side[s].rect = puz_.edges[piece.edge[s]];
+      shape.side[s].rect = puz_.Edges()[piece.edge[s]];
       shape.side[s].anchor = piece.edge_anchor[s];
     }
     shape = shape.Turned(k);
@@ -299,7 +299,7 @@ void Moves::TurnShapes(SPuz& piece, int k) {
   piece.outline_box = shape.outline;
   for (int s = 0; s < 4; s++) {
     if (piece.edge[s] < 0) continue;
-    puz_.edges[piece.edge[s]] = shape.side[s].rect;
+    puz_.SetEdge(piece.edge[s], shape.side[s].rect);
     piece.edge_anchor[s] = shape.side[s].anchor;
   }
 }
@@ -370,7 +370,7 @@ void Moves::Rotate(SPuz& piece, int k, PieceList* group, const Point* pivot) {
 }
 
 void Moves::RotateCommand(SPuz& piece, int command, const Point* pivot) {
-  if (puz_.no_rotable || piece.Has(PF_PICKED)) return;
+  if (puz_.NoRotable() || piece.Has(PF_PICKED)) return;
   PieceList group = puz_.NewList();
   puz_.GroupOf(piece, &group);
   puz_.SetLevel(piece, 0, &group, false);

@@ -36,14 +36,14 @@ Puz::~Puz() {
 
 void Puz::LoadCut(const CutResult& cut, bool no_rot) {
   Close();
-  picture_width = cut.width;
-  picture_height = cut.height;
-  columns = cut.columns;
-  rows = cut.rows;
-  cell_width = cut.cell_width;
-  cell_height = cut.cell_height;
-  no_rotable = no_rot;
-  maker_version = cut.maker_version;
+  picture_width_ = cut.width;
+  picture_height_ = cut.height;
+  columns_ = cut.columns;
+  rows_ = cut.rows;
+  cell_width_ = cut.cell_width;
+  cell_height_ = cut.cell_height;
+  no_rotable_ = no_rot;
+  maker_version_ = cut.maker_version;
   const int n = static_cast<int>(cut.pieces.size());
   pieces.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; i++) {
@@ -63,11 +63,11 @@ void Puz::LoadCut(const CutResult& cut, bool no_rot) {
     }
     pieces.push_back(p);
   }
-  edges = cut.edges;
+  edges_ = cut.edges;
   order.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; i++) order[i] = static_cast<int16_t>(i);
   visited_.assign(static_cast<size_t>(n), 0);
-  finished_frame = MakeRect(0, 0, cut.width, cut.height);
+  finished_frame_ = MakeRect(0, 0, cut.width, cut.height);
 }
 
 void Puz::PlacePiece(SPuz& p, int sx, int sy) {
@@ -80,7 +80,7 @@ void Puz::PlacePiece(SPuz& p, int sx, int sy) {
   move(p.cell_box);
   for (int s = 0; s < 4; s++) {
     if (p.edge[s] < 0) continue;
-    move(edges[p.edge[s]]);
+    move(edges_[p.edge[s]]);
     p.edge_anchor[s].x = static_cast<int16_t>(p.edge_anchor[s].x + dx);
     p.edge_anchor[s].y = static_cast<int16_t>(p.edge_anchor[s].y + dy);
   }
@@ -101,7 +101,7 @@ void Puz::PlaceInSheets(const PieceSheets& sheets) {
     p.outline_box = shape.outline;
     for (int s = 0; s < 4; s++) {
       if (p.edge[s] < 0) continue;
-      edges[p.edge[s]] = shape.side[s].rect;
+      edges_[p.edge[s]] = shape.side[s].rect;
       p.edge_anchor[s] = shape.side[s].anchor;
     }
     p.board_cell.w = p.cell_box.w;
@@ -111,7 +111,7 @@ void Puz::PlaceInSheets(const PieceSheets& sheets) {
     p.SetPosition(p.board_cell.x, p.board_cell.y);
   }
   sheet_mask_.sheets = &sheets;
-  mask = &sheet_mask_;
+  mask_ = &sheet_mask_;
 }
 
 void Puz::SetStackingOrder(const std::vector<int16_t>& saved) {
@@ -131,19 +131,19 @@ void Puz::SetStackingOrder(const std::vector<int16_t>& saved) {
 
 void Puz::Close() {
   selection.reset();
-  drag_group.reset();
+  drag_group_.reset();
   picked = nullptr;
-  has_drag_image = false;
+  has_drag_image_ = false;
   pieces.clear();
-  edges.clear();
+  edges_.clear();
   order.clear();
   visited_.clear();
-  mask = nullptr;
+  mask_ = nullptr;
   sheet_mask_.sheets = nullptr;
   gs_flags = 0;
-  solve_tick = -1;
-  border_tick = -1;
-  mouse_travel = 0;
+  solve_tick_ = -1;
+  border_tick_ = -1;
+  mouse_travel_ = 0;
 }
 
 SPuz* Puz::Neighbour(const SPuz& piece, int side) {
@@ -163,7 +163,7 @@ BoardWindow& Puz::Window(int index) {
 void Puz::CreateBoxes() {
   boxes.clear();
   const int bw = board.Width(), bh = board.Height();
-  const int tab_y = bh - 28 - (has_action_bar ? action_bar.h : 0);
+  const int tab_y = bh - 28 - (has_action_bar_ ? action_bar_.h : 0);
   for (int i = 0; i < kBoxCount; i++) {
     auto box = std::make_unique<Box>();
     box->open_rect = MakeRect(28 * (i + 1), 28 * (i + 1), bw / 3, bh / 3);
@@ -212,7 +212,7 @@ SPuz* Puz::HitTest(int window, int x, int y) {
     const int sx = x - p.board_outline.x + p.outline_box.x;
     const int sy = y - p.board_outline.y + p.outline_box.y;
     const bool inside =
-        mask != nullptr ? mask->MaskPixel(sx, sy) == 0 : p.cell_box.Contains(sx, sy);
+        mask_ != nullptr ? mask_->MaskPixel(sx, sy) == 0 : p.cell_box.Contains(sx, sy);
     if (inside) return &p;
   }
   return nullptr;
@@ -315,7 +315,7 @@ int Puz::CoversOthers(PieceList& group, PieceList* collect) {
 bool Puz::MovePiece(SPuz& piece, int x, int y, int mode) {
   if (piece.board_cell.x == x && piece.board_cell.y == y) return false;
   piece.flags &= ~(PF_COVERS | PF_COVERSNONE);
-  if (has_drag_image) {
+  if (has_drag_image_) {
     piece.SetPosition(x, y);
     return true;
   }
@@ -329,7 +329,8 @@ bool Puz::MovePiece(SPuz& piece, int x, int y, int mode) {
 void Puz::MoveToWindow(SPuz& piece, int index, bool leave_counts) {
   if (piece.window == index || !ValidWindow(index)) return;
   // The dragged group moves with its piece; any other piece moves alone.
-  const int moved = drag_group != nullptr && drag_group->Contains(&piece) ? drag_group->Count() : 1;
+  const int moved =
+      drag_group_ != nullptr && drag_group_->Contains(&piece) ? drag_group_->Count() : 1;
   if (!leave_counts && piece.window >= 0) {
     Box& source = *boxes[piece.window];
     source.piece_count = std::max(0, source.piece_count - moved);
@@ -338,7 +339,7 @@ void Puz::MoveToWindow(SPuz& piece, int index, bool leave_counts) {
       source.window.repaint_suspended = true;
     }
   }
-  if (has_drag_image) {
+  if (has_drag_image_) {
     piece.window = static_cast<int8_t>(index);
   } else {
     move_depth_++;
@@ -366,7 +367,7 @@ void Puz::ClampIntoBoard(SPuz& piece) {
 }
 
 Rect Puz::ActionBarPlace() {
-  if (has_action_bar) return action_bar;
+  if (has_action_bar_) return action_bar_;
   if (hooks.options & kOptNoActionBar) return Rect{};
   return MakeRect(0, board.Height() - kActionBarHeight, board.Width(), kActionBarHeight);
 }
@@ -376,7 +377,7 @@ Rect Puz::PinRestArea(int window, bool planned) {
   const BoardWindow& win = Window(window);
   int bottom = win.Height() - kPinButtonMargin;
   if (window == kMainBoard) {
-    const Rect bar = planned ? ActionBarPlace() : (has_action_bar ? action_bar : Rect{});
+    const Rect bar = planned ? ActionBarPlace() : (has_action_bar_ ? action_bar_ : Rect{});
     if (!bar.IsEmpty()) bottom = bar.y - kPinButtonMargin;
   }
   return MakeRect(kPinButtonMargin, std::max(0, bottom - kPinButtonSide), kPinButtonSide,
@@ -404,7 +405,7 @@ Rect Puz::ButtonArea() const {
   const int x = std::clamp(bottom.x + (bottom.w - w) / 2, 0, std::max(0, board.Width() - w));
   int y = bottom.Bottom() + kButtonAreaGap;
   // The board's own things along the bottom (pin, loupe, action bar) stay clear.
-  const int limit = (has_action_bar ? action_bar.y : board.Height()) - kPinButtonSide - 4;
+  const int limit = (has_action_bar_ ? action_bar_.y : board.Height()) - kPinButtonSide - 4;
   if (y + kButtonAreaHeight > limit) y = bottom.y - kButtonAreaGap - kButtonAreaHeight;
   y = std::clamp(y, 0, std::max(0, limit - kButtonAreaHeight));
   return MakeRect(x, y, w, kButtonAreaHeight);
@@ -413,9 +414,9 @@ Rect Puz::ButtonArea() const {
 void Puz::FrameStrips(Rect strips[4]) const {
   // The assembled picture lies where piece 0's cell puts the picture's corner.
   const SPuz& p = pieces[0];
-  const int fw = 2 * frame_width;
+  const int fw = 2 * frame_width_;
   const int x = p.board_cell.x - p.home_x - fw, y = p.board_cell.y - p.home_y - fw;
-  const int w = finished_frame.w + 2 * fw, h = finished_frame.h + 2 * fw;
+  const int w = finished_frame_.w + 2 * fw, h = finished_frame_.h + 2 * fw;
   strips[0] = MakeRect(x, y, fw, h);
   strips[1] = MakeRect(x, y, w, fw);
   strips[2] = MakeRect(x + w - fw, y, fw, h);

@@ -139,8 +139,10 @@ class Puz : public EventHandler {
   static constexpr int kButtonAreaGap = 6;
   static constexpr int kButtonAreaText = 13700;
   Rect ButtonArea() const;
-  bool button_area_hot = false;
-  bool button_area_down = false;
+  bool ButtonAreaHot() const { return button_area_hot_; }
+  bool ButtonAreaDown() const { return button_area_down_; }
+  void SetButtonAreaHot(bool hot) { button_area_hot_ = hot; }
+  void SetButtonAreaDown(bool down) { button_area_down_ = down; }
 
   bool HasFlag(uint32_t flag) const { return (gs_flags & flag) != 0; }
 
@@ -195,7 +197,8 @@ class Puz : public EventHandler {
   static constexpr int kCmdCertificate = 13450;
   static constexpr int kCmdGiftCertificate = 13451;
   // Collapsed boxes are hidden (command 1006) until command 1007 shows them again.
-  bool collapsed_boxes_hidden = false;
+  bool CollapsedBoxesHidden() const { return collapsed_boxes_hidden_; }
+  void SetCollapsedBoxesHidden(bool hidden) { collapsed_boxes_hidden_ = hidden; }
   // The board's pop-up menu (filled by the command table); kind kMenuClock for a press on the
   // clock.
   static constexpr int kMenuBoard = 0;
@@ -214,43 +217,108 @@ class Puz : public EventHandler {
   PuzHooks hooks;
   std::unique_ptr<MultiSPuzs> selection;  // the rubber-band selection, one at a time
   // The holder whose pin is still flying to it: the board draws no pin on it until it lands.
-  const SPuz* pin_landing = nullptr;
+  const SPuz* PinLanding() const { return pin_landing_; }
+  void SetPinLanding(const SPuz* holder) { pin_landing_ = holder; }
 
-  // Puzzle description the board uses (set by the opener).
-  int picture_width = 0;
-  int picture_height = 0;
-  int columns = 0;
-  int rows = 0;
-  int cell_width = 0;  // nominal cell size, rounded
-  int cell_height = 0;
-  bool no_rotable = false;
-  int maker_version = kMakerVersion;
+  // The puzzle as cut (LoadCut): picture size, grid, nominal cell size (rounded), whether
+  // pieces turn, and the cut's maker version.
+  int PictureWidth() const { return picture_width_; }
+  int PictureHeight() const { return picture_height_; }
+  void SetPictureSize(int w, int h) { picture_width_ = w, picture_height_ = h; }
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  int CellWidth() const { return cell_width_; }
+  int CellHeight() const { return cell_height_; }
+  bool NoRotable() const { return no_rotable_; }
+  void SetNoRotable(bool no_rotable) { no_rotable_ = no_rotable; }
+  int MakerVersion() const { return maker_version_; }
+
+  // The edge table: one box per shared side, moved with its pieces.
+  const std::vector<Rect>& Edges() const { return edges_; }
+  void SetEdge(int edge, const Rect& box) { edges_[edge] = box; }
+  // The mask sheet hit tests read; none: pieces are hit on their cells.
+  const MaskSource* Mask() const { return mask_; }
+  void SetMask(const MaskSource* mask) { mask_ = mask; }
+  // The assembled picture's frame: its size, and the width of its border.
+  const Rect& FinishedFrame() const { return finished_frame_; }
+  void SetFinishedFrame(const Rect& frame) { finished_frame_ = frame; }
+  int FrameWidth() const { return frame_width_; }
+  void SetFrameWidth(int width) { frame_width_ = width; }
+
+  // The dragged group: shown as a moving image while HasDragImage; its list while a piece or
+  // group is lifted (none for a piece alone).
+  bool HasDragImage() const { return has_drag_image_; }
+  void SetHasDragImage(bool shown) { has_drag_image_ = shown; }
+  PieceList* DragGroup() const { return drag_group_.get(); }
+  void SetDragGroup(std::unique_ptr<PieceList> group) { drag_group_ = std::move(group); }
+  std::unique_ptr<PieceList> TakeDragGroup() { return std::move(drag_group_); }
+  // How far the mouse has carried pieces in this game (kept with the saved game).
+  double MouseTravel() const { return mouse_travel_; }
+  void SetMouseTravel(double travel) { mouse_travel_ = travel; }
+  void AddMouseTravel(double distance) { mouse_travel_ += distance; }
+  // When the puzzle was solved and the border finished (stats ticks), -1 until then.
+  int32_t SolveTick() const { return solve_tick_; }
+  void SetSolveTick(int32_t tick) { solve_tick_ = tick; }
+  int32_t BorderTick() const { return border_tick_; }
+  void SetBorderTick(int32_t tick) { border_tick_ = tick; }
+
+  // Main board areas the scattering keeps free (window coordinates; the score window's is on
+  // the screen).
+  const Rect& AssemblyArea() const { return assembly_area_; }
+  void SetAssemblyArea(const Rect& area) { assembly_area_ = area; }
+  // A saved game's assembly area keeps its size and takes the saved corner.
+  void MoveAssemblyArea(int x, int y) {
+    assembly_area_.x = static_cast<int16_t>(x), assembly_area_.y = static_cast<int16_t>(y);
+  }
+  bool ScoreVisible() const { return score_visible_; }
+  const Rect& ScoreWindow() const { return score_window_; }
+  void SetScoreWindow(bool visible, const Rect& screen) {
+    score_visible_ = visible, score_window_ = screen;
+  }
+  bool HasActionBar() const { return has_action_bar_; }
+  const Rect& ActionBar() const { return action_bar_; }
+  void SetActionBar(const Rect& bar) { has_action_bar_ = true, action_bar_ = bar; }
+  void RemoveActionBar() { has_action_bar_ = false, action_bar_ = Rect{}; }
 
   // Board state.
   std::vector<SPuz> pieces;
-  std::vector<Rect> edges;
   BoardWindow board;
   std::vector<std::unique_ptr<Box>> boxes;
-  const MaskSource* mask = nullptr;  // the mask sheet; none: pieces are hit on their cells
-  Rect finished_frame;               // size of the assembled picture's frame
-  int frame_width = 6;
   std::vector<int16_t> order;  // piece numbers by level, 0 = top
   SPuz* picked = nullptr;
-  bool has_drag_image = false;  // a dragged piece or group is shown as a moving image
-  std::unique_ptr<PieceList> drag_group;
-  double mouse_travel = 0;
   uint32_t gs_flags = 0;
-  int32_t solve_tick = -1;
-  int32_t border_tick = -1;
-
-  // Main board areas the scattering keeps free.
-  Rect assembly_area;  // window coordinates
-  bool score_visible = false;
-  Rect score_window;  // screen
-  bool has_action_bar = false;
-  Rect action_bar;  // window coordinates
 
  private:
+  bool button_area_hot_ = false;
+  bool button_area_down_ = false;
+  bool collapsed_boxes_hidden_ = false;
+  const SPuz* pin_landing_ = nullptr;
+
+  int picture_width_ = 0;
+  int picture_height_ = 0;
+  int columns_ = 0;
+  int rows_ = 0;
+  int cell_width_ = 0;
+  int cell_height_ = 0;
+  bool no_rotable_ = false;
+  int maker_version_ = kMakerVersion;
+
+  std::vector<Rect> edges_;
+  const MaskSource* mask_ = nullptr;
+  Rect finished_frame_;
+  int frame_width_ = 6;
+  bool has_drag_image_ = false;
+  std::unique_ptr<PieceList> drag_group_;
+  double mouse_travel_ = 0;
+  int32_t solve_tick_ = -1;
+  int32_t border_tick_ = -1;
+
+  Rect assembly_area_;
+  bool score_visible_ = false;
+  Rect score_window_;
+  bool has_action_bar_ = false;
+  Rect action_bar_;
+
   void ClampIntoBoard(SPuz& piece);
 
   // Hit tests read the sheets' mask through this.

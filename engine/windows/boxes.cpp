@@ -311,7 +311,7 @@ void Boxes::CollapseBox(int box) {
       ws->ShowWindow(w->Handle(), wm::Show::kHide);
     }
     puz.MoveToWindow(p, kMainBoard, false);
-    if (puz.has_drag_image) {
+    if (puz.HasDragImage()) {
       const Point to = puz.board.ToClient(screen.x, screen.y);
       puz.MovePiece(p, to.x, to.y, Puz::kMoveQuiet);
       game_.moves.Signals().MoveDragImage(p);
@@ -429,7 +429,7 @@ void Boxes::EmptyBox(int box) {
 void Boxes::PlaceTabs() {
   Puz& puz = game_.puz;
   const int bw = puz.board.Width(), bh = puz.board.Height();
-  const int tab_y = bh - 28 - (puz.has_action_bar ? puz.action_bar.h : 0);
+  const int tab_y = bh - 28 - (puz.HasActionBar() ? puz.ActionBar().h : 0);
   for (int i = 0; i < kBoxCount && Valid(i); i++) {
     Box& b = *puz.boxes[i];
     b.collapsed_at = puz.board.ToScreen(bw + kTabStep * i - kTabStep * kBoxCount + 2, tab_y);
@@ -439,7 +439,7 @@ void Boxes::PlaceTabs() {
 
 void Boxes::HideCollapsed(bool hide) {
   hide_collapsed_ = hide;
-  game_.puz.collapsed_boxes_hidden = hide;
+  game_.puz.SetCollapsedBoxesHidden(hide);
   wm::WindowSystem* ws = Ws();
   if (ws == nullptr) return;
   for (int i = 0; i < kBoxCount && Valid(i); i++) {
@@ -457,11 +457,11 @@ void Boxes::PutPickedInBox(int index) {
   if (wm::WindowSystem* ws = Ws()) ws->ReleaseCapture();
   // The whole group goes: the piece carries the count of its group into the new window and
   // the other members follow it there.
-  puz.drag_group = std::make_unique<PieceList>(puz.Count());
-  puz.GroupOf(p, puz.drag_group.get());
+  puz.SetDragGroup(std::make_unique<PieceList>(puz.Count()));
+  puz.GroupOf(p, puz.DragGroup());
   const int from = p.window;
   if (from != index) puz.MoveToWindow(p, index, false);
-  std::unique_ptr<PieceList> group = std::move(puz.drag_group);
+  std::unique_ptr<PieceList> group = puz.TakeDragGroup();
   // The other members follow the piece into its window, beside it.
   game_.moves.AlignGroup(p, nullptr, false);
   // Placed inside the window it went to (a box as it is when open).

@@ -27,7 +27,7 @@ wm::WindowSystem* Ws() {
 PinRest::PinRest(GameSession& game) : game_(game) {}
 
 PinRest::~PinRest() {
-  if (game_.puz.pin_landing != nullptr) game_.puz.pin_landing = nullptr;
+  if (game_.puz.PinLanding() != nullptr) game_.puz.SetPinLanding(nullptr);
   wm::WindowSystem* ws = Ws();
   if (ws == nullptr) return;
   if (sprite_ != 0) ws->DestroySprite(sprite_);
@@ -121,7 +121,7 @@ void PinRest::FlyToPiece(const SPuz& holder, int from_window, const Rect* from) 
   Puz& puz = game_.puz;
   const auto no_flight = [&] {
     // The pin is drawn on its holder at once.
-    if (puz.pin_landing == &holder) puz.pin_landing = nullptr;
+    if (puz.PinLanding() == &holder) puz.SetPinLanding(nullptr);
     if (puz.ValidWindow(holder.window)) puz.Window(holder.window).Invalidate(Puz::PinRect(holder));
   };
   if (Held() || !puz.ValidWindow(holder.window)) {
@@ -139,7 +139,7 @@ void PinRest::FlyToPiece(const SPuz& holder, int from_window, const Rect* from) 
   mode_ = Mode::kToPiece;
   target_piece_ = holder.number;
   target_window_ = holder.window;
-  game_.puz.pin_landing = &holder;
+  game_.puz.SetPinLanding(&holder);
   BoardWindow& dest = game_.puz.Window(holder.window);
   dest.Invalidate(Puz::PinRect(holder));
   // The rest area the pin left is drawn without it while it flies.
@@ -186,7 +186,7 @@ void PinRest::Land() {
   sprite_ = 0;
   Puz& puz = game_.puz;
   if (mode_ == Mode::kToPiece) {
-    puz.pin_landing = nullptr;
+    puz.SetPinLanding(nullptr);
     if (target_piece_ >= 0 && target_piece_ < puz.Count()) {
       const SPuz& holder = puz.Piece(target_piece_);
       if (puz.ValidWindow(holder.window))
@@ -210,7 +210,7 @@ void PinRest::Cancel() {
     return;
   }
   if (Held()) PutBack();
-  game_.puz.pin_landing = nullptr;
+  game_.puz.SetPinLanding(nullptr);
 }
 
 void PinRest::PutBack() {

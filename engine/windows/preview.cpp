@@ -201,7 +201,7 @@ void Preview::PaintPanel(gfx::Dc& dc, int window, const Rect& clip) {
 void Preview::PaintGuide(gfx::Dc& dc, const Rect& clip) {
   const gfx::Surface* pic = game_.picture ? game_.picture->Surface() : nullptr;
   if (pic == nullptr) return;
-  const Rect& area = game_.puz.assembly_area;
+  const Rect& area = game_.puz.AssemblyArea();
   const Rect inside = Inflate(area, -4, -4);
   const Rect draw = Intersection(inside, clip);
   if (draw.IsEmpty()) return;
@@ -229,7 +229,7 @@ bool Preview::SetGuidePicture(bool on) {
   // Joins made while it shows are worth less.
   game_.stats.guide_shown = on;
   game_.stats.Recompute();
-  game_.puz.board.Invalidate(game_.puz.assembly_area);
+  game_.puz.board.Invalidate(game_.puz.AssemblyArea());
   return true;
 }
 
@@ -288,7 +288,7 @@ bool Preview::TogglePreviewWindow(Window* owner) {
   const BoardWindow& board = game_.puz.board;
   Point at;
   if (options & kPreviewAtAssemblyBit) {
-    at = board.ToScreen(game_.puz.assembly_area.x, game_.puz.assembly_area.y);
+    at = board.ToScreen(game_.puz.AssemblyArea().x, game_.puz.AssemblyArea().y);
   } else if (game_.has_preview_place) {
     // Where the player last had it in this game (also after a resume).
     at = game_.preview_place;

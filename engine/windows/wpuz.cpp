@@ -243,16 +243,16 @@ void WSPuz::OnMouse(MouseEvent& m) {
 
 void WSPuz::OnMove(MouseEvent& m) {
   Puz& puz = game_.puz;
-  if (index_ == kMainBoard && (puz.button_area_down || puz.picked == nullptr)) {
+  if (index_ == kMainBoard && (puz.ButtonAreaDown() || puz.picked == nullptr)) {
     // The button area lights up under the mouse (pressed, only while over it).
     const Rect area = puz.ButtonArea();
     const bool hot = area.Contains(m.x, m.y);
-    if (hot != puz.button_area_hot) {
-      puz.button_area_hot = hot;
+    if (hot != puz.ButtonAreaHot()) {
+      puz.SetButtonAreaHot(hot);
       puz.Window(index_).Invalidate(area);
       puz.Window(index_).Update();
     }
-    if (puz.button_area_down) return;
+    if (puz.ButtonAreaDown()) return;
   }
   if (puz.picked != nullptr) {
     // With the button still held, a move becomes a drag only from 2 pixels on (the
@@ -303,8 +303,9 @@ void WSPuz::OnPress(MouseEvent& m) {
   }
   click_picked_ = false;
   last_press_ = m.action;
-  if (puz.button_area_hot || puz.button_area_down) {
-    puz.button_area_hot = puz.button_area_down = false;
+  if (puz.ButtonAreaHot() || puz.ButtonAreaDown()) {
+    puz.SetButtonAreaHot(false);
+    puz.SetButtonAreaDown(false);
     puz.Window(index_).Invalidate(puz.ButtonArea());
   }
 
@@ -328,7 +329,7 @@ void WSPuz::OnPress(MouseEvent& m) {
   // Turning a held piece about the mouse point: it stays held.
   if ((right || middle || wheel) && puz.picked != nullptr) {
     SPuz& p = *puz.picked;
-    if (puz.no_rotable) return;
+    if (puz.NoRotable()) return;
     const bool backwards = right || (wheel && m.notches < 0);
     moves.Unpick(p);
     moves.Signals().Sound("turn");
@@ -367,7 +368,7 @@ void WSPuz::OnPress(MouseEvent& m) {
     const bool turning = wheel || (turn_buttons && (right || middle) && !ctrl) ||
                          (ctrl && !(turn_buttons && right)) || (left && turn_key_held);
     if (turning && !collapsed) {
-      if (puz.no_rotable || piece->Has(PF_PINNED)) return;
+      if (puz.NoRotable() || piece->Has(PF_PINNED)) return;
       // The physical left button turns left, also on a desktop that swaps the buttons.
       const bool swapped = ws.ButtonsSwapped();
       const bool left_turn = (swapped ? right : left) || middle || (wheel && m.notches > 0);
@@ -401,7 +402,8 @@ void WSPuz::OnPress(MouseEvent& m) {
   }
   if (index_ == kMainBoard && left && puz.ButtonArea().Contains(m.x, m.y)) {
     // The button area acts on its release over it.
-    puz.button_area_down = puz.button_area_hot = true;
+    puz.SetButtonAreaDown(true);
+    puz.SetButtonAreaHot(true);
     puz.Window(index_).Invalidate(puz.ButtonArea());
     puz.Window(index_).Update();
     ws.SetCapture(Handle());
@@ -460,14 +462,14 @@ void WSPuz::PinClick(SPuz& piece, bool left) {
   const Rect was = old_holder != nullptr ? Puz::PinRect(*old_holder) : Rect{};
   const int from_window = old_holder != nullptr ? old_holder->window : piece.window;
   // The pin is on its way: the board draws none on the holder until it lands.
-  puz.pin_landing = &piece;
+  puz.SetPinLanding(&piece);
   moves.SetPinned(piece, true, false);
   puz.SetLevel(piece, 0, nullptr, true);
   puz.gs_flags |= GS_CHANGED;
   if (fly) {
     fly(from_window, moving ? &was : nullptr, &piece);
   } else {
-    puz.pin_landing = nullptr;
+    puz.SetPinLanding(nullptr);
     puz.InvalidatePiece(piece);
   }
 }
@@ -491,8 +493,8 @@ void WSPuz::OnRelease(MouseEvent& m) {
     ws.ReleaseCapture();
     return;
   }
-  if (puz.button_area_down) {
-    puz.button_area_down = false;
+  if (puz.ButtonAreaDown()) {
+    puz.SetButtonAreaDown(false);
     const Rect area = puz.ButtonArea();
     puz.Window(index_).Invalidate(area);
     ws.ReleaseCapture();
@@ -607,7 +609,7 @@ void WSPuz::FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at) {
   Puz& puz = game_.puz;
   const bool turn_buttons = Option(kOptTurnWithButtons);
   const VString ctrl = turn_buttons ? VString() : tr::String(kHintCtrl);
-  if (!puz.no_rotable && !piece.Has(PF_PINNED)) {
+  if (!puz.NoRotable() && !piece.Has(PF_PINNED)) {
     // Turning follows the hand's buttons: on a swapped desktop the right turn is the click.
     const bool swapped = App::Get()->Wm().ButtonsSwapped();
     const int right_turn = swapped ? kHintLeftClick : kHintRightClick;
@@ -639,7 +641,7 @@ void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
   switch (id) {
     case Moves::kTurnLeft:
     case Moves::kTurnRight:
-      if (puz.no_rotable || piece.Has(PF_PINNED)) return;
+      if (puz.NoRotable() || piece.Has(PF_PINNED)) return;
       TurnClick(piece, id == Moves::kTurnLeft, at.x, at.y);
       return;
     case kCmdLiftHidden:

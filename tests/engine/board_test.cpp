@@ -103,8 +103,8 @@ TEST(Board, OutlineFollowsTheCellWithTheTabsOffset) {
     EXPECT_EQ(p.board_outline, R(300 + dx, 200 + dy, p.outline_box.w, p.outline_box.h));
   }
   EXPECT_TRUE(some_tab);
-  EXPECT_EQ(puz.edges.size() % 2, 0u);
-  EXPECT_FALSE(puz.edges.empty());
+  EXPECT_EQ(puz.Edges().size() % 2, 0u);
+  EXPECT_FALSE(puz.Edges().empty());
   EXPECT_EQ(SPuz(3, R(10, 20, 30, 40)).SideOnBoard(kSideRight), kSideRight);
   SPuz turned(3, R(10, 20, 30, 40));
   turned.rotation = 3;
@@ -190,7 +190,7 @@ TEST(Board, HitTestFindsTheTopmostCoveringPiece) {
       {"edges only: 3 x 1 has only edge pieces", kMainBoard, 120, 120, true, true, 1},
   };
   for (const Case& c : cases) {
-    puz.mask = c.with_mask ? &mask : nullptr;
+    puz.SetMask(c.with_mask ? &mask : nullptr);
     puz.gs_flags = c.edges_only ? GS_EDGESONLY : 0u;
     SPuz* hit = puz.HitTest(c.window, c.x, c.y);
     EXPECT_EQ(hit ? hit->number : -1, c.expected) << c.name;
@@ -306,7 +306,7 @@ TEST(Board, InvalidatePieceMarksOutlinePinAndFrame) {
 
   // Solved: pieces 0 and 1 bring the frame's four strips around the assembled picture.
   puz.gs_flags = GS_SOLVED;
-  puz.frame_width = 5;
+  puz.SetFrameWidth(5);
   for (int n : {1, 2}) {
     puz.board.ClearRecord();
     puz.InvalidatePiece(puz.Piece(n));
@@ -363,9 +363,9 @@ TEST(Board, MoveToWindowKeepsTheScreenPlaceAndTheCounts) {
   // With a moving image only the window changes; counts move by the dragged group's size.
   SPuz& q = puz.Piece(1);
   Join(puz, 0, kSideRight);
-  puz.has_drag_image = true;
-  puz.drag_group = std::make_unique<PieceList>(puz.NewList());
-  puz.GroupOf(p, puz.drag_group.get());
+  puz.SetHasDragImage(true);
+  puz.SetDragGroup(std::make_unique<PieceList>(puz.NewList()));
+  puz.GroupOf(p, puz.DragGroup());
   const Rect before = q.board_cell;
   puz.MoveToWindow(q, 4, false);
   EXPECT_EQ(q.window, 4);
@@ -394,14 +394,14 @@ TEST(Board, SavedPileOutOfRangeFallsBackToNumberOrder) {
     ExpectPileConsistent(puz);
   }
   puz.gs_flags = GS_CHANGED | GS_SOLVED;
-  puz.solve_tick = 5;
-  puz.mouse_travel = 3;
+  puz.SetSolveTick(5);
+  puz.SetMouseTravel(3);
   puz.Close();
   EXPECT_EQ(puz.Count(), 0);
   EXPECT_EQ(puz.gs_flags, 0u);
-  EXPECT_EQ(puz.solve_tick, -1);
-  EXPECT_EQ(puz.border_tick, -1);
-  EXPECT_EQ(puz.mouse_travel, 0);
+  EXPECT_EQ(puz.SolveTick(), -1);
+  EXPECT_EQ(puz.BorderTick(), -1);
+  EXPECT_EQ(puz.MouseTravel(), 0);
 }
 
 TEST(Board, PiecesInTheSheetsAreHitOnTheirMask) {

@@ -56,9 +56,8 @@ struct Board {
     puz.LoadCut(cut, true);
     puz.PlaceInSheets(sheets);
     puz.board.client = MakeRect(0, 0, board_w, board_h);
-    puz.picture_width = pw;
-    puz.picture_height = ph;
-    puz.finished_frame = MakeRect(0, 0, pw, ph);
+    puz.SetPictureSize(pw, ph);
+    puz.SetFinishedFrame(MakeRect(0, 0, pw, ph));
     moves.SetSheets(&sheets);
     surface = gfx::Surface::Create(board_w, board_h, 32);
   }
@@ -401,7 +400,7 @@ namespace {
 TEST(BoardPaint, ATurnedGroupTurnsWholeAndIsRepaintedWhereItNowLies) {
   Board b(120, 60, 2, 1, kBevelNone, 200, 200, true);
   Puz& puz = b.puz;
-  puz.no_rotable = false;
+  puz.SetNoRotable(false);
   b.Assemble(60, 60);
   b.moves.JoinSides(puz.Piece(0), kSideRight);
   b.PaintAll();

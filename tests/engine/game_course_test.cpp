@@ -232,7 +232,7 @@ TEST_F(GameCourseTest, AFreshGameLiesSpreadOverTheFreeBoard) {
     ASSERT_FALSE(bar.IsEmpty());
     int overlaps = 0, middle = 0, left = 0, right = 0, in_area = 0;
     for (const SPuz& p : puz.pieces) {
-      in_area += p.board_outline.Intersects(puz.assembly_area);
+      in_area += p.board_outline.Intersects(puz.AssemblyArea());
       EXPECT_FALSE(p.board_outline.Intersects(keep)) << c.custom << " piece " << p.number;
       EXPECT_FALSE(p.board_outline.Intersects(bar)) << c.custom << " piece " << p.number;
       const int cx = p.board_cell.x + p.board_cell.w / 2;
@@ -317,7 +317,7 @@ TEST_F(GameCourseTest, TheMenusSwitchesGoBothWaysAndShowTheirMark) {
       {"guide picture", 6, [&] { return aids->preview.GuideShown() && game.stats.guide_shown; }},
       {"collapsed boxes hidden", 7,
        [&] {
-         return puz.collapsed_boxes_hidden &&
+         return puz.CollapsedBoxesHidden() &&
                 !app->Wm().IsVisible(aids->boxes.BoxWindow(0)->Handle());
        }},
   };
@@ -360,7 +360,7 @@ TEST_F(GameCourseTest, NoDropLeavesPiecesOffTheBoard) {
   OpenWithAids();
   Puz& puz = game.puz;
   SPuz& top = puz.Piece(0);
-  SPuz& below = puz.Piece(puz.columns);
+  SPuz& below = puz.Piece(puz.Columns());
   Place(top, 300, 200);
   const Point beside = game.moves.PlaceBeside(below, top);
   Place(below, beside.x, beside.y);

@@ -42,7 +42,7 @@ void ExpectSameBoard(const GameSession& a, const GameSession& b) {
     for (int s = 0; s < 4; s++) {
       ASSERT_EQ(p.edge_sense[s], q.edge_sense[s]) << "piece " << i << " side " << s;
       if (p.edge[s] >= 0) {
-        ASSERT_EQ(a.puz.edges[p.edge[s]], b.puz.edges[q.edge[s]]) << "piece " << i;
+        ASSERT_EQ(a.puz.Edges()[p.edge[s]], b.puz.Edges()[q.edge[s]]) << "piece " << i;
       }
     }
   }
@@ -115,7 +115,7 @@ TEST(GameSession, OpensTheSampleAtEveryLevelAndStyle) {
       ASSERT_TRUE(st.Ok()) << "level " << level << " style " << style << ": " << st.Detail();
       EXPECT_EQ(game.puz.Count(), game.rows * game.columns);
       EXPECT_EQ(game.rows, game.header.first[level]);
-      EXPECT_EQ(game.puz.no_rotable, style == kCutSteps);
+      EXPECT_EQ(game.puz.NoRotable(), style == kCutSteps);
       EXPECT_LE(game.picture->Width(), game.client_width);
       EXPECT_LE(game.picture->Height(), game.client_height - 5);
       EXPECT_EQ(game.preview->Width(), game.picture->Width() / 2);

@@ -50,7 +50,7 @@ struct Board {
     puz.board.client = R(0, 0, 1000, 700);
     puz.LoadCut(cut, true);
     puz.CreateBoxes();
-    puz.assembly_area = R(300, 200, 244, 164);
+    puz.SetAssemblyArea(R(300, 200, 244, 164));
     moves.SetSignals(&rec);
     stats.SetTickSource([this] { return now; });
     GameShape shape;

@@ -153,7 +153,7 @@ TEST_F(MenusTest, ActionBarButtonsShowTheirPicturesBesideTheirTexts) {
   }
   EXPECT_GT(compact, 0);
   EXPECT_GE(shortest_compact, longest_whole);
-  const Rect r = game.puz.action_bar;
+  const Rect r = game.puz.ActionBar();
   auto shot = app->Wm().Grab(gfx::Box::Xywh(r.x, r.y, r.w, r.h));
   EXPECT_TRUE(testgolden::MatchesGolden(*shot, "engine", "actionbar"));
 }

@@ -244,7 +244,7 @@ TEST(Moves, TurningFourTimesRestoresAndAPivotStaysPut) {
   const SPuz before = p;
   std::vector<Rect> edges_before;
   for (int s = 0; s < 4; s++)
-    edges_before.push_back(p.edge[s] >= 0 ? g.puz.edges[p.edge[s]] : Rect{});
+    edges_before.push_back(p.edge[s] >= 0 ? g.puz.Edges()[p.edge[s]] : Rect{});
   const Point pivot{20, 30};
   for (int turn = 0; turn < 4; turn++) {
     const Point at{static_cast<int16_t>(p.board_outline.x + pivot.x),
@@ -262,7 +262,7 @@ TEST(Moves, TurningFourTimesRestoresAndAPivotStaysPut) {
   EXPECT_EQ(p.outline_box, before.outline_box);
   for (int s = 0; s < 4; s++) {
     if (p.edge[s] >= 0) {
-      EXPECT_EQ(g.puz.edges[p.edge[s]], edges_before[s]) << s;
+      EXPECT_EQ(g.puz.Edges()[p.edge[s]], edges_before[s]) << s;
     }
     EXPECT_EQ(p.edge_anchor[s], before.edge_anchor[s]) << s;
   }

@@ -36,7 +36,7 @@ TEST_F(PlayAidsTest, OpenedGameGetsTheBarTabsAboveItAndThePanel) {
   OpenWithAids();
   Puz& puz = game.puz;
   ASSERT_NE(aids->bar.Get(), nullptr);
-  EXPECT_TRUE(puz.has_action_bar);
+  EXPECT_TRUE(puz.HasActionBar());
   for (int i = 0; i < kBoxCount; i++) {
     ASSERT_NE(aids->boxes.BoxWindow(i), nullptr);
     EXPECT_EQ(puz.boxes[i]->collapsed_at.y, kH - 28 - AcBar::kHeight) << i;
@@ -47,7 +47,7 @@ TEST_F(PlayAidsTest, OpenedGameGetsTheBarTabsAboveItAndThePanel) {
   puz.hooks.message_box = [](const char*, unsigned) { return 6; };
   Command(QVAcBar::kCmdRemoveBar);
   EXPECT_TRUE(aids->bar.Empty());
-  EXPECT_FALSE(puz.has_action_bar);
+  EXPECT_FALSE(puz.HasActionBar());
   EXPECT_EQ(puz.boxes[0]->collapsed_at.y, kH - 28);
   // Panel and guide picture commands.
   Command(1125, 1);
@@ -147,7 +147,7 @@ TEST_F(PlayAidsTest, PinTakenFromItsRestPinsTheGroupItIsPutDownOn) {
   Puz& puz = game.puz;
   const Rect rest = aids->pin.RestArea(kMainBoard);
   EXPECT_EQ(rest.x, PinRest::kMargin);
-  EXPECT_EQ(rest.Bottom(), puz.action_bar.y - PinRest::kMargin);
+  EXPECT_EQ(rest.Bottom(), puz.ActionBar().y - PinRest::kMargin);
   EXPECT_EQ(aids->pin.LoupeIcon(kMainBoard).x, rest.Right() + PinRest::kGap);
   // The pin shows in its rest (its red head), and is gone from there while held.
   const auto red_head = [&] {
@@ -225,7 +225,7 @@ TEST_F(PlayAidsTest, PinFliesBetweenItsRestAndThePiecesItPins) {
     EXPECT_EQ(p.Has(PF_PINNED), t.pinned_after);
     ASSERT_TRUE(aids->pin.Flying());
     EXPECT_EQ(aids->pin.Position(), t.from);
-    EXPECT_EQ(puz.pin_landing, t.pinned_after ? &p : nullptr);
+    EXPECT_EQ(puz.PinLanding(), t.pinned_after ? &p : nullptr);
     EXPECT_EQ(sprites(), 1u);
     hb->Advance(PinRest::kFlightMs / 2);
     Settle();
@@ -235,7 +235,7 @@ TEST_F(PlayAidsTest, PinFliesBetweenItsRestAndThePiecesItPins) {
     Settle();
     EXPECT_FALSE(aids->pin.Flying());
     EXPECT_EQ(sprites(), 0u);
-    EXPECT_EQ(puz.pin_landing, nullptr);
+    EXPECT_EQ(puz.PinLanding(), nullptr);
     hb->Advance(600);
   }
 

@@ -120,7 +120,7 @@ TEST_F(PreviewTest, DraggedPanelTakesItsNewPlaceAndCountsAgain) {
 TEST_F(PreviewTest, GuidePictureFadesIntoTheAssemblyArea) {
   OpenWithPreview();
   const gfx::Surface& pic = *game.picture->Surface();
-  const Rect area = game.puz.assembly_area;
+  const Rect area = game.puz.AssemblyArea();
   // Pieces aside, and a point well inside the area that none covers.
   for (SPuz& p : game.puz.pieces) game.puz.MovePiece(p, 0, 0, Puz::kMoveMark);
   const int x = area.x + area.w / 2, y = area.y + area.h / 2;
@@ -194,8 +194,8 @@ TEST_F(PreviewTest, FloatingWindowShowsThePictureAndAnyOtherKeyClosesIt) {
   preview->options = 0x2000000;
   ASSERT_TRUE(preview->TogglePreviewWindow());
   const gfx::Box at = ws.WindowRectOnScreen(preview->PreviewWindow()->Handle());
-  EXPECT_EQ(at.l, game.puz.assembly_area.x);
-  EXPECT_EQ(at.t, game.puz.assembly_area.y);
+  EXPECT_EQ(at.l, game.puz.AssemblyArea().x);
+  EXPECT_EQ(at.t, game.puz.AssemblyArea().y);
   ASSERT_TRUE(preview->TogglePreviewWindow());
   EXPECT_FALSE(preview->PreviewWindowShown());
 }

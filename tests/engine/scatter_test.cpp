@@ -123,13 +123,11 @@ TEST(Scatter, LoosePiecesAvoidEachOtherFixedPiecesAndReservedAreas) {
           "style " + std::to_string(b.style) + " seed " + std::to_string(seed);
       Puz puz;
       Open(puz, b, seed);
-      puz.assembly_area = R(b.width / 3, b.height / 3, b.columns * b.cell, b.rows * b.cell);
+      puz.SetAssemblyArea(R(b.width / 3, b.height / 3, b.columns * b.cell, b.rows * b.cell));
       puz.board.preview_shown = true;
       puz.board.preview_panel = R(0, b.height - 90, 120, 90);
-      puz.has_action_bar = true;
-      puz.action_bar = R(b.width - 40, 0, 40, 200);
-      puz.score_visible = true;
-      puz.score_window = R(puz.board.client.x + 200, puz.board.client.y, 150, 60);
+      puz.SetActionBar(R(b.width - 40, 0, 40, 200));
+      puz.SetScoreWindow(true, R(puz.board.client.x + 200, puz.board.client.y, 150, 60));
       puz.CreateBoxes();
       const std::vector<Rect> extra = {R(500, 10, 60, 60)};
       // A joined pair and a pinned piece keep their places.
@@ -149,8 +147,8 @@ TEST(Scatter, LoosePiecesAvoidEachOtherFixedPiecesAndReservedAreas) {
       ASSERT_TRUE(ArrangeLoose(puz, kMainBoard, false, 0, extra, &report)) << label;
       EXPECT_TRUE(report.Clear()) << label;
       EXPECT_EQ(report.placed, n > 4 ? n - 3 : n) << label;
-      std::vector<Rect> reserved = {puz.assembly_area, puz.board.preview_panel, puz.action_bar,
-                                    ClientOf(puz, puz.score_window), extra[0]};
+      std::vector<Rect> reserved = {puz.AssemblyArea(), puz.board.preview_panel, puz.ActionBar(),
+                                    ClientOf(puz, puz.ScoreWindow()), extra[0]};
       for (const auto& box : puz.boxes) reserved.push_back(ClientOf(puz, box->window.client));
       EXPECT_EQ(Overlaps(puz, kMainBoard, reserved), "") << label;
       for (const SPuz& p : puz.pieces) {
@@ -200,7 +198,7 @@ TEST(Scatter, ReportsWhenThereIsNoRoom) {
   // Reserved areas leaving no place for even one piece: failure, and the window is repainted.
   Puz full;
   Open(full, Board{3, 2, 50, kCutClassic, 320, 240}, 5);
-  full.assembly_area = R(0, 30, 320, 210);
+  full.SetAssemblyArea(R(0, 30, 320, 210));
   RandSeed(5);
   EXPECT_FALSE(ArrangeLoose(full, kMainBoard, false, 0, {}, &report));
   EXPECT_EQ(report.placed, 0);
@@ -239,7 +237,7 @@ TEST(Scatter, StartScatterFallsBackToACornerOfTheAssemblyArea) {
   Puz puz;
   Open(puz, Board{6, 5, 40, kCutClassic, 800, 600}, 21);
   // An assembly area over the whole board leaves no room at all.
-  puz.assembly_area = R(0, 0, 800, 600);
+  puz.SetAssemblyArea(R(0, 0, 800, 600));
   RandSeed(21);
   EXPECT_TRUE(StartScatter(puz));
   ASSERT_EQ(puz.boxes.size(), static_cast<size_t>(kBoxCount));
@@ -256,10 +254,10 @@ TEST(Scatter, StartScatterFallsBackToACornerOfTheAssemblyArea) {
   // With room enough the first arrangement keeps the whole assembly area free.
   Puz roomy;
   Open(roomy, Board{6, 5, 40, kCutClassic, 800, 600}, 21);
-  roomy.assembly_area = R(250, 150, 240, 200);
+  roomy.SetAssemblyArea(R(250, 150, 240, 200));
   RandSeed(21);
   EXPECT_TRUE(StartScatter(roomy));
-  EXPECT_EQ(Overlaps(roomy, kMainBoard, {roomy.assembly_area}), "");
+  EXPECT_EQ(Overlaps(roomy, kMainBoard, {roomy.AssemblyArea()}), "");
 }
 
 }  // namespace

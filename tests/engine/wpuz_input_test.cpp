@@ -91,8 +91,8 @@ TEST_F(BoardInput, RubberBandSelectsExactlyThePiecesInside) {
   SPuz& a = puz.Piece(0);
   SPuz& b = puz.Piece(1);  // a's right neighbour
   SPuz& c = puz.Piece(2);
-  SPuz& d = puz.Piece(puz.columns);  // below a: joined to e, which stays outside
-  SPuz& e = puz.Piece(puz.columns + 1);
+  SPuz& d = puz.Piece(puz.Columns());  // below a: joined to e, which stays outside
+  SPuz& e = puz.Piece(puz.Columns() + 1);
   const int cw = a.board_cell.w, ch = a.board_cell.h;
   Place(a, 40, 40);
   Place(b, 40 + 2 * cw, 40);
@@ -435,19 +435,19 @@ TEST_F(BoardInput, ButtonAreaUnderASolvedPuzzleShowsTheMessageAgain) {
   const Point in = MakePoint(area.x + area.w / 2, area.y + area.h / 2);
   hb->MouseMove(in.x, in.y);
   Settle();
-  EXPECT_TRUE(puz.button_area_hot);
+  EXPECT_TRUE(puz.ButtonAreaHot());
   EXPECT_EQ(app->Wm().CursorShown(), wm::kCursorHand);
   auto lit = app->Wm().Grab(gfx::Box::Xywh(area.x, area.y, area.w, area.h));
   EXPECT_TRUE(testgolden::MatchesGolden(*lit, "engine", "button_area_hot"));
   // Pressed and let go elsewhere: nothing.
   hb->ButtonDown(in.x, in.y);
   Settle();
-  EXPECT_TRUE(puz.button_area_down);
+  EXPECT_TRUE(puz.ButtonAreaDown());
   hb->MouseMove(in.x, area.y - 40);
   hb->ButtonUp(in.x, area.y - 40);
   Settle();
-  EXPECT_FALSE(puz.button_area_down);
-  EXPECT_FALSE(puz.button_area_hot);
+  EXPECT_FALSE(puz.ButtonAreaDown());
+  EXPECT_FALSE(puz.ButtonAreaHot());
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(puz.selection, nullptr);
   hb->Advance(600);

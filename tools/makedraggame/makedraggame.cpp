@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     }
   }
   puz.gs_flags |= GS_JOINED;
-  const Rect area = puz.assembly_area;
+  const Rect area = puz.AssemblyArea();
   puz.MovePiece(puz.Piece(0), area.x + 20, area.y + 20, 0);
   game.moves.AlignGroup(puz.Piece(0), nullptr, false);
   const SPuz& first = puz.Piece(0);
