@@ -82,7 +82,7 @@ intptr_t PuzCommands::MenuArgument(int id) const {
     case Puz::kCmdEdgesOnly:
       return !puz_.HasFlag(GS_EDGESONLY);
     case Puz::kCmdPreviewPanel:
-      return puz_.board.preview_shown ? 1 : 0;  // non-zero hides the panel
+      return puz_.Board().preview_shown ? 1 : 0;  // non-zero hides the panel
     case Puz::kCmdGuidePicture:
       return game_.stats.guide_shown ? 0 : 1;
     default:
@@ -113,7 +113,7 @@ intptr_t PuzCommands::HandleEvent(Event& ev) {
   switch (ev.code) {
     case EV_HELP:
       if (puz_.hooks.help) {
-        puz_.hooks.help(puz_.selection != nullptr ? kHelpSelection : kHelpContents);
+        puz_.hooks.help(puz_.Selection() != nullptr ? kHelpSelection : kHelpContents);
       } else {
         NotAvailable(119);
       }
@@ -140,9 +140,9 @@ intptr_t PuzCommands::HandleEvent(Event& ev) {
       break;
     case Puz::kEvDropHeld:
       // A held piece is dropped where it lies before whatever announced itself.
-      if (puz_.picked != nullptr) {
-        game_.moves.DropPicked(puz_.picked->window, puz_.picked->board_cell.x,
-                               puz_.picked->board_cell.y);
+      if (puz_.Picked() != nullptr) {
+        game_.moves.DropPicked(puz_.Picked()->window, puz_.Picked()->board_cell.x,
+                               puz_.Picked()->board_cell.y);
         if (App* app = App::Get()) app->Wm().ReleaseCapture();
       }
       ev.result = 200;
@@ -155,7 +155,7 @@ intptr_t PuzCommands::HandleEvent(Event& ev) {
     case Puz::kEvSwallowed:
       return ev.Handle();
     case Puz::kEvGameClosing:
-      if (puz_.selection != nullptr) puz_.EndSelection();
+      if (puz_.Selection() != nullptr) puz_.EndSelection();
       if (puz_.hooks.game_closing) puz_.hooks.game_closing();
       return ev.Handle();
     case EV_MENUGREYITEM: {
@@ -208,14 +208,14 @@ bool PuzCommands::Command(int id, intptr_t arg) {
       if (free) Hook(id, arg);
       return true;
     case Puz::kCmdJoinHelp:
-      if (has_puzzle && puz_.picked == nullptr) game_.helps.HelpJoin();
+      if (has_puzzle && puz_.Picked() == nullptr) game_.helps.HelpJoin();
       return true;
     case Puz::kCmdArrange: {
       // Arranging moves loose pieces, so never under a held piece.
       if (!has_puzzle || !free) return true;
       const int flags = alt_arrange_ ? kReserveNoAssembly : 0;
       ArrangeMainBoard(puz_, true, flags, (alt_arrange_ ? 0 : kReserveCorner) + 1);
-      puz_.gs_flags |= GS_CHANGED;
+      puz_.SetFlag(GS_CHANGED);
       return true;
     }
     case Puz::kCmdPreviewWindow:
@@ -236,11 +236,11 @@ bool PuzCommands::Command(int id, intptr_t arg) {
     case MultiSPuzs::kCmdArrange:
     case MultiSPuzs::kCmdPin:
     case MultiSPuzs::kCmdUnpin:
-      if (puz_.selection == nullptr || puz_.selection->Dragging()) return true;
+      if (puz_.Selection() == nullptr || puz_.Selection()->Dragging()) return true;
       if (id == MultiSPuzs::kCmdArrange) {
-        puz_.selection->Arrange();
+        puz_.Selection()->Arrange();
       } else {
-        puz_.selection->Pin(game_.moves, id == MultiSPuzs::kCmdPin);
+        puz_.Selection()->Pin(game_.moves, id == MultiSPuzs::kCmdPin);
       }
       return true;
     case Puz::kCmdMakePuzzle:
@@ -251,7 +251,7 @@ bool PuzCommands::Command(int id, intptr_t arg) {
       }
       if (puz_.hooks.check_save && !puz_.hooks.check_save()) return true;
       // Saved, or the player chose not to: making the puzzle asks no second time.
-      puz_.gs_flags &= ~GS_CHANGED;
+      puz_.ClearFlag(GS_CHANGED);
       Hook(id, arg);
       return true;
     case Puz::kCmdPieceSize:
@@ -259,7 +259,7 @@ bool PuzCommands::Command(int id, intptr_t arg) {
       return true;
     case Puz::kCmdHideClock:
       puz_.hooks.options |= kOptHideClock;
-      puz_.board.InvalidateAll();
+      puz_.Board().InvalidateAll();
       if (puz_.hooks.commands.count(id)) puz_.hooks.commands[id](arg);
       return true;
     case Puz::kCmdRemoveActionBar:
@@ -278,7 +278,7 @@ bool PuzCommands::Command(int id, intptr_t arg) {
       return true;
     case help::kCmdHelp:
       if (puz_.hooks.help) {
-        puz_.hooks.help(puz_.selection != nullptr ? kHelpSelection : kHelpContents);
+        puz_.hooks.help(puz_.Selection() != nullptr ? kHelpSelection : kHelpContents);
       } else {
         NotAvailable(id);
       }
@@ -310,9 +310,9 @@ bool PuzCommands::Command(int id, intptr_t arg) {
 
 void PuzCommands::CloseGame(int id) {
   (void)id;
-  if (puz_.picked != nullptr) {
-    game_.moves.DropPicked(puz_.picked->window, puz_.picked->board_cell.x,
-                           puz_.picked->board_cell.y);
+  if (puz_.Picked() != nullptr) {
+    game_.moves.DropPicked(puz_.Picked()->window, puz_.Picked()->board_cell.x,
+                           puz_.Picked()->board_cell.y);
   }
   puz_.EndSelection();
   if (puz_.hooks.check_save && !puz_.hooks.check_save()) return;
@@ -328,18 +328,18 @@ void PuzCommands::SetEdgesOnly(bool on) {
   puz_.EndSelection();
   if (on) {
     // The mode's use costs points for the rest of the game: the saved game keeps it.
-    puz_.gs_flags |= GS_EDGESONLY | GS_CHANGED;
+    puz_.SetFlag(GS_EDGESONLY | GS_CHANGED);
     game_.stats.edges_mode_used = 1;
     game_.stats.Recompute();
   } else {
-    puz_.gs_flags &= ~GS_EDGESONLY;
+    puz_.ClearFlag(GS_EDGESONLY);
   }
-  for (const SPuz& p : puz_.pieces) {
+  for (const SPuz& p : puz_.Pieces()) {
     if (!p.IsEdgePiece()) puz_.InvalidatePiece(p);
   }
   if (!puz_.HasFlag(GS_NOUPDATE)) {
-    puz_.board.Update();
-    for (auto& b : puz_.boxes) b->window.Update();
+    puz_.Board().Update();
+    for (auto& b : puz_.Boxes()) b->window.Update();
   }
 }
 
@@ -349,8 +349,8 @@ void PuzCommands::Zoom(double factor) {
   puz_.EndSelection();
   const Status st = game_.ResizePieces(game_.resize_factor * factor, false);
   if (st.Failed()) st.Show();
-  puz_.board.InvalidateAll();
-  for (auto& b : puz_.boxes) b->window.InvalidateAll();
+  puz_.Board().InvalidateAll();
+  for (auto& b : puz_.Boxes()) b->window.InvalidateAll();
 }
 
 void PuzCommands::PopMenuUnderCursor() {
@@ -407,7 +407,7 @@ bool PuzCommands::Key(KeyEvent& k) {
   }
 
   // A rubber-band selection takes its own keys first.
-  if (puz_.selection != nullptr && down && !puz_.selection->Dragging()) {
+  if (puz_.Selection() != nullptr && down && !puz_.Selection()->Dragging()) {
     if (k.vkey == wm::kKeyEscape && mods == 0) {
       puz_.EndSelection();
       return true;
@@ -430,7 +430,7 @@ bool PuzCommands::Key(KeyEvent& k) {
     return true;
   }
 
-  const bool has_piece = puz_.picked != nullptr;
+  const bool has_piece = puz_.Picked() != nullptr;
   switch (code) {
     case Down('T', kCtrl):
       if (App* app = App::Get(); app != nullptr && app->MainWindow() != nullptr) {
@@ -591,7 +591,7 @@ void PuzCommands::FillPopMenu(XPopMenu& menu, int kind) {
   mark(edges, Puz::kCmdEdgesOnly, puz_.HasFlag(GS_EDGESONLY));
   XPopMenu::Item* panel = item(Puz::kCmdPreviewPanel);
   panel->enabled = !no_preview && has_puzzle;
-  mark(panel, Puz::kCmdPreviewPanel, puz_.board.preview_shown);
+  mark(panel, Puz::kCmdPreviewPanel, puz_.Board().preview_shown);
   XPopMenu::Item* guide = item(Puz::kCmdGuidePicture);
   guide->enabled = !no_preview && has_puzzle;
   mark(guide, Puz::kCmdGuidePicture, game_.stats.guide_shown);

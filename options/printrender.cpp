@@ -177,8 +177,8 @@ PrintRenderer::PrintRenderer(const GameSession& game, const PrintSettings& setti
       break;
     }
     default: {
-      board_w_ = std::max<int>(1, puz.board.client.w);
-      board_h_ = std::max<int>(1, puz.board.client.h);
+      board_w_ = std::max<int>(1, puz.Board().client.w);
+      board_h_ = std::max<int>(1, puz.Board().client.h);
       board_ = LayOutBoard(usable_w, usable_h, board_w_, board_h_,
                            settings_.auto_zoom ? 100 : settings_.zoom);
       zoom_ = board_.zoom;
@@ -308,8 +308,8 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
     default: {
       const double s = board_.scale;
       // Bottom of the pile first, so the pieces on top are drawn last.
-      for (int level = static_cast<int>(puz.order.size()) - 1; level >= 0; level--) {
-        const SPuz& sp = puz.Piece(puz.order[static_cast<size_t>(level)]);
+      for (int level = static_cast<int>(puz.Order().size()) - 1; level >= 0; level--) {
+        const SPuz& sp = puz.Piece(puz.Order()[static_cast<size_t>(level)]);
         if (sp.window != kMainBoard) continue;
         const Rect& b = sp.board_outline;
         out->push_back({sp.number,

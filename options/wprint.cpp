@@ -339,7 +339,7 @@ void WPrint::PressOnPage(gfx::Pt p) {
   if (!RunFrameColourChooser(this, &colour) || colour == settings_.frame_colour) return;
   settings_.frame_colour = colour;
   game_.frame_colour = colour;
-  game_.puz.gs_flags |= GS_CHANGED;
+  game_.puz.SetFlag(GS_CHANGED);
   Relayout();
 }
 

@@ -355,7 +355,7 @@ bool ScoreDesk::InsertInto(const Ranking& identity, const std::vector<RankingEnt
     for (int& m : marked) {
       if (m >= 0 && m >= live_.Position()) m++;
     }
-    game_.puz.gs_flags |= GS_CHANGED;
+    game_.puz.SetFlag(GS_CHANGED);
     ShowResult(live, marked, result_mode);
     return true;
   }

@@ -37,13 +37,13 @@ constexpr int kDragImageRetryBytes = 100000;
 Moves::Moves(Puz& puz, GameStats& stats) : puz_(puz), stats_(stats) {}
 
 bool Moves::IsMaximisedBox(int window) const {
-  return window >= 0 && window < static_cast<int>(puz_.boxes.size()) &&
-         (puz_.boxes[window]->flags & kBoxMaximised) != 0;
+  return window >= 0 && window < static_cast<int>(puz_.Boxes().size()) &&
+         (puz_.Boxes()[window]->flags & kBoxMaximised) != 0;
 }
 
 bool Moves::MovePiece(SPuz& piece, int x, int y, int mode) {
   if (!puz_.MovePiece(piece, x, y, mode & (Puz::kMoveUpdate | Puz::kMoveMark))) return false;
-  if (puz_.HasDragImage() && &piece == puz_.picked) signals_->MoveDragImage(piece);
+  if (puz_.HasDragImage() && &piece == puz_.Picked()) signals_->MoveDragImage(piece);
   if ((mode & kAlignAfter) && AlignDepth(piece.window) == 0 && piece.HasAnyJoin()) {
     AlignGroup(piece, nullptr, false);
   }
@@ -72,7 +72,7 @@ void Moves::AnimateTo(SPuz& piece, int x, int y) {
 
 bool Moves::Pick(SPuz& piece) {
   EngineLock::Enter();
-  if (puz_.picked != nullptr && puz_.picked != &piece) Unpick(*puz_.picked);
+  if (puz_.Picked() != nullptr && puz_.Picked() != &piece) Unpick(*puz_.Picked());
   BoardWindow& win = puz_.WindowOf(piece);
   if (!puz_.HasFlag(GS_NOUPDATE)) win.Update();
   puz_.SetDragGroup(nullptr);
@@ -115,7 +115,7 @@ bool Moves::Pick(SPuz& piece) {
   puz_.SetHasDragImage(true);
   piece.flags |= PF_PICKED;
   piece.flags &= ~(PF_MOVEDNOW | PF_CLASHED);
-  puz_.picked = &piece;
+  puz_.SetPicked(&piece);
   join_points_at_pick_ = stats_.join_points;
   const Point at = puz_.WindowOf(piece).ToScreen(piece.board_cell.x, piece.board_cell.y);
   grab_screen_ = at;
@@ -125,15 +125,15 @@ bool Moves::Pick(SPuz& piece) {
 }
 
 void Moves::Grab(int window, int mouse_x, int mouse_y) {
-  if (puz_.picked == nullptr) return;
-  const SPuz& p = *puz_.picked;
+  if (puz_.Picked() == nullptr) return;
+  const SPuz& p = *puz_.Picked();
   grab_screen_ = puz_.Window(window).ToScreen(mouse_x, mouse_y);
   grab_pos_screen_ = puz_.WindowOf(p).ToScreen(p.board_cell.x, p.board_cell.y);
   last_mouse_ = grab_screen_;
 }
 
 void Moves::Unpick(SPuz& piece) {
-  if (puz_.picked != &piece) return;
+  if (puz_.Picked() != &piece) return;
   piece.flags &= ~PF_PICKED;
   const bool moved = piece.Has(PF_MOVEDNOW);
   if (puz_.DragGroup() != nullptr) {
@@ -145,11 +145,11 @@ void Moves::Unpick(SPuz& piece) {
   piece.flags &= ~PF_INDRAG;
   signals_->DeleteDragImage();
   puz_.SetHasDragImage(false);
-  puz_.picked = nullptr;
+  puz_.SetPicked(nullptr);
   // The image showed the piece at its new place; the windows draw it there from now on.
   puz_.InvalidatePiece(piece);
   if (moved) {
-    puz_.gs_flags |= GS_CHANGED;
+    puz_.SetFlag(GS_CHANGED);
     piece.flags |= PF_MOVED;
   }
   EngineLock::Leave();
@@ -164,15 +164,15 @@ int Moves::TargetWindow(const SPuz& piece, const Rect& screen_cell) const {
   if (front_box >= 0 && contains(front_box)) return front_box;
   if (contains(piece.window)) return piece.window;
   int found = kMainBoard;
-  for (int i = 0; i < static_cast<int>(puz_.boxes.size()); i++) {
+  for (int i = 0; i < static_cast<int>(puz_.Boxes().size()); i++) {
     if (contains(i)) found = i;
   }
   return found;
 }
 
 void Moves::DragTo(int window, int mouse_x, int mouse_y) {
-  if (puz_.picked == nullptr) return;
-  SPuz& piece = *puz_.picked;
+  if (puz_.Picked() == nullptr) return;
+  SPuz& piece = *puz_.Picked();
   const Point mouse = puz_.Window(window).ToScreen(mouse_x, mouse_y);
   // The new place follows the mouse; it is worked out on the screen so that it stays right
   // when the piece changes windows during the drag.
@@ -224,8 +224,8 @@ void Moves::DragTo(int window, int mouse_x, int mouse_y) {
 }
 
 void Moves::DropPicked(int window, int mouse_x, int mouse_y) {
-  if (puz_.picked == nullptr) return;
-  SPuz& p = *puz_.picked;
+  if (puz_.Picked() == nullptr) return;
+  SPuz& p = *puz_.Picked();
   Unpick(p);
   std::unique_ptr<PieceList> group = puz_.TakeDragGroup();
   if (group == nullptr) {
@@ -267,7 +267,7 @@ void Moves::KeepGroupOnBoard(SPuz& piece) {
   PieceList group = puz_.NewList();
   puz_.GroupOf(piece, &group);
   const Rect b = group.Bounds(kBoundsCells | kBoundsNoCache);
-  const int w = puz_.board.Width(), h = puz_.board.Height();
+  const int w = puz_.Board().Width(), h = puz_.Board().Height();
   // The whole group when it fits; a group larger than the board keeps its top left in sight.
   int dx = 0, dy = 0;
   if (b.Right() > w) dx = w - b.Right();
@@ -359,7 +359,7 @@ void Moves::Rotate(SPuz& piece, int k, PieceList* group, const Point* pivot) {
       PieceList all = puz_.NewList();
       puz_.GroupOf(piece, &all);
       AlignGroup(piece, &all, false);
-      puz_.gs_flags |= GS_CHANGED;
+      puz_.SetFlag(GS_CHANGED);
     }
   }
   rotation_depth_--;
@@ -397,7 +397,7 @@ void Moves::SetPinned(SPuz& piece, bool pin, bool keep_holder) {
   }
   if (pin && !keep_holder) piece.flags |= PF_PINHOLDER;
   // Pins are kept with the saved game.
-  puz_.gs_flags |= GS_CHANGED;
+  puz_.SetFlag(GS_CHANGED);
   BoardWindow& win = puz_.WindowOf(piece);
   puz_.InvalidatePiece(piece);
   if (!puz_.HasFlag(GS_NOUPDATE) && !win.repaint_suspended) win.Update();
@@ -421,7 +421,7 @@ Point Moves::ClampToWindow(const SPuz& piece, int x, int y, const Rect& area) {
     const Point origin = win.ToClient(0, 0);
     allowed = MakeRect(origin.x, origin.y, screen_width, 32767);
   } else {
-    allowed = MakeRect(0, 0, puz_.board.Width(), puz_.board.Height());
+    allowed = MakeRect(0, 0, puz_.Board().Width(), puz_.Board().Height());
   }
   const int left = x + area.x, top = y + area.y;
   const int right = left + area.w - 1, bottom = top + area.h - 1;
@@ -441,10 +441,10 @@ Point Moves::ClampToWindow(const SPuz& piece, int x, int y, const Rect& area) {
 
 bool Moves::KeepInside(SPuz& piece, std::vector<uint8_t>* visited) {
   int w = puz_.WindowOf(piece).Width(), h = puz_.WindowOf(piece).Height();
-  if (piece.window >= 0 && puz_.boxes[piece.window]->IsCollapsed()) {
+  if (piece.window >= 0 && puz_.Boxes()[piece.window]->IsCollapsed()) {
     // A collapsed box keeps its pieces inside the client area it has when open.
     constexpr int kFrame = 4, kCaption = 18;
-    const Rect& open = puz_.boxes[piece.window]->open_rect;
+    const Rect& open = puz_.Boxes()[piece.window]->open_rect;
     w = open.w - 2 * kFrame;
     h = open.h - 2 * kFrame - kCaption;
   }
@@ -490,7 +490,7 @@ bool Moves::LiftHidden(SPuz* piece) {
     any = true;
   }
   // The pile's order is kept with the saved game.
-  if (any) puz_.gs_flags |= GS_CHANGED;
+  if (any) puz_.SetFlag(GS_CHANGED);
   signals_->CursorChanged();
   signals_->BusyCursor(false);
   return any;

@@ -26,12 +26,12 @@ constexpr int kPinSize = 32;
 }  // namespace
 
 Puz::Puz() {
-  pieces.reserve(100);
+  pieces_.reserve(100);
 }
 
 Puz::~Puz() {
   // The selection clears its marks on the pieces, which must still be there.
-  selection.reset();
+  selection_.reset();
 }
 
 void Puz::LoadCut(const CutResult& cut, bool no_rot) {
@@ -45,7 +45,7 @@ void Puz::LoadCut(const CutResult& cut, bool no_rot) {
   no_rotable_ = no_rot;
   maker_version_ = cut.maker_version;
   const int n = static_cast<int>(cut.pieces.size());
-  pieces.reserve(static_cast<size_t>(n));
+  pieces_.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; i++) {
     const CutPiece& c = cut.pieces[i];
     SPuz p(i, c.cell);
@@ -61,11 +61,11 @@ void Puz::LoadCut(const CutResult& cut, bool no_rot) {
       p.edge_anchor[s] = c.anchor[s];
       p.edge_style[s] = c.style[s];
     }
-    pieces.push_back(p);
+    pieces_.push_back(p);
   }
   edges_ = cut.edges;
-  order.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; i++) order[i] = static_cast<int16_t>(i);
+  order_.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) order_[i] = static_cast<int16_t>(i);
   visited_.assign(static_cast<size_t>(n), 0);
   finished_frame_ = MakeRect(0, 0, cut.width, cut.height);
 }
@@ -92,7 +92,7 @@ void Puz::PlacePiece(SPuz& p, int sx, int sy) {
 }
 
 void Puz::PlaceInSheets(const PieceSheets& sheets) {
-  for (SPuz& p : pieces) {
+  for (SPuz& p : pieces_) {
     const PieceShape& shape = sheets.Piece(p.number);
     PlacePiece(p, shape.outline.x, shape.outline.y);
     if (shape.rotation == 0) continue;
@@ -124,23 +124,23 @@ void Puz::SetStackingOrder(const std::vector<int16_t>& saved) {
     if (good) seen[v] = 1;
   }
   for (int i = 0; i < n; i++) {
-    order[i] = good ? saved[i] : static_cast<int16_t>(i);
-    pieces[order[i]].level = static_cast<int16_t>(i);
+    order_[i] = good ? saved[i] : static_cast<int16_t>(i);
+    pieces_[order_[i]].level = static_cast<int16_t>(i);
   }
 }
 
 void Puz::Close() {
-  selection.reset();
+  selection_.reset();
   drag_group_.reset();
-  picked = nullptr;
+  picked_ = nullptr;
   has_drag_image_ = false;
-  pieces.clear();
+  pieces_.clear();
   edges_.clear();
-  order.clear();
+  order_.clear();
   visited_.clear();
   mask_ = nullptr;
   sheet_mask_.sheets = nullptr;
-  gs_flags = 0;
+  gs_flags_ = 0;
   solve_tick_ = -1;
   border_tick_ = -1;
   mouse_travel_ = 0;
@@ -148,7 +148,7 @@ void Puz::Close() {
 
 SPuz* Puz::Neighbour(const SPuz& piece, int side) {
   const int nb = piece.neighbour[side & 3];
-  return nb >= 0 && nb < Count() ? &pieces[nb] : nullptr;
+  return nb >= 0 && nb < Count() ? &pieces_[nb] : nullptr;
 }
 
 SPuz* Puz::JoinedNeighbour(const SPuz& piece, int side) {
@@ -156,21 +156,21 @@ SPuz* Puz::JoinedNeighbour(const SPuz& piece, int side) {
 }
 
 BoardWindow& Puz::Window(int index) {
-  if (index >= 0 && index < static_cast<int>(boxes.size())) return boxes[index]->window;
-  return board;
+  if (index >= 0 && index < static_cast<int>(boxes_.size())) return boxes_[index]->window;
+  return board_;
 }
 
 void Puz::CreateBoxes() {
-  boxes.clear();
-  const int bw = board.Width(), bh = board.Height();
+  boxes_.clear();
+  const int bw = board_.Width(), bh = board_.Height();
   const int tab_y = bh - 28 - (has_action_bar_ ? action_bar_.h : 0);
   for (int i = 0; i < kBoxCount; i++) {
     auto box = std::make_unique<Box>();
     box->open_rect = MakeRect(28 * (i + 1), 28 * (i + 1), bw / 3, bh / 3);
-    const Point tab = board.ToScreen(bw + 30 * i - 30 * kBoxCount + 2, tab_y);
+    const Point tab = board_.ToScreen(bw + 30 * i - 30 * kBoxCount + 2, tab_y);
     box->collapsed_at = tab;
     box->window.client = MakeRect(tab.x, tab.y, kTabWidth, kTabHeight);
-    boxes.push_back(std::move(box));
+    boxes_.push_back(std::move(box));
   }
 }
 
@@ -226,8 +226,8 @@ void Puz::SetLevel(SPuz& piece, int level, PieceList* group, bool redraw) {
       if (m->level != level) continue;
       // A member already stands there: the two trade places and the group stays as it is.
       std::swap(m->level, piece.level);
-      order[m->level] = m->number;
-      order[piece.level] = piece.number;
+      order_[m->level] = m->number;
+      order_[piece.level] = piece.number;
       m->flags &= ~(PF_COVERS | PF_COVERSNONE);
       piece.flags &= ~(PF_COVERS | PF_COVERSNONE);
       return;
@@ -247,14 +247,14 @@ void Puz::SetLevel(SPuz& piece, int level, PieceList* group, bool redraw) {
   fresh.reserve(static_cast<size_t>(n));
   int taken = 0, next = 0;
   for (; next < n && taken < above; next++) {
-    if (member[order[next]]) continue;
-    fresh.push_back(order[next]);
+    if (member[order_[next]]) continue;
+    fresh.push_back(order_[next]);
     taken++;
   }
   for (const SPuz* m : *group) fresh.push_back(m->number);
   for (int i = 0; i < n; i++) {
-    if (i < next && !member[order[i]]) continue;  // already placed above the group
-    if (!member[order[i]]) fresh.push_back(order[i]);
+    if (i < next && !member[order_[i]]) continue;  // already placed above the group
+    if (!member[order_[i]]) fresh.push_back(order_[i]);
   }
   // Repaint: the group itself when it goes to the bottom, and every piece that went from above
   // the group to below it where the two overlap.
@@ -264,7 +264,7 @@ void Puz::SetLevel(SPuz& piece, int level, PieceList* group, bool redraw) {
   }
   const int after = above + group->Count();
   for (int i = 0; i < n; i++) {
-    SPuz& p = pieces[fresh[i]];
+    SPuz& p = pieces_[fresh[i]];
     const int old = p.level;
     p.level = static_cast<int16_t>(i);
     p.flags &= ~(PF_COVERS | PF_COVERSNONE);
@@ -272,7 +272,7 @@ void Puz::SetLevel(SPuz& piece, int level, PieceList* group, bool redraw) {
       win.Invalidate(p.board_outline);
     }
   }
-  order.swap(fresh);
+  order_.swap(fresh);
   if (redraw && !HasFlag(GS_NOUPDATE)) win.Update();
 }
 
@@ -332,7 +332,7 @@ void Puz::MoveToWindow(SPuz& piece, int index, bool leave_counts) {
   const int moved =
       drag_group_ != nullptr && drag_group_->Contains(&piece) ? drag_group_->Count() : 1;
   if (!leave_counts && piece.window >= 0) {
-    Box& source = *boxes[piece.window];
+    Box& source = *boxes_[piece.window];
     source.piece_count = std::max(0, source.piece_count - moved);
     if (source.piece_count == 0 && source.IsCollapsed()) {
       source.window.InvalidateAll();
@@ -353,7 +353,7 @@ void Puz::MoveToWindow(SPuz& piece, int index, bool leave_counts) {
     if (index == kMainBoard && move_depth_ == 1) ClampIntoBoard(piece);
     move_depth_--;
   }
-  if (!leave_counts && index >= 0) boxes[index]->piece_count += moved;
+  if (!leave_counts && index >= 0) boxes_[index]->piece_count += moved;
 }
 
 void Puz::ClampIntoBoard(SPuz& piece) {
@@ -369,7 +369,7 @@ void Puz::ClampIntoBoard(SPuz& piece) {
 Rect Puz::ActionBarPlace() {
   if (has_action_bar_) return action_bar_;
   if (hooks.options & kOptNoActionBar) return Rect{};
-  return MakeRect(0, board.Height() - kActionBarHeight, board.Width(), kActionBarHeight);
+  return MakeRect(0, board_.Height() - kActionBarHeight, board_.Width(), kActionBarHeight);
 }
 
 Rect Puz::PinRestArea(int window, bool planned) {
@@ -395,17 +395,17 @@ Rect Puz::PinRect(const SPuz& piece) {
 }
 
 Rect Puz::ButtonArea() const {
-  if (pieces.empty() || !HasFlag(GS_SOLVED) || !hooks.has_message || !hooks.has_message()) {
+  if (pieces_.empty() || !HasFlag(GS_SOLVED) || !hooks.has_message || !hooks.has_message()) {
     return Rect{};
   }
   Rect strips[4];
   FrameStrips(strips);
   const Rect& bottom = strips[3];
-  const int w = std::min(kButtonAreaWidth, board.Width());
-  const int x = std::clamp(bottom.x + (bottom.w - w) / 2, 0, std::max(0, board.Width() - w));
+  const int w = std::min(kButtonAreaWidth, board_.Width());
+  const int x = std::clamp(bottom.x + (bottom.w - w) / 2, 0, std::max(0, board_.Width() - w));
   int y = bottom.Bottom() + kButtonAreaGap;
   // The board's own things along the bottom (pin, loupe, action bar) stay clear.
-  const int limit = (has_action_bar_ ? action_bar_.y : board.Height()) - kPinButtonSide - 4;
+  const int limit = (has_action_bar_ ? action_bar_.y : board_.Height()) - kPinButtonSide - 4;
   if (y + kButtonAreaHeight > limit) y = bottom.y - kButtonAreaGap - kButtonAreaHeight;
   y = std::clamp(y, 0, std::max(0, limit - kButtonAreaHeight));
   return MakeRect(x, y, w, kButtonAreaHeight);
@@ -413,7 +413,7 @@ Rect Puz::ButtonArea() const {
 
 void Puz::FrameStrips(Rect strips[4]) const {
   // The assembled picture lies where piece 0's cell puts the picture's corner.
-  const SPuz& p = pieces[0];
+  const SPuz& p = pieces_[0];
   const int fw = 2 * frame_width_;
   const int x = p.board_cell.x - p.home_x - fw, y = p.board_cell.y - p.home_y - fw;
   const int w = finished_frame_.w + 2 * fw, h = finished_frame_.h + 2 * fw;
@@ -429,7 +429,7 @@ void Puz::InvalidatePiece(const SPuz& piece) {
   win.Invalidate(piece.board_outline);
   if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER)) win.Invalidate(PinRect(piece));
   if (HasFlag(GS_SOLVED) && piece.number <= 1 && piece.rotation == 0 &&
-      piece.window == kMainBoard && !pieces.empty()) {
+      piece.window == kMainBoard && !pieces_.empty()) {
     Rect strips[4];
     FrameStrips(strips);
     for (const Rect& s : strips) win.Invalidate(s);
@@ -443,11 +443,15 @@ bool Puz::IsA(const char* name, bool exact) const {
 }
 
 bool Puz::BoardFree() const {
-  return picked == nullptr && (selection == nullptr || !selection->Dragging());
+  return picked_ == nullptr && (selection_ == nullptr || !selection_->Dragging());
 }
 
 void Puz::EndSelection() {
-  selection.reset();
+  selection_.reset();
+}
+
+void Puz::SetSelection(std::unique_ptr<MultiSPuzs> selection) {
+  selection_ = std::move(selection);
 }
 
 bool Puz::UnderCursor(int* window, Point* at) const {
@@ -461,10 +465,10 @@ bool Puz::UnderCursor(int* window, Point* at) const {
     return true;
   };
   // Open boxes lie over the main board.
-  for (int i = 0; i < static_cast<int>(boxes.size()); i++) {
-    if (inside(boxes[i]->window, i)) return true;
+  for (int i = 0; i < static_cast<int>(boxes_.size()); i++) {
+    if (inside(boxes_[i]->window, i)) return true;
   }
-  return inside(board, kMainBoard);
+  return inside(board_, kMainBoard);
 }
 
 intptr_t Puz::HandleEvent(Event& ev) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "cutting/cut.h"
@@ -62,10 +63,15 @@ class Puz : public EventHandler {
   // Forgets the puzzle: empty tables, no pick, flags 0, ticks -1, no mouse travel.
   void Close();
 
-  int Count() const { return static_cast<int>(pieces.size()); }
-  SPuz& Piece(int n) { return pieces[n]; }
-  const SPuz& Piece(int n) const { return pieces[n]; }
-  SPuz& AtLevel(int level) { return pieces[order[level]]; }
+  int Count() const { return static_cast<int>(pieces_.size()); }
+  SPuz& Piece(int n) { return pieces_[n]; }
+  const SPuz& Piece(int n) const { return pieces_[n]; }
+  SPuz& AtLevel(int level) { return pieces_[order_[level]]; }
+  // The piece table, in number order; its length is fixed by LoadCut and Close.
+  std::span<SPuz> Pieces() { return pieces_; }
+  std::span<const SPuz> Pieces() const { return pieces_; }
+  // Piece numbers by stacking level, 0 = top (SetLevel and SetStackingOrder change it).
+  const std::vector<int16_t>& Order() const { return order_; }
 
   // Neighbours and sides.
   SPuz* Neighbour(const SPuz& piece, int side);
@@ -78,8 +84,13 @@ class Puz : public EventHandler {
   BoardWindow& WindowOf(const SPuz& piece) { return Window(piece.window); }
   BoardWindow& Window(int index);
   bool ValidWindow(int index) const {
-    return index == kMainBoard || (index >= 0 && index < static_cast<int>(boxes.size()));
+    return index == kMainBoard || (index >= 0 && index < static_cast<int>(boxes_.size()));
   }
+  // The main board window, and the boxes (window index 0 ... n - 1).
+  BoardWindow& Board() { return board_; }
+  const BoardWindow& Board() const { return board_; }
+  const std::vector<std::unique_ptr<Box>>& Boxes() const { return boxes_; }
+  void ClearBoxes() { boxes_.clear(); }
   // The six boxes of a fresh game, empty and collapsed, their tabs in a row at the bottom
   // right of the main board.
   void CreateBoxes();
@@ -144,7 +155,16 @@ class Puz : public EventHandler {
   void SetButtonAreaHot(bool hot) { button_area_hot_ = hot; }
   void SetButtonAreaDown(bool down) { button_area_down_ = down; }
 
-  bool HasFlag(uint32_t flag) const { return (gs_flags & flag) != 0; }
+  // The game-state flags (GameStateFlag).
+  bool HasFlag(uint32_t flag) const { return (gs_flags_ & flag) != 0; }
+  uint32_t Flags() const { return gs_flags_; }
+  void SetFlag(uint32_t flags) { gs_flags_ |= flags; }
+  void ClearFlag(uint32_t flags) { gs_flags_ &= ~flags; }
+  void ReplaceFlags(uint32_t flags) { gs_flags_ = flags; }
+
+  // The piece held by the mouse, or none.
+  SPuz* Picked() const { return picked_; }
+  void SetPicked(SPuz* piece) { picked_ = piece; }
 
   // --- Events go on to the game's command table, once it is set (none: the board answers
   // nothing of its own).
@@ -214,8 +234,9 @@ class Puz : public EventHandler {
   // The board window and window point under the mouse cursor; false when it is over none.
   bool UnderCursor(int* window, Point* at) const;
 
-  PuzHooks hooks;
-  std::unique_ptr<MultiSPuzs> selection;  // the rubber-band selection, one at a time
+  // The rubber-band selection, one at a time (EndSelection ends it).
+  MultiSPuzs* Selection() const { return selection_.get(); }
+  void SetSelection(std::unique_ptr<MultiSPuzs> selection);
   // The holder whose pin is still flying to it: the board draws no pin on it until it lands.
   const SPuz* PinLanding() const { return pin_landing_; }
   void SetPinLanding(const SPuz* holder) { pin_landing_ = holder; }
@@ -280,15 +301,17 @@ class Puz : public EventHandler {
   void SetActionBar(const Rect& bar) { has_action_bar_ = true, action_bar_ = bar; }
   void RemoveActionBar() { has_action_bar_ = false, action_bar_ = Rect{}; }
 
-  // Board state.
-  std::vector<SPuz> pieces;
-  BoardWindow board;
-  std::vector<std::unique_ptr<Box>> boxes;
-  std::vector<int16_t> order;  // piece numbers by level, 0 = top
-  SPuz* picked = nullptr;
-  uint32_t gs_flags = 0;
+  PuzHooks hooks;
 
  private:
+  std::vector<SPuz> pieces_;
+  BoardWindow board_;
+  std::vector<std::unique_ptr<Box>> boxes_;
+  std::vector<int16_t> order_;
+  SPuz* picked_ = nullptr;
+  uint32_t gs_flags_ = 0;
+  std::unique_ptr<MultiSPuzs> selection_;
+
   bool button_area_hot_ = false;
   bool button_area_down_ = false;
   bool collapsed_boxes_hidden_ = false;

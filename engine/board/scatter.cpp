@@ -21,7 +21,7 @@ bool IsLoose(const SPuz& p) {
 void MarkFixed(Puz& puz, int window, int flags, const std::vector<Rect>& extra, bool repaint,
                OccupancyGrid* grid) {
   BoardWindow& win = puz.Window(window);
-  for (const SPuz& p : puz.pieces) {
+  for (const SPuz& p : puz.Pieces()) {
     if (p.window != window || IsLoose(p)) continue;
     grid->Mark(p.board_outline);
     if (repaint) win.Invalidate(p.board_outline);
@@ -54,12 +54,12 @@ void ShufflePile(Puz& puz) {
       candidates.Remove(m->number);
     }
   }
+  // A piece that changes level no longer knows what it covers.
   for (int i = 0; i < n; i++) {
-    puz.order[i] = fresh[i];
     SPuz& p = puz.Piece(fresh[i]);
     if (p.level != i) p.flags &= ~(PF_COVERS | PF_COVERSNONE);
-    p.level = static_cast<int16_t>(i);
   }
+  puz.SetStackingOrder(fresh);
 }
 
 void MarkReserved(Puz& puz, int window, int flags, OccupancyGrid* grid) {
@@ -91,7 +91,7 @@ void MarkReserved(Puz& puz, int window, int flags, OccupancyGrid* grid) {
   };
   if (puz.ScoreVisible()) mark_screen(puz.ScoreWindow());
   if (!(flags & kReserveNoBoxes)) {
-    for (const auto& box : puz.boxes) mark_screen(box->window.client);
+    for (const auto& box : puz.Boxes()) mark_screen(box->window.client);
   }
   grid->Mark(puz.ActionBarPlace());
 }

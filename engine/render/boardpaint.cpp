@@ -86,7 +86,7 @@ void BoardPaint::PiecesIn(int window, const Rect& area, std::vector<const SPuz*>
   const int n = puz_.Count();
   const int l = area.x, t = area.y, r = area.Right(), b = area.Bottom();
   for (int level = n - 1; level >= 0; level--) {
-    const SPuz& p = puz_.pieces[puz_.order[level]];
+    const SPuz& p = puz_.Pieces()[puz_.Order()[level]];
     const Rect& o = p.board_outline;
     // The cheap rejection first: most pieces of a large board lie elsewhere. A pin may reach
     // past its holder's outline on small pieces.
@@ -114,7 +114,7 @@ void BoardPaint::PaintBoard(int window, gfx::Dc& dc, const Rect& invalid) {
     dc.Restore(saved);
     return;
   }
-  const bool collapsed = window >= 0 && puz_.boxes[window]->IsCollapsed();
+  const bool collapsed = window >= 0 && puz_.Boxes()[window]->IsCollapsed();
   if (!collapsed && !arranging && sheets_ != nullptr) {
     std::vector<const SPuz*> pieces;
     PiecesIn(window, clip, &pieces);

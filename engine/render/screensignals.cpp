@@ -136,10 +136,10 @@ void ScreenSignals::Celebrate(int count) {
   if (no_sparkle || App::Get() == nullptr) return;
   Puz& puz = game_.puz;
   Rect area = MakeRect(0, 0, ws_.ScreenWidth(), ws_.ScreenHeight());
-  if (puz.HasFlag(GS_SOLVED) && puz.Count() > 0 && puz.board.handle != wm::kNoWindow) {
+  if (puz.HasFlag(GS_SOLVED) && puz.Count() > 0 && puz.Board().handle != wm::kNoWindow) {
     Rect strips[4];
     puz.FrameStrips(strips);
-    const gfx::Pt corner = ws_.ClientToScreen(puz.board.handle, {strips[1].x, strips[1].y});
+    const gfx::Pt corner = ws_.ClientToScreen(puz.Board().handle, {strips[1].x, strips[1].y});
     area = MakeRect(corner.x + 16, corner.y + 16, strips[1].w - 32, strips[0].h - 32);
   }
   std::vector<Rect> excluded;

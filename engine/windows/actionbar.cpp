@@ -403,7 +403,7 @@ QVAcBar* BuildActionBar(Window* board, GameSession& game, uint32_t options,
 }
 
 void RemoveActionBar(GameSession& game, const WindowRef& bar) {
-  game.puz.board.Invalidate(game.puz.ActionBar());
+  game.puz.Board().Invalidate(game.puz.ActionBar());
   game.puz.RemoveActionBar();
   if (Window* w = bar.Get()) w->Destroy(0);
 }

@@ -48,7 +48,7 @@ Rect PinRest::LoupeIcon(int window) const {
 
 void PinRest::Paint(gfx::Dc& dc, int window, const Rect& clip) {
   if (game_.puz.Count() == 0) return;
-  if (window >= 0 && game_.puz.boxes[window]->IsCollapsed()) return;
+  if (window >= 0 && game_.puz.Boxes()[window]->IsCollapsed()) return;
   const Rect rest = RestArea(window);
   if (rest.Intersects(clip)) {
     const gfx::Box box = ToBox(rest);
@@ -222,7 +222,7 @@ void PinRest::PutBack() {
 
 bool PinRest::OnMouse(MouseEvent& m, int window) {
   if (game_.puz.Count() == 0 || !game_.puz.ValidWindow(window)) return false;
-  if (window >= 0 && game_.puz.boxes[window]->IsCollapsed()) return false;
+  if (window >= 0 && game_.puz.Boxes()[window]->IsCollapsed()) return false;
   // The pin's point is at the lower left of its picture: it sits on the mouse point.
   const Point screen{static_cast<int16_t>(m.sx), static_cast<int16_t>(m.sy)};
   if (Held()) {
@@ -239,11 +239,11 @@ bool PinRest::OnMouse(MouseEvent& m, int window) {
     if (piece == nullptr) return true;
     PutBack();
     game_.moves.SetPinned(*piece, true, false);
-    game_.puz.gs_flags |= GS_CHANGED;
+    game_.puz.SetFlag(GS_CHANGED);
     holder_ = piece;
     return true;
   }
-  if (m.action != MA_LDOWN || game_.puz.picked != nullptr) return false;
+  if (m.action != MA_LDOWN || game_.puz.Picked() != nullptr) return false;
   if (RestArea(window).Contains(m.x, m.y)) {
     const Rect rest = RestArea(window);
     const Point from = game_.puz.Window(window).ToScreen(rest.x, rest.y);

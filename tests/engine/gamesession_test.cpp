@@ -46,11 +46,11 @@ void ExpectSameBoard(const GameSession& a, const GameSession& b) {
       }
     }
   }
-  EXPECT_EQ(a.puz.order, b.puz.order);
+  EXPECT_EQ(a.puz.Order(), b.puz.Order());
   for (int i = 0; i < kBoxCount; i++) {
-    EXPECT_EQ(a.puz.boxes[i]->open_rect, b.puz.boxes[i]->open_rect) << "box " << i;
-    EXPECT_EQ(a.puz.boxes[i]->flags, b.puz.boxes[i]->flags) << "box " << i;
-    EXPECT_EQ(a.puz.boxes[i]->piece_count, b.puz.boxes[i]->piece_count) << "box " << i;
+    EXPECT_EQ(a.puz.Boxes()[i]->open_rect, b.puz.Boxes()[i]->open_rect) << "box " << i;
+    EXPECT_EQ(a.puz.Boxes()[i]->flags, b.puz.Boxes()[i]->flags) << "box " << i;
+    EXPECT_EQ(a.puz.Boxes()[i]->piece_count, b.puz.Boxes()[i]->piece_count) << "box " << i;
   }
   EXPECT_EQ(a.stats.join_points, b.stats.join_points);
   EXPECT_EQ(a.stats.moves, b.stats.moves);
@@ -121,7 +121,7 @@ TEST(GameSession, OpensTheSampleAtEveryLevelAndStyle) {
       EXPECT_EQ(game.preview->Width(), game.picture->Width() / 2);
       EXPECT_FALSE(game.puz.HasFlag(GS_NOJOIN | GS_NOUPDATE));
       EXPECT_EQ(game.stats.piece_count, game.puz.Count());
-      for (const SPuz& p : game.puz.pieces) {
+      for (const SPuz& p : game.puz.Pieces()) {
         ASSERT_TRUE(p.board_cell.x >= 0 && p.board_cell.Right() <= game.client_width)
             << "piece " << p.number << " scattered outside the board";
       }
@@ -160,7 +160,7 @@ TEST(GameSession, SavedGameRestoresTheBoardAndTheNextJoinScoresAlike) {
   const Point at = game.moves.PlaceBeside(a, b);
   puz.MovePiece(a, at.x + 2, at.y - 1, 0);
   ASSERT_NE(game.moves.TryJoin(a, false), nullptr);
-  puz.boxes[1]->window.client = puz.board.client;
+  puz.Boxes()[1]->window.client = puz.Board().client;
   puz.MoveToWindow(puz.Piece(19), 1, false);
   game.moves.SetPinned(puz.Piece(12), true, false);
   now += 4321;
@@ -298,9 +298,9 @@ TEST(GameSession, CheckSaveBeforeTheGameGoes) {
       ASSERT_TRUE(game.SaveGame(path.c_str()).Ok());
     }
     if (c.changed) {
-      game.puz.gs_flags |= GS_CHANGED;
+      game.puz.SetFlag(GS_CHANGED);
     } else {
-      game.puz.gs_flags &= ~GS_CHANGED;
+      game.puz.ClearFlag(GS_CHANGED);
     }
     int asked = 0, saves = 0;
     const bool goes = game.CheckSave(
@@ -321,7 +321,7 @@ TEST(GameSession, CheckSaveBeforeTheGameGoes) {
   EXPECT_TRUE(FileExists((dir + "/auto1.sav").c_str()));
   EXPECT_STREQ(Settings().Get("Main", "LastPuz"), "auto1.sav");
   // The idle routine's automatic saves leave the last puzzle alone.
-  game.puz.gs_flags |= GS_CHANGED;
+  game.puz.SetFlag(GS_CHANGED);
   ASSERT_TRUE(game.AutoSaveGame(false).Ok());
   EXPECT_STREQ(Settings().Get("Main", "LastPuz"), "auto1.sav");
 }
@@ -440,9 +440,9 @@ TEST(GameSession, OpeningMarksTheBoardOnceWhole) {
   ASSERT_TRUE(game.OpenPuzzle(r).Ok());
   ASSERT_GT(game.puz.Count(), 300);
   const Rect whole{0, 0, 1000, 700};
-  ASSERT_EQ(game.puz.board.invalid.size(), 1u);
-  EXPECT_EQ(game.puz.board.invalid[0], whole);
-  EXPECT_FALSE(game.puz.board.repaint_suspended);
+  ASSERT_EQ(game.puz.Board().invalid.size(), 1u);
+  EXPECT_EQ(game.puz.Board().invalid[0], whole);
+  EXPECT_FALSE(game.puz.Board().repaint_suspended);
 
   const std::string saved = puzzle.substr(0, puzzle.rfind('/')) + "/game.QvdlSave";
   ASSERT_TRUE(game.SaveGame(saved.c_str()).Ok());
@@ -450,6 +450,6 @@ TEST(GameSession, OpeningMarksTheBoardOnceWhole) {
   back.screen_width = back.client_width = 1000;
   back.screen_height = back.client_height = 700;
   ASSERT_TRUE(back.LoadGame(saved.c_str()).Ok());
-  ASSERT_EQ(back.puz.board.invalid.size(), 1u);
-  EXPECT_EQ(back.puz.board.invalid[0], whole);
+  ASSERT_EQ(back.puz.Board().invalid.size(), 1u);
+  EXPECT_EQ(back.puz.Board().invalid[0], whole);
 }

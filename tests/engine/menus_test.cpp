@@ -104,7 +104,7 @@ TEST_F(MenusTest, BoardAndPieceMenusLookRight) {
   OpenBoard();
   ASSERT_FALSE(HasFatalFailure());
   // Edges-only mode on: its item carries the mark and keeps its shortcut.
-  game.puz.gs_flags |= GS_EDGESONLY;
+  game.puz.SetFlag(GS_EDGESONLY);
   XPopMenu board_menu(&game.puz);
   game.puz.FillPopMenu(board_menu, Puz::kMenuBoard);
   EXPECT_TRUE(testgolden::MatchesGolden(*Painted(board_menu), "engine", "menu_board"));
@@ -113,7 +113,7 @@ TEST_F(MenusTest, BoardAndPieceMenusLookRight) {
       EXPECT_STREQ(item->hint.c_str(), "Ctrl+E");
     }
   }
-  game.puz.gs_flags &= ~static_cast<uint32_t>(GS_EDGESONLY);
+  game.puz.ClearFlag(static_cast<uint32_t>(GS_EDGESONLY));
   XPopMenu piece_menu(&game.puz);
   SPuz& p = game.puz.Piece(0);
   board->FillPieceMenu(piece_menu, p, Middle(p));

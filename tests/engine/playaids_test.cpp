@@ -39,21 +39,21 @@ TEST_F(PlayAidsTest, OpenedGameGetsTheBarTabsAboveItAndThePanel) {
   EXPECT_TRUE(puz.HasActionBar());
   for (int i = 0; i < kBoxCount; i++) {
     ASSERT_NE(aids->boxes.BoxWindow(i), nullptr);
-    EXPECT_EQ(puz.boxes[i]->collapsed_at.y, kH - 28 - AcBar::kHeight) << i;
-    EXPECT_EQ(puz.boxes[i]->collapsed_at.x, kW + 30 * i - 30 * kBoxCount + 2) << i;
+    EXPECT_EQ(puz.Boxes()[i]->collapsed_at.y, kH - 28 - AcBar::kHeight) << i;
+    EXPECT_EQ(puz.Boxes()[i]->collapsed_at.x, kW + 30 * i - 30 * kBoxCount + 2) << i;
   }
-  EXPECT_TRUE(puz.board.preview_shown);
+  EXPECT_TRUE(puz.Board().preview_shown);
   // The bar's remove button takes it away (after the question) and the tabs go down.
   puz.hooks.message_box = [](const char*, unsigned) { return 6; };
   Command(QVAcBar::kCmdRemoveBar);
   EXPECT_TRUE(aids->bar.Empty());
   EXPECT_FALSE(puz.HasActionBar());
-  EXPECT_EQ(puz.boxes[0]->collapsed_at.y, kH - 28);
+  EXPECT_EQ(puz.Boxes()[0]->collapsed_at.y, kH - 28);
   // Panel and guide picture commands.
   Command(1125, 1);
-  EXPECT_FALSE(puz.board.preview_shown);
+  EXPECT_FALSE(puz.Board().preview_shown);
   Command(1125, 0);
-  EXPECT_TRUE(puz.board.preview_shown);
+  EXPECT_TRUE(puz.Board().preview_shown);
   Command(1128, 1);
   EXPECT_TRUE(aids->preview.GuideShown());
   Command(1130);
@@ -95,9 +95,9 @@ TEST_F(PlayAidsTest, KeysAndCommandsReachTheLoupePreviewWindowAndBoxes) {
   aids->Idle();
   EXPECT_FALSE(aids->loupe.Shown());
   Key('2');
-  EXPECT_FALSE(game.puz.boxes[1]->IsCollapsed());
+  EXPECT_FALSE(game.puz.Boxes()[1]->IsCollapsed());
   Key('2');
-  EXPECT_TRUE(game.puz.boxes[1]->IsCollapsed());
+  EXPECT_TRUE(game.puz.Boxes()[1]->IsCollapsed());
 }
 
 TEST_F(PlayAidsTest, TheLoupeStepsAsideWhileADialogRuns) {
@@ -124,7 +124,7 @@ TEST_F(PlayAidsTest, TheLoupeStepsAsideWhileADialogRuns) {
 
 TEST_F(PlayAidsTest, PanelIsDraggedWithTheMouseOnTheBoard) {
   OpenWithAids();
-  Rect& panel = game.puz.board.preview_panel;
+  Rect& panel = game.puz.Board().preview_panel;
   panel.x = 20;
   panel.y = 30;
   Settle();
@@ -139,7 +139,7 @@ TEST_F(PlayAidsTest, PanelIsDraggedWithTheMouseOnTheBoard) {
   EXPECT_FALSE(aids->preview.DraggingPanel());
   EXPECT_EQ(panel.x, 120);
   EXPECT_EQ(panel.y, 130);
-  EXPECT_EQ(game.puz.picked, nullptr);
+  EXPECT_EQ(game.puz.Picked(), nullptr);
 }
 
 TEST_F(PlayAidsTest, PinTakenFromItsRestPinsTheGroupItIsPutDownOn) {
@@ -170,7 +170,7 @@ TEST_F(PlayAidsTest, PinTakenFromItsRestPinsTheGroupItIsPutDownOn) {
   EXPECT_TRUE(p.Has(PF_PINNED));
   EXPECT_TRUE(p.Has(PF_PINHOLDER));
   EXPECT_EQ(aids->pin.Holder(), &p);
-  EXPECT_EQ(puz.picked, nullptr);
+  EXPECT_EQ(puz.Picked(), nullptr);
   // Taken up and put back in its rest, it pins nothing.
   Click(MakePoint(rest.x + 10, rest.y + 10));
   Click(MakePoint(rest.x + 12, rest.y + 12));

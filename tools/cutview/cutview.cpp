@@ -164,7 +164,7 @@ bool WriteBoard(const CutResult& cut, PieceSheets& sheets, bool no_rotate, int b
                 const std::string& path) {
   sheets.TurnAsCut(cut);
   Puz puz;
-  puz.board.client = Rect{0, 0, static_cast<int16_t>(bw), static_cast<int16_t>(bh)};
+  puz.Board().client = Rect{0, 0, static_cast<int16_t>(bw), static_cast<int16_t>(bh)};
   puz.LoadCut(cut, no_rotate);
   puz.PlaceInSheets(sheets);
   puz.SetAssemblyArea(Rect{static_cast<int16_t>((bw - cut.width) / 2),
@@ -189,7 +189,7 @@ bool WriteBoard(const CutResult& cut, PieceSheets& sheets, bool no_rotate, int b
     if (a.x >= 0) out.Row32(y)[a.x] = 0xC0C0C0;
     if (a.Right() - 1 < bw) out.Row32(y)[a.Right() - 1] = 0xC0C0C0;
   }
-  for (const auto& box : puz.boxes) {
+  for (const auto& box : puz.Boxes()) {
     const Rect& t = box->window.client;
     for (int y = std::max<int>(t.y, 0); y < std::min(t.Bottom(), bh); y++) {
       for (int x = std::max<int>(t.x, 0); x < std::min(t.Right(), bw); x++) {
