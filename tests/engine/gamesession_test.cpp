@@ -136,6 +136,40 @@ TEST(GameSession, OpensTheSampleAtEveryLevelAndStyle) {
   EXPECT_NEAR(game.puz.Count(), 30, 6);
 }
 
+// Each counter with a value of its own, so that two swapped on the way show.
+TEST(GameSession, EveryScoreCounterGoesThroughTheSavedGameFile) {
+  const std::string puzzle = CopySample("session_counters");
+  const std::string save = puzzle.substr(0, puzzle.rfind('/')) + "/game.QvdlSave";
+  GameSession game;
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = -1;
+  r.custom = "4x5";
+  r.options = OpenOptions(kCutSquares, false);
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  ScoreCounters played;
+  played.join_points = 12;
+  played.helps = 3;
+  played.help_join_points = 4;
+  played.preview_join_points = 6;
+  played.edges_mode_used = 1;
+  played.moves = 77;
+  game.stats.SetCounters(played);
+  game.game_name = "counted";
+  game.player = "Ann";
+  ASSERT_TRUE(game.SaveGame(save.c_str()).Ok());
+
+  GameSession back;
+  ASSERT_TRUE(back.LoadGame(save.c_str()).Ok());
+  const ScoreCounters& got = back.stats.Counters();
+  EXPECT_EQ(got.join_points, played.join_points);
+  EXPECT_EQ(got.helps, played.helps);
+  EXPECT_EQ(got.help_join_points, played.help_join_points);
+  EXPECT_EQ(got.preview_join_points, played.preview_join_points);
+  EXPECT_EQ(got.edges_mode_used, played.edges_mode_used);
+  EXPECT_EQ(got.moves, played.moves);
+}
+
 TEST(GameSession, SavedGameRestoresTheBoardAndTheNextJoinScoresAlike) {
   const std::string puzzle = CopySample("session_round");
   const std::string save = puzzle.substr(0, puzzle.rfind('/')) + "/game.QvdlSave";
