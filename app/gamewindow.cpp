@@ -128,11 +128,11 @@ void GameMainWindow::Opened() {
   signals.auto_save = [this](bool now) { ShowUnlessCancelled(game_.AutoSaveGame(!now, true)); };
   aids_->boxes.other_command = [this](int box, int command) {
     if (command == cmd::kBoxOptions) {
-      if (game_.puz.picked == nullptr) RunBoxOptionsWindow(this, game_, aids_->boxes, box);
+      if (game_.puz.Picked() == nullptr) RunBoxOptionsWindow(this, game_, aids_->boxes, box);
       return;
     }
     if (command != cmd::kBackground) {
-      game_.puz.NotAvailable(command);
+      game_.commands.NotAvailable(command);
       return;
     }
     if (!RunBackgroundChooser(this, aids_->boxes.BackgroundOf(box))) return;
@@ -251,7 +251,7 @@ void GameMainWindow::WireCommands() {
     gfx::Colour colour = game_.frame_colour;
     if (!RunFrameColourChooser(this, &colour) || colour == game_.frame_colour) return;
     game_.frame_colour = colour;
-    game_.puz.gs_flags |= GS_CHANGED;
+    game_.puz.SetFlag(GS_CHANGED);
     if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
   };
   h.commands[cmd::kPieceSize] = [this](intptr_t) {
@@ -266,7 +266,7 @@ void GameMainWindow::WireCommands() {
   };
   // A file dropped on the board: a picture becomes a puzzle, anything else is opened.
   h.drop_file = [this](const char* path) {
-    if (game_.puz.picked != nullptr) return;
+    if (game_.puz.Picked() != nullptr) return;
     if (IsPictureFile(path)) {
       MakeFromPicture(path);
     } else {
@@ -297,12 +297,12 @@ void GameMainWindow::Idle() {
   aids_->Idle();
   if (scores_ != nullptr) scores_->Idle();
   Puz& puz = game_.puz;
-  const bool quiet = puz.picked == nullptr && ws.ModalWindow() == wm::kNoWindow;
+  const bool quiet = puz.Picked() == nullptr && ws.ModalWindow() == wm::kNoWindow;
   const int32_t now = static_cast<int32_t>(game_.stats.Now());
   // A finished border offers, after a while, to play with all the pieces.
-  if (puz.HasFlag(GS_EDGESONLY) && puz.border_tick >= 0 && quiet && !aids_->loupe.Shown() &&
-      now - puz.border_tick > 15000) {
-    puz.border_tick = -1;
+  if (puz.HasFlag(GS_EDGESONLY) && puz.BorderTick() >= 0 && quiet && !aids_->loupe.Shown() &&
+      now - puz.BorderTick() > 15000) {
+    puz.SetBorderTick(-1);
     if (MessageBox(this, tr::String(577).c_str(), "Quorvandil", kMbYesNo | kMbIconQuestion) ==
         kIdYes) {
       CommandEvent c(cmd::kEdgesOnly, 0);
@@ -316,9 +316,9 @@ void GameMainWindow::Idle() {
     App::Get()->PostCommand(this, cmd::kRunShelf, kShelfIfEmpty);
   }
   // Half a second after the last join, the sender's closing message, once per game.
-  if (puz.solve_tick >= 0 && quiet && now - puz.solve_tick >= 500 &&
+  if (puz.SolveTick() >= 0 && quiet && now - puz.SolveTick() >= 500 &&
       !puz.HasFlag(GS_CLOSINGSHOWN)) {
-    puz.gs_flags |= GS_CLOSINGSHOWN;
+    puz.SetFlag(GS_CLOSINGSHOWN);
     const VString text = SenderMessage(game_.header.message, true);
     if (!text.IsEmpty()) MessageBox(this, text.c_str(), game_.Title().c_str(), kMbOk);
   }
@@ -356,7 +356,7 @@ void GameMainWindow::OfferClipboardPicture() {
   wm::WindowSystem& ws = App::Get()->Wm();
   // Not in the middle of something: a dialog, a held piece, another making.
   if (ws.ClipboardPicture() == nullptr || ws.ModalWindow() != wm::kNoWindow ||
-      game_.puz.picked != nullptr) {
+      game_.puz.Picked() != nullptr) {
     return;
   }
   bool empty_clipboard = false;
@@ -577,7 +577,7 @@ intptr_t GameMainWindow::HandleEvent(Event& ev) {
     wm::WindowSystem& ws = App::Get()->Wm();
     // A text from another program: a certificate, a ranking or a gift certificate is taken by
     // its reader; anything else may be a picture.
-    if (scores_ != nullptr && ws.ModalWindow() == wm::kNoWindow && game_.puz.picked == nullptr &&
+    if (scores_ != nullptr && ws.ModalWindow() == wm::kNoWindow && game_.puz.Picked() == nullptr &&
         scores_->TakeClipboardText(ws.ClipboardText())) {
       return 0;
     }
@@ -667,7 +667,7 @@ void GameMainWindow::TakeOptionWord(uint32_t stored_word) {
     }
   }
   if (board_ != nullptr) {
-    game_.puz.board.InvalidateAll();
+    game_.puz.Board().InvalidateAll();
     App::Get()->Wm().Invalidate(board_->Handle());
   }
 }
@@ -691,7 +691,7 @@ bool GameMainWindow::OpenGameOptionsWindow() {
   const uint32_t before = game_.game_options;
   if (!RunGameOptionsWindow(this, &game_.game_options)) return false;
   const uint32_t changed = before ^ game_.game_options;
-  if (game_.HasGame()) game_.puz.gs_flags |= GS_CHANGED;
+  if (game_.HasGame()) game_.puz.SetFlag(GS_CHANGED);
   if ((changed & kGameBoxesHidden) && aids_ != nullptr) {
     aids_->boxes.HideCollapsed((game_.game_options & kGameBoxesHidden) != 0);
   }

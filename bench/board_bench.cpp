@@ -72,7 +72,7 @@ void BM_DragStep(benchmark::State& state) {
   const int bw = std::min(cols, group_size >= 400 ? 40 : group_size >= 100 ? 10 : group_size);
   const int bh = (group_size + bw - 1) / bw;
   auto in_block = [&](int n) { return n >= 0 && n % cols < bw && n / cols < bh; };
-  for (SPuz& p : puz.pieces) {
+  for (SPuz& p : puz.Pieces()) {
     p.joined = 0;
     if (!in_block(p.number)) continue;
     for (int s = 0; s < 4; s++) {
@@ -92,8 +92,8 @@ void BM_DragStep(benchmark::State& state) {
     return true;
   };
   const wm::WinId win = ws.Create(params);
-  puz.board.handle = win;
-  puz.board.client = MakeRect(0, 0, 1920, 1080);
+  puz.Board().handle = win;
+  puz.Board().client = MakeRect(0, 0, 1920, 1080);
   ScreenSignals signals(*game, ws);
   game->moves.SetSignals(&signals);
   puz.MovePiece(puz.Piece(0), 200, 150, 0);
@@ -117,10 +117,10 @@ void BM_DragStep(benchmark::State& state) {
     ws.UpdateAll();
     ws.Flush();
   }
-  state.counters["group"] = puz.drag_group ? puz.drag_group->Count() : 1;
+  state.counters["group"] = puz.DragGroup() ? puz.DragGroup()->Count() : 1;
   game->moves.DropPicked(kMainBoard, x0, y0);
   game->moves.SetSignals(nullptr);
-  puz.board.handle = wm::kNoWindow;
+  puz.Board().handle = wm::kNoWindow;
   ws.Destroy(win);
 }
 BENCHMARK(BM_DragStep)

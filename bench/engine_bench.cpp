@@ -19,7 +19,7 @@ namespace {
 void JoinAllButLast(GameSession& game) {
   Puz& puz = game.puz;
   const int last = puz.Count() - 1;
-  for (SPuz& p : puz.pieces) {
+  for (SPuz& p : puz.Pieces()) {
     if (p.number == last) continue;
     for (int s = 0; s < 4; s++) {
       if (p.neighbour[s] >= 0 && p.neighbour[s] != last) p.joined |= static_cast<uint8_t>(1 << s);

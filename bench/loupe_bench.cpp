@@ -111,7 +111,7 @@ void BM_OpenBox(benchmark::State& state) {
     screen.Settle();
     state.ResumeTiming();
   }
-  state.counters["pieces in box"] = puz.boxes[0]->piece_count;
+  state.counters["pieces in box"] = puz.Boxes()[0]->piece_count;
 }
 BENCHMARK(BM_OpenBox)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -147,8 +147,8 @@ PrintRenderer::PrintRenderer(const GameSession& game, const PrintSettings& setti
       PictureInput in;
       in.usable_w = usable_w;
       in.usable_h = usable_h;
-      in.picture_w = puz.picture_width;
-      in.picture_h = puz.picture_height;
+      in.picture_w = puz.PictureWidth();
+      in.picture_h = puz.PictureHeight();
       in.base_scale = page.dpi / 96.0;
       in.frame = settings_.frame;
       in.edge = settings_.edge;
@@ -167,7 +167,7 @@ PrintRenderer::PrintRenderer(const GameSession& game, const PrintSettings& setti
       SheetInput in;
       in.usable_w = usable_w;
       in.usable_h = usable_h;
-      in.piece_side = std::max(puz.cell_width, puz.cell_height);
+      in.piece_side = std::max(puz.CellWidth(), puz.CellHeight());
       for (int n = 0; n < puz.Count(); n++) {
         const Rect& o = puz.Piece(n).outline_box;
         in.outlines.push_back({o.w, o.h});
@@ -178,8 +178,8 @@ PrintRenderer::PrintRenderer(const GameSession& game, const PrintSettings& setti
       break;
     }
     default: {
-      board_w_ = std::max<int>(1, puz.board.client.w);
-      board_h_ = std::max<int>(1, puz.board.client.h);
+      board_w_ = std::max<int>(1, puz.Board().client.w);
+      board_h_ = std::max<int>(1, puz.Board().client.h);
       board_ = LayOutBoard(usable_w, usable_h, board_w_, board_h_,
                            settings_.auto_zoom ? 100 : settings_.zoom);
       zoom_ = board_.zoom;
@@ -309,8 +309,8 @@ void PrintRenderer::Items(int p, std::vector<Item>* out) const {
     default: {
       const double s = board_.scale;
       // Bottom of the pile first, so the pieces on top are drawn last.
-      for (int level = static_cast<int>(puz.order.size()) - 1; level >= 0; level--) {
-        const SPuz& sp = puz.Piece(puz.order[static_cast<size_t>(level)]);
+      for (int level = static_cast<int>(puz.Order().size()) - 1; level >= 0; level--) {
+        const SPuz& sp = puz.Piece(puz.Order()[static_cast<size_t>(level)]);
         if (sp.window != kMainBoard) continue;
         const Rect& b = sp.board_outline;
         out->push_back({sp.number,

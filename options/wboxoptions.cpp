@@ -54,7 +54,7 @@ void WBoxOptions::Apply() {
   if (!colours.Equals(game_.box_colours) || !textures.Equals(game_.box_textures)) {
     game_.box_colours = colours;
     game_.box_textures = textures;
-    if (game_.HasGame()) game_.puz.gs_flags |= GS_CHANGED;
+    if (game_.HasGame()) game_.puz.SetFlag(GS_CHANGED);
   }
   boxes_.ReloadBackground(box_);
 }

@@ -273,7 +273,7 @@ void WPrint::ChoosePrinter(bool ask) {
   format_ = printer_.empty() ? prn::PageFormat::LocaleDefault(300)
                              : prn::DestinationFormat(printer_, 300);
   // The page turns with the picture: landscape for a picture wider than tall.
-  const bool landscape = game_.puz.picture_width > game_.puz.picture_height;
+  const bool landscape = game_.puz.PictureWidth() > game_.puz.PictureHeight();
   if (landscape != (format_.width > format_.height)) {
     prn::PageFormat t = format_;
     format_.width = t.height;
@@ -342,7 +342,7 @@ void WPrint::PressOnPage(gfx::Pt p) {
   if (!RunFrameColourChooser(this, &colour) || colour == settings_.frame_colour) return;
   settings_.frame_colour = colour;
   game_.frame_colour = colour;
-  game_.puz.gs_flags |= GS_CHANGED;
+  game_.puz.SetFlag(GS_CHANGED);
   Relayout();
 }
 
@@ -438,7 +438,7 @@ bool WPrint::OnCommand(int id) {
       if (game_.puz.hooks.help) {
         game_.puz.hooks.help(kHelpPrint);
       } else {
-        game_.puz.NotAvailable(kIdPrintHelp);
+        game_.commands.NotAvailable(kIdPrintHelp);
       }
       return true;
     case kPrint:
@@ -471,7 +471,7 @@ bool WPrint::Print() {
   // no preview can start meanwhile.
   if (preview_) preview_->Stop();
   if (!semaphore_.Wait(kPrintWaitMs)) {
-    game_.puz.Ask(tr::String(kMsgPrintBusy).c_str(), kMbOk | kMbIconExclamation);
+    game_.commands.Ask(tr::String(kMsgPrintBusy).c_str(), kMbOk | kMbIconExclamation);
     return false;
   }
   struct Release {

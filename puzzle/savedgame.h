@@ -7,6 +7,7 @@
 #include "foundation/bytes.h"
 #include "foundation/status.h"
 #include "foundation/vstring.h"
+#include "puzzle/scorecounters.h"
 
 // The fixed key under which every byte of a saved game is scrambled, from position 0. It is
 // part of the file format: changing it makes every saved game already written unreadable.
@@ -69,23 +70,17 @@ enum GameOption : uint32_t {
   kGameScoreHidden = 0x10,
 };
 
-// A saved game as it lies in its file, unscrambled.
-struct SavedGame {
+// A saved game as it lies in its file, unscrambled. Its score counters are the running game's.
+struct SavedGame : ScoreCounters {
   int version = kSavedGameVersion;
   VString name;
   VString puzzle_path;
   int level = 0;  // 0 ... 4, or 5 custom
   int custom_rows = 0, custom_columns = 0;
   int cut_style = 0;
-  uint32_t join_points = 0;
   VString player;
   BYTES password;  // empty, a 48-byte check value, or 1 ... 12 bytes of old plain text
   uint32_t elapsed = 0;
-  uint16_t helps = 0;
-  uint16_t help_join_points = 0;
-  uint16_t preview_join_points = 0;
-  uint8_t edges_mode_used = 0;
-  uint32_t moves = 0;
   std::vector<SavedBox> boxes;
   VString header_text;  // puzzle items followed by the saved-game items
   uint32_t seed = 0;

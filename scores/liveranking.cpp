@@ -24,7 +24,7 @@ Ranking LiveRanking::Identity() const {
   r.level = game_.level < 0 || game_.level > kCustomLevelIndex ? kCustomLevelIndex : game_.level;
   r.columns = game_.columns;
   r.rows = game_.rows;
-  r.options = game_.puz.no_rotable ? kRankNoRotation : 0;
+  r.options = game_.puz.NoRotable() ? kRankNoRotation : 0;
   r.style = static_cast<uint8_t>(game_.style);
   r.puzzle_path = game_.puzzle_path;
   return r;

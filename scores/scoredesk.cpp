@@ -85,7 +85,7 @@ std::string ScoreDesk::GiftFolder() const {
 
 int ScoreDesk::Say(int text, const std::string& arg, unsigned style) const {
   const VString message = tr::Format(text, arg.c_str());
-  return game_.puz.Ask(message.c_str(), style);
+  return game_.commands.Ask(message.c_str(), style);
 }
 
 void ScoreDesk::Install() {
@@ -356,7 +356,7 @@ bool ScoreDesk::InsertInto(const Ranking& identity, const std::vector<RankingEnt
     for (int& m : marked) {
       if (m >= 0 && m >= live_.Position()) m++;
     }
-    game_.puz.gs_flags |= GS_CHANGED;
+    game_.puz.SetFlag(GS_CHANGED);
     ShowResult(live, marked, result_mode);
     return true;
   }

@@ -191,13 +191,13 @@ void SetDontAskNoRotation(bool dont_ask) {
 }
 
 GameSession::GameSession() {
-  puz.SetGame(this);
+  puz.SetCommands(&commands);
 }
 
 Status GameSession::AutoSaveGame(bool not_before_a_minute, bool automatic) {
   if ((game_options & kGameAutoSave) == 0 || !puz.HasFlag(GS_CHANGED)) return Status();
   if (saved_path.Length() == 0) return Status();
-  if (not_before_a_minute && puz.picked == nullptr &&
+  if (not_before_a_minute && puz.Picked() == nullptr &&
       stats.Now() - last_save_tick < kAutoSaveInterval) {
     return Status();
   }
@@ -225,7 +225,7 @@ bool GameSession::CheckSave(const std::function<int()>& ask, const std::function
 void GameSession::CloseGame() {
   if (closing && HasGame()) closing();
   puz.Close();
-  puz.boxes.clear();
+  puz.ClearBoxes();
   stats.ResetStats();
   sheets.reset();
   picture.reset();
@@ -335,7 +335,7 @@ Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
   seed = saved != nullptr ? saved->seed : static_cast<uint32_t>(items.seed);
   zoom = request.zoom;
 
-  puz.gs_flags |= GS_NOJOIN | GS_NOUPDATE;
+  puz.SetFlag(GS_NOJOIN | GS_NOUPDATE);
   st = LoadPicture(saved_items, &request);
   if (st.Failed()) {
     CloseGame();
@@ -401,25 +401,25 @@ Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
   frame_colour = items.background.has_frame ? items.background.frame : kFrameColours[Rand(5)];
   preview = Scaled(*picture, std::max(1, w / 2), std::max(1, h / 2));
 
-  puz.board.client = MakeRect(0, 0, client_width, client_height);
-  BoardRepaintHold hold(puz.board);
+  puz.Board().client = MakeRect(0, 0, client_width, client_height);
+  BoardRepaintHold hold(puz.Board());
   puz.LoadCut(cut, no_rotation);
-  puz.gs_flags |= GS_NOUPDATE;
+  puz.SetFlag(GS_NOUPDATE);
   puz.PlaceInSheets(*sheets);
   moves.SetSheets(sheets.get());
-  puz.assembly_area = MakeRect(std::max(0, (client_width - w) / 2 - 2),
-                               std::max(0, (client_height - h) / 2 - 2), w + 4, h + 4);
+  puz.SetAssemblyArea(MakeRect(std::max(0, (client_width - w) / 2 - 2),
+                               std::max(0, (client_height - h) / 2 - 2), w + 4, h + 4));
   puz.CreateBoxes();
   helps.no_help = items.no_help;
 
-  puz.gs_flags &= ~GS_NOJOIN;
+  puz.ClearFlag(GS_NOJOIN);
   if (saved != nullptr) {
     ApplySaved(pieces_from, *saved_items);
   } else {
     StartScatter(puz);
     stats.ResetStats();
   }
-  puz.gs_flags &= ~GS_NOUPDATE;
+  puz.ClearFlag(GS_NOUPDATE);
   window_title_ = "Quorvandil:";
   window_title_.Append(items.title);
   StartGameStats();
@@ -431,9 +431,9 @@ void GameSession::StartGameStats() {
   shape.pieces = puz.Count();
   shape.rows = rows;
   shape.columns = columns;
-  for (const SPuz& p : puz.pieces) shape.edge_pieces += p.IsEdgePiece();
+  for (const SPuz& p : puz.Pieces()) shape.edge_pieces += p.IsEdgePiece();
   shape.style = style;
-  shape.no_rotable = puz.no_rotable;
+  shape.no_rotable = puz.NoRotable();
   shape.solved = moves.IsSolved(true);
   stats.StartStats(shape);
   stats.PauseClock();  // until the board first has the keyboard focus
@@ -443,7 +443,7 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
   const int box_count = static_cast<int>(std::min<size_t>(saved.boxes.size(), kBoxCount));
   for (int i = 0; i < box_count; i++) {
     const SavedBox& b = saved.boxes[i];
-    Box& box = *puz.boxes[i];
+    Box& box = *puz.Boxes()[i];
     box.open_rect = MakeRect(b.open_x, b.open_y, b.open_w, b.open_h);
     box.collapsed_at = Point{b.collapsed_x, b.collapsed_y};
     box.flags = b.flags;
@@ -457,7 +457,7 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
     const SavedPiece& s = saved.pieces[i];
     SPuz& p = puz.Piece(i);
     p.window = static_cast<int8_t>(s.window >= 0 && s.window < box_count ? s.window : -1);
-    if (p.window >= 0) puz.boxes[p.window]->piece_count++;
+    if (p.window >= 0) puz.Boxes()[p.window]->piece_count++;
     p.SetPosition(s.x, s.y);
     // Only sides that have a neighbour can be joined.
     p.joined = 0;
@@ -465,10 +465,10 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
       if ((s.joined >> k & 1) && p.neighbour[k] >= 0) p.joined |= static_cast<uint8_t>(1 << k);
     }
     p.flags = s.flags;
-    if (p.joined != 0) puz.gs_flags |= GS_JOINED;
+    if (p.joined != 0) puz.SetFlag(GS_JOINED);
   }
   // A side joined on one piece only (a damaged file) is joined on both, so groups stay whole.
-  for (SPuz& p : puz.pieces) {
+  for (SPuz& p : puz.Pieces()) {
     for (int k = 0; k < 4; k++) {
       if (!p.IsJoined(k)) continue;
       SPuz& nb = puz.Piece(p.neighbour[k]);
@@ -476,7 +476,7 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
     }
   }
   if (sheets) {
-    for (const SPuz& p : puz.pieces) sheets->SetSeams(p.number, p.joined & 0x0F);
+    for (const SPuz& p : puz.Pieces()) sheets->SetSeams(p.number, p.joined & 0x0F);
   }
   puz.SetStackingOrder(saved.order);
   game_name = saved.name;
@@ -487,18 +487,12 @@ void GameSession::ApplySaved(const SavedGame& saved, const SavedItems& items_in)
   box_textures = items_in.box_textures;
   date_start = items_in.date_start;
   stats.ResetStats();
-  stats.join_points = saved.join_points;
-  stats.helps = saved.helps;
-  stats.help_join_points = saved.help_join_points;
-  stats.preview_join_points = saved.preview_join_points;
-  stats.edges_mode_used = saved.edges_mode_used;
-  stats.moves = saved.moves;
+  stats.SetCounters(saved.Counters());
   stats.stopped_time = saved.elapsed;
   stats.completion_date = items_in.date_end;
-  puz.mouse_travel = items_in.mouse_travel >= 0 ? items_in.mouse_travel : 0;
+  puz.SetMouseTravel(items_in.mouse_travel >= 0 ? items_in.mouse_travel : 0);
   if (items_in.has_assembly) {
-    puz.assembly_area.x = static_cast<int16_t>(items_in.assembly_x);
-    puz.assembly_area.y = static_cast<int16_t>(items_in.assembly_y);
+    puz.MoveAssemblyArea(items_in.assembly_x, items_in.assembly_y);
   }
   has_preview_place = items_in.has_preview_pos;
   preview_place =
@@ -515,16 +509,11 @@ SavedGame GameSession::Capture() const {
     g.custom_columns = columns;
   }
   g.cut_style = style;
-  g.join_points = stats.join_points;
+  g.SetCounters(stats.Counters());
   g.player = player;
   g.password = password;
   g.elapsed = stats.Elapsed();
-  g.helps = stats.helps;
-  g.help_join_points = stats.help_join_points;
-  g.preview_join_points = stats.preview_join_points;
-  g.edges_mode_used = stats.edges_mode_used;
-  g.moves = stats.moves;
-  for (const auto& box : puz.boxes) {
+  for (const auto& box : puz.Boxes()) {
     SavedBox b;
     b.open_x = box->open_rect.x, b.open_y = box->open_rect.y;
     b.open_w = box->open_rect.w, b.open_h = box->open_rect.h;
@@ -555,19 +544,19 @@ SavedGame GameSession::Capture() const {
   }
   snprintf(buf, sizeof buf, "[0x%X", frame_colour & 0xFFFFFFu);
   own.Append(buf);
-  if (puz.no_rotable) own.Append("/NoRotable");
+  if (puz.NoRotable()) own.Append("/NoRotable");
   SavedItems s;
   s.options = game_options;
-  s.maker_version = puz.maker_version;
+  s.maker_version = puz.MakerVersion();
   s.puzzle_version = header.format_version;
   s.window_w = client_width;
   s.window_h = client_height;
   s.fit_factor = fit_factor;
   s.resize_factor = resize_factor;
-  s.mouse_travel = puz.mouse_travel;
+  s.mouse_travel = puz.MouseTravel();
   s.has_assembly = true;
-  s.assembly_x = puz.assembly_area.x;
-  s.assembly_y = puz.assembly_area.y;
+  s.assembly_x = puz.AssemblyArea().x;
+  s.assembly_y = puz.AssemblyArea().y;
   s.date_start = date_start;
   s.date_end = stats.completion_date;
   s.box_colours = box_colours;
@@ -581,7 +570,7 @@ SavedGame GameSession::Capture() const {
   }
   g.header_text = SavedHeaderText(own, s);
   g.seed = seed;
-  for (const SPuz& p : puz.pieces) {
+  for (const SPuz& p : puz.Pieces()) {
     SavedPiece sp;
     sp.x = p.board_cell.x;
     sp.y = p.board_cell.y;
@@ -591,7 +580,7 @@ SavedGame GameSession::Capture() const {
     sp.flags = static_cast<uint8_t>(p.flags & 0xFF);
     g.pieces.push_back(sp);
   }
-  g.order = puz.order;
+  g.order = puz.Order();
   return g;
 }
 
@@ -603,7 +592,7 @@ Status GameSession::SaveGame(const char* path, bool automatic) {
   saved_path = path;
   last_save_tick = stats.Now();
   if (!automatic) {
-    puz.gs_flags &= ~GS_CHANGED;
+    puz.ClearFlag(GS_CHANGED);
     Settings().Set("Main", "LastPuz", NameOf(path));
   }
   if (saved) saved();
@@ -656,7 +645,7 @@ Status GameSession::LoadGame(const char* path) {
   if (larger) {
     // Pieces laid out on the larger board come back into this one, groups as a whole.
     std::vector<uint8_t> moved(static_cast<size_t>(puz.Count()), 0);
-    for (SPuz& p : puz.pieces) {
+    for (SPuz& p : puz.Pieces()) {
       if (moved[p.number]) continue;
       moves.KeepInside(p, &moved);
     }
@@ -683,7 +672,7 @@ Status GameSession::ResizePieces(double factor, bool force) {
   if (f == resize_factor && !force) return Status();
   const double ratio = f / resize_factor;
   SavedGame saved = Capture();
-  const Rect area = puz.assembly_area;
+  const Rect area = puz.AssemblyArea();
   for (SavedPiece& p : saved.pieces) {
     // Pieces in the assembly area keep their place relative to it.
     p.x = static_cast<int16_t>(area.x + std::lround((p.x - area.x) * ratio));
@@ -698,7 +687,7 @@ Status GameSession::ResizePieces(double factor, bool force) {
   Status st = Restore(saved, puzzle_path);
   saved_path = keep_path;
   // The new piece size is kept with the saved game.
-  if (st.Ok()) puz.gs_flags |= GS_CHANGED;
+  if (st.Ok()) puz.SetFlag(GS_CHANGED);
   return st;
 }
 
@@ -710,6 +699,6 @@ Status GameSession::RebuildGame() {
   if (st.Failed()) return st;
   saved_path = keep_path;
   game_name = keep_name;
-  puz.gs_flags |= GS_CHANGED;
+  puz.SetFlag(GS_CHANGED);
   return Status();
 }

@@ -10,6 +10,7 @@
 #include "engine/board/helps.h"
 #include "engine/board/moves.h"
 #include "engine/board/puz.h"
+#include "engine/board/puzcommands.h"
 #include "foundation/status.h"
 #include "foundation/vstring.h"
 #include "graphics/bmpmem.h"
@@ -145,6 +146,8 @@ class GameSession {
   GameStats stats;
   Moves moves{puz, stats};
   Helps helps{puz, stats, moves};
+  // The command and key table; events sent to the board come here.
+  PuzCommands commands{*this};
 
   // Where the game is shown.
   int screen_width = 1024, screen_height = 768;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "puzzle/scorecounters.h"
+
 // What the score formula needs to know of the game being played.
 struct GameShape {
   int pieces = 0;
@@ -14,9 +16,10 @@ struct GameShape {
   bool solved = false;  // a restored game that was already finished
 };
 
-// Counters, clock and score of the game in progress. The clock reads an injectable tick source
+// Counters, clock and score of the game in progress; the counters are the record a saved game
+// keeps. The clock reads an injectable tick source
 // (milliseconds), so that tests and the headless back end drive time themselves.
-class GameStats {
+class GameStats : public ScoreCounters {
  public:
   using Ticks = std::function<uint32_t()>;
 
@@ -61,15 +64,9 @@ class GameStats {
   uint32_t pause_start = 0;
   uint32_t paused_total = 0;
   int16_t clock_state = kNeverStarted;
-  // Scores and counters.
+  // Scores (the counters are the ScoreCounters base).
   int32_t score = 0;
   int32_t projected = 0;
-  uint16_t helps = 0;
-  uint16_t help_join_points = 0;
-  uint32_t join_points = 0;
-  uint16_t preview_join_points = 0;
-  uint8_t edges_mode_used = 0;
-  uint32_t moves = 0;
   uint16_t piece_count = 0;
 
   // Game-level values kept beside the counters.

@@ -17,8 +17,8 @@ Rect MakeRect(int x, int y, int w, int h) {
 }  // namespace
 
 Point Helps::InsideBoard(const SPuz& piece, int x, int y) const {
-  x = std::max(0, std::min(x, puz_.board.Width() - piece.board_cell.w));
-  y = std::max(0, std::min(y, puz_.board.Height() - piece.board_cell.h));
+  x = std::max(0, std::min(x, puz_.Board().Width() - piece.board_cell.w));
+  y = std::max(0, std::min(y, puz_.Board().Height() - piece.board_cell.h));
   return MakePoint(x, y);
 }
 
@@ -27,10 +27,10 @@ bool Helps::Eligible(const SPuz& piece) const {
 }
 
 bool Helps::HelpJoin() {
-  if (puz_.Count() == 0 || puz_.picked != nullptr) return false;
-  puz_.gs_flags |= GS_HELPING;
+  if (puz_.Count() == 0 || puz_.Picked() != nullptr) return false;
+  puz_.SetFlag(GS_HELPING);
   const uint32_t points_before = stats_.join_points;
-  const Rect& area = puz_.assembly_area;
+  const Rect& area = puz_.AssemblyArea();
 
   if (!puz_.HasFlag(GS_JOINED)) {
     // The first help of a game starts the picture in the assembly area's corner.
@@ -40,8 +40,8 @@ bool Helps::HelpJoin() {
       const Point to = InsideBoard(first, area.x + 2, area.y + 2);
       moves_.AnimateTo(first, to.x, to.y);
     }
-    puz_.gs_flags |= GS_JOINED | GS_CHANGED;
-    puz_.gs_flags &= ~GS_HELPING;
+    puz_.SetFlag(GS_JOINED | GS_CHANGED);
+    puz_.ClearFlag(GS_HELPING);
     stats_.RecordHelp(0);
     return true;
   }
@@ -60,7 +60,7 @@ bool Helps::HelpJoin() {
     }
   }
   if (s == nullptr) {
-    puz_.gs_flags &= ~GS_HELPING;
+    puz_.ClearFlag(GS_HELPING);
     return false;
   }
 
@@ -110,9 +110,9 @@ bool Helps::HelpJoin() {
   if (partner != nullptr) puz_.SetLevel(*partner, mover->level + 1, nullptr, false);
   moves_.AlignGroup(*anchor, nullptr, true);
 
-  puz_.gs_flags &= ~GS_HELPING;
+  puz_.ClearFlag(GS_HELPING);
   // What the help did is progress like any other: the game has changed.
-  puz_.gs_flags |= GS_CHANGED;
+  puz_.SetFlag(GS_CHANGED);
   const int gained = static_cast<int>(stats_.join_points - points_before);
   stats_.RecordHelp(gained);
   if (partner != nullptr) {
@@ -129,7 +129,7 @@ bool Helps::ShowPartner(SPuz& piece, Point at, bool test_only) {
   int direction = -1;
   for (int s = 0; s < 4 && direction < 0; s++) {
     if (piece.edge[s] < 0 || piece.edge_sense[s] >= 0 || piece.IsJoined(s)) continue;
-    const Rect& shape = puz_.edges[piece.edge[s]];
+    const Rect& shape = puz_.Edges()[piece.edge[s]];
     const Rect on_board =
         MakeRect(shape.x - piece.outline_box.x + piece.board_outline.x,
                  shape.y - piece.outline_box.y + piece.board_outline.y, shape.w, shape.h);
@@ -154,7 +154,7 @@ bool Helps::ShowPartner(SPuz& piece, Point at, bool test_only) {
   BoardWindow& theirs = puz_.WindowOf(*partner);
   Rect from = piece.board_cell;
   if (piece.edge[side] >= 0) {
-    const Rect& shape = puz_.edges[piece.edge[side]];
+    const Rect& shape = puz_.Edges()[piece.edge[side]];
     from = UnionRect(
         from, MakeRect(shape.x - piece.outline_box.x + piece.board_outline.x,
                        shape.y - piece.outline_box.y + piece.board_outline.y, shape.w, shape.h));
@@ -165,18 +165,18 @@ bool Helps::ShowPartner(SPuz& piece, Point at, bool test_only) {
 
   last_collapsed = -1;
   if (partner->window != piece.window && partner->window >= 0 &&
-      puz_.boxes[partner->window]->IsCollapsed()) {
+      puz_.Boxes()[partner->window]->IsCollapsed()) {
     signals.OpenBox(partner->window);
   }
   const bool in_open_box = piece.window >= 0 && piece.window != partner->window &&
-                           !puz_.boxes[piece.window]->IsCollapsed();
+                           !puz_.Boxes()[piece.window]->IsCollapsed();
   if (in_open_box && own.client.Contains(to.x, to.y) &&
       own.client.Contains(to.Right() - 1, to.Bottom() - 1)) {
     signals.CollapseBox(piece.window);
     last_collapsed = piece.window;
   } else {
-    for (int i = 0; i < static_cast<int>(puz_.boxes.size()); i++) {
-      const Box& box = *puz_.boxes[i];
+    for (int i = 0; i < static_cast<int>(puz_.Boxes().size()); i++) {
+      const Box& box = *puz_.Boxes()[i];
       if (i == partner->window || box.IsCollapsed() || !box.window.client.Intersects(to)) continue;
       signals.CollapseBox(i);
       last_collapsed = i;
@@ -190,7 +190,7 @@ bool Helps::ShowPartner(SPuz& piece, Point at, bool test_only) {
                                              partner->board_cell.y + partner->board_cell.h / 2));
   if (last_collapsed >= 0) signals.OpenBox(last_collapsed);
   // The help counts in the saved game's score.
-  puz_.gs_flags |= GS_CHANGED;
+  puz_.SetFlag(GS_CHANGED);
   stats_.RecordHelp(0);
   return true;
 }

@@ -114,7 +114,7 @@ void Moves::JoinSides(SPuz& piece, int side) {
     }
     stats_.AddJoinPoints(2);
   }
-  puz_.gs_flags |= GS_JOINED;
+  puz_.SetFlag(GS_JOINED);
 }
 
 Point Moves::PlaceBeside(const SPuz& piece, const SPuz& reference) const {
@@ -181,7 +181,7 @@ void Moves::AlignGroup(SPuz& piece, PieceList* given, bool join_first) {
 
 bool Moves::BorderComplete() {
   int edge_pieces = 0;
-  for (const SPuz& p : puz_.pieces) edge_pieces += p.IsEdgePiece();
+  for (const SPuz& p : puz_.Pieces()) edge_pieces += p.IsEdgePiece();
   if (puz_.Count() == 0) return false;
   PieceList group = puz_.NewList();
   puz_.GroupOf(puz_.Piece(0), &group);
@@ -204,18 +204,18 @@ void Moves::AnnounceJoin() {
 bool Moves::IsSolved(bool quiet) {
   if (puz_.HasFlag(GS_SOLVED)) return true;
   if (puz_.Count() == 0) return false;
-  if (puz_.HasFlag(GS_EDGESONLY) && puz_.border_tick == -1 && BorderComplete()) {
-    puz_.border_tick = static_cast<int32_t>(stats_.Now());
+  if (puz_.HasFlag(GS_EDGESONLY) && puz_.BorderTick() == -1 && BorderComplete()) {
+    puz_.SetBorderTick(static_cast<int32_t>(stats_.Now()));
   }
-  for (const SPuz& p : puz_.pieces) {
+  for (const SPuz& p : puz_.Pieces()) {
     if (!p.AllSidesJoined()) return false;
   }
-  puz_.gs_flags |= GS_SOLVED;
+  puz_.SetFlag(GS_SOLVED);
   if (!quiet && stats_.completion_date == 0) {
     stats_.completion_date = today != nullptr ? today() : LocalToday();
   }
   puz_.InvalidatePiece(puz_.Piece(0));
   stats_.StopClock();
-  puz_.solve_tick = static_cast<int32_t>(stats_.Now());
+  puz_.SetSolveTick(static_cast<int32_t>(stats_.Now()));
   return true;
 }

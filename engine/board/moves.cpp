@@ -38,13 +38,13 @@ constexpr int kDragImageRetryBytes = 100000;
 Moves::Moves(Puz& puz, GameStats& stats) : puz_(puz), stats_(stats) {}
 
 bool Moves::IsMaximisedBox(int window) const {
-  return window >= 0 && window < static_cast<int>(puz_.boxes.size()) &&
-         (puz_.boxes[window]->flags & kBoxMaximised) != 0;
+  return window >= 0 && window < static_cast<int>(puz_.Boxes().size()) &&
+         (puz_.Boxes()[window]->flags & kBoxMaximised) != 0;
 }
 
 bool Moves::MovePiece(SPuz& piece, int x, int y, int mode) {
   if (!puz_.MovePiece(piece, x, y, mode & (Puz::kMoveUpdate | Puz::kMoveMark))) return false;
-  if (puz_.has_drag_image && &piece == puz_.picked) signals_->MoveDragImage(piece);
+  if (puz_.HasDragImage() && &piece == puz_.Picked()) signals_->MoveDragImage(piece);
   if ((mode & kAlignAfter) && AlignDepth(piece.window) == 0 && piece.HasAnyJoin()) {
     AlignGroup(piece, nullptr, false);
   }
@@ -73,20 +73,20 @@ void Moves::AnimateTo(SPuz& piece, int x, int y) {
 
 bool Moves::Pick(SPuz& piece) {
   EngineLock::Enter();
-  if (puz_.picked != nullptr && puz_.picked != &piece) Unpick(*puz_.picked);
+  if (puz_.Picked() != nullptr && puz_.Picked() != &piece) Unpick(*puz_.Picked());
   BoardWindow& win = puz_.WindowOf(piece);
   if (!puz_.HasFlag(GS_NOUPDATE)) win.Update();
-  puz_.drag_group.reset();
+  puz_.SetDragGroup(nullptr);
   bool made = false;
   if (piece.HasAnyJoin() && !drag_image_alone) {
-    puz_.drag_group = std::make_unique<PieceList>(puz_.Count());
-    puz_.GroupOf(piece, puz_.drag_group.get());
-    puz_.SetLevel(piece, 0, puz_.drag_group.get(), false);
-    made = signals_->CreateDragImage(*puz_.drag_group, piece.window);
+    puz_.SetDragGroup(std::make_unique<PieceList>(puz_.Count()));
+    puz_.GroupOf(piece, puz_.DragGroup());
+    puz_.SetLevel(piece, 0, puz_.DragGroup(), false);
+    made = signals_->CreateDragImage(*puz_.DragGroup(), piece.window);
     if (made) {
-      for (SPuz* m : *puz_.drag_group) m->flags |= PF_INDRAG;
+      for (SPuz* m : *puz_.DragGroup()) m->flags |= PF_INDRAG;
     } else {
-      puz_.drag_group.reset();
+      puz_.SetDragGroup(nullptr);
     }
   }
   if (!made) {
@@ -106,17 +106,17 @@ bool Moves::Pick(SPuz& piece) {
   }
   // The moving image shows the piece (or group) from now on: the window stops drawing it and
   // repaints where it lay, so that nothing of it stays behind when the image moves away.
-  if (puz_.drag_group != nullptr) {
-    for (SPuz* m : *puz_.drag_group) puz_.InvalidatePiece(*m);
+  if (puz_.DragGroup() != nullptr) {
+    for (SPuz* m : *puz_.DragGroup()) puz_.InvalidatePiece(*m);
   } else {
     piece.flags |= PF_INDRAG;
     puz_.InvalidatePiece(piece);
   }
   if (!puz_.HasFlag(GS_NOUPDATE)) win.Update();
-  puz_.has_drag_image = true;
+  puz_.SetHasDragImage(true);
   piece.flags |= PF_PICKED;
   piece.flags &= ~(PF_MOVEDNOW | PF_CLASHED);
-  puz_.picked = &piece;
+  puz_.SetPicked(&piece);
   join_points_at_pick_ = stats_.join_points;
   const Point at = puz_.WindowOf(piece).ToScreen(piece.board_cell.x, piece.board_cell.y);
   grab_screen_ = at;
@@ -126,31 +126,31 @@ bool Moves::Pick(SPuz& piece) {
 }
 
 void Moves::Grab(int window, int mouse_x, int mouse_y) {
-  if (puz_.picked == nullptr) return;
-  const SPuz& p = *puz_.picked;
+  if (puz_.Picked() == nullptr) return;
+  const SPuz& p = *puz_.Picked();
   grab_screen_ = puz_.Window(window).ToScreen(mouse_x, mouse_y);
   grab_pos_screen_ = puz_.WindowOf(p).ToScreen(p.board_cell.x, p.board_cell.y);
   last_mouse_ = grab_screen_;
 }
 
 void Moves::Unpick(SPuz& piece) {
-  if (puz_.picked != &piece) return;
+  if (puz_.Picked() != &piece) return;
   piece.flags &= ~PF_PICKED;
   const bool moved = piece.Has(PF_MOVEDNOW);
-  if (puz_.drag_group != nullptr) {
-    for (SPuz* m : *puz_.drag_group) {
+  if (puz_.DragGroup() != nullptr) {
+    for (SPuz* m : *puz_.DragGroup()) {
       m->flags &= ~PF_INDRAG;
       if (moved) m->flags |= PF_MOVED;
     }
   }
   piece.flags &= ~PF_INDRAG;
   signals_->DeleteDragImage();
-  puz_.has_drag_image = false;
-  puz_.picked = nullptr;
+  puz_.SetHasDragImage(false);
+  puz_.SetPicked(nullptr);
   // The image showed the piece at its new place; the windows draw it there from now on.
   puz_.InvalidatePiece(piece);
   if (moved) {
-    puz_.gs_flags |= GS_CHANGED;
+    puz_.SetFlag(GS_CHANGED);
     piece.flags |= PF_MOVED;
   }
   EngineLock::Leave();
@@ -165,15 +165,15 @@ int Moves::TargetWindow(const SPuz& piece, const Rect& screen_cell) const {
   if (front_box >= 0 && contains(front_box)) return front_box;
   if (contains(piece.window)) return piece.window;
   int found = kMainBoard;
-  for (int i = 0; i < static_cast<int>(puz_.boxes.size()); i++) {
+  for (int i = 0; i < static_cast<int>(puz_.Boxes().size()); i++) {
     if (contains(i)) found = i;
   }
   return found;
 }
 
 void Moves::DragTo(int window, int mouse_x, int mouse_y) {
-  if (puz_.picked == nullptr) return;
-  SPuz& piece = *puz_.picked;
+  if (puz_.Picked() == nullptr) return;
+  SPuz& piece = *puz_.Picked();
   const Point mouse = puz_.Window(window).ToScreen(mouse_x, mouse_y);
   // The new place follows the mouse; it is worked out on the screen so that it stays right
   // when the piece changes windows during the drag.
@@ -182,7 +182,7 @@ void Moves::DragTo(int window, int mouse_x, int mouse_y) {
 
   const double tx = (mouse.x - last_mouse_.x) * mouse_travel_scale;
   const double ty = (mouse.y - last_mouse_.y) * mouse_travel_scale;
-  puz_.mouse_travel += std::sqrt(tx * tx + ty * ty);
+  puz_.AddMouseTravel(std::sqrt(tx * tx + ty * ty));
   last_mouse_ = mouse;
 
   const bool first_move =
@@ -225,10 +225,10 @@ void Moves::DragTo(int window, int mouse_x, int mouse_y) {
 }
 
 void Moves::DropPicked(int window, int mouse_x, int mouse_y) {
-  if (puz_.picked == nullptr) return;
-  SPuz& p = *puz_.picked;
+  if (puz_.Picked() == nullptr) return;
+  SPuz& p = *puz_.Picked();
   Unpick(p);
-  std::unique_ptr<PieceList> group = std::move(puz_.drag_group);
+  std::unique_ptr<PieceList> group = puz_.TakeDragGroup();
   if (group == nullptr) {
     group = std::make_unique<PieceList>(puz_.Count());
     puz_.GroupOf(p, group.get());
@@ -268,7 +268,7 @@ void Moves::KeepGroupOnBoard(SPuz& piece) {
   PieceList group = puz_.NewList();
   puz_.GroupOf(piece, &group);
   const Rect b = group.Bounds(kBoundsCells | kBoundsNoCache);
-  const int w = puz_.board.Width(), h = puz_.board.Height();
+  const int w = puz_.Board().Width(), h = puz_.Board().Height();
   // The whole group when it fits; a group larger than the board keeps its top left in sight.
   int dx = 0, dy = 0;
   if (b.Right() > w) dx = w - b.Right();
@@ -291,7 +291,7 @@ void Moves::TurnShapes(SPuz& piece, int k) {
     for (int s = 0; s < 4; s++) {
       if (piece.edge[s] < 0) continue;
       shape.side[s].sense = piece.edge_sense[s] != 0 ? piece.edge_sense[s] : 1;
-      shape.side[s].rect = puz_.edges[piece.edge[s]];
+      shape.side[s].rect = puz_.Edges()[piece.edge[s]];
       shape.side[s].anchor = piece.edge_anchor[s];
     }
     shape = shape.Turned(k);
@@ -300,7 +300,7 @@ void Moves::TurnShapes(SPuz& piece, int k) {
   piece.outline_box = shape.outline;
   for (int s = 0; s < 4; s++) {
     if (piece.edge[s] < 0) continue;
-    puz_.edges[piece.edge[s]] = shape.side[s].rect;
+    puz_.SetEdge(piece.edge[s], shape.side[s].rect);
     piece.edge_anchor[s] = shape.side[s].anchor;
   }
 }
@@ -360,7 +360,7 @@ void Moves::Rotate(SPuz& piece, int k, PieceList* group, const Point* pivot) {
       PieceList all = puz_.NewList();
       puz_.GroupOf(piece, &all);
       AlignGroup(piece, &all, false);
-      puz_.gs_flags |= GS_CHANGED;
+      puz_.SetFlag(GS_CHANGED);
     }
   }
   rotation_depth_--;
@@ -371,7 +371,7 @@ void Moves::Rotate(SPuz& piece, int k, PieceList* group, const Point* pivot) {
 }
 
 void Moves::RotateCommand(SPuz& piece, int command, const Point* pivot) {
-  if (puz_.no_rotable || piece.Has(PF_PICKED)) return;
+  if (puz_.NoRotable() || piece.Has(PF_PICKED)) return;
   PieceList group = puz_.NewList();
   puz_.GroupOf(piece, &group);
   puz_.SetLevel(piece, 0, &group, false);
@@ -398,7 +398,7 @@ void Moves::SetPinned(SPuz& piece, bool pin, bool keep_holder) {
   }
   if (pin && !keep_holder) piece.flags |= PF_PINHOLDER;
   // Pins are kept with the saved game.
-  puz_.gs_flags |= GS_CHANGED;
+  puz_.SetFlag(GS_CHANGED);
   BoardWindow& win = puz_.WindowOf(piece);
   puz_.InvalidatePiece(piece);
   if (!puz_.HasFlag(GS_NOUPDATE) && !win.repaint_suspended) win.Update();
@@ -422,7 +422,7 @@ Point Moves::ClampToWindow(const SPuz& piece, int x, int y, const Rect& area) {
     const Point origin = win.ToClient(0, 0);
     allowed = MakeRect(origin.x, origin.y, screen_width, 32767);
   } else {
-    allowed = MakeRect(0, 0, puz_.board.Width(), puz_.board.Height());
+    allowed = MakeRect(0, 0, puz_.Board().Width(), puz_.Board().Height());
   }
   const int left = x + area.x, top = y + area.y;
   const int right = left + area.w - 1, bottom = top + area.h - 1;
@@ -442,10 +442,10 @@ Point Moves::ClampToWindow(const SPuz& piece, int x, int y, const Rect& area) {
 
 bool Moves::KeepInside(SPuz& piece, std::vector<uint8_t>* visited) {
   int w = puz_.WindowOf(piece).Width(), h = puz_.WindowOf(piece).Height();
-  if (piece.window >= 0 && puz_.boxes[piece.window]->IsCollapsed()) {
+  if (piece.window >= 0 && puz_.Boxes()[piece.window]->IsCollapsed()) {
     // A collapsed box keeps its pieces inside the client area it has when open.
     constexpr int kFrame = 4, kCaption = 18;
-    const Rect& open = puz_.boxes[piece.window]->open_rect;
+    const Rect& open = puz_.Boxes()[piece.window]->open_rect;
     w = open.w - 2 * kFrame;
     h = open.h - 2 * kFrame - kCaption;
   }
@@ -491,7 +491,7 @@ bool Moves::LiftHidden(SPuz* piece) {
     any = true;
   }
   // The pile's order is kept with the saved game.
-  if (any) puz_.gs_flags |= GS_CHANGED;
+  if (any) puz_.SetFlag(GS_CHANGED);
   signals_->CursorChanged();
   signals_->BusyCursor(false);
   return any;

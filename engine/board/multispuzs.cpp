@@ -223,7 +223,7 @@ bool MultiSPuzs::Drop(Moves& moves) {
   offset_ = Point{};
   anchor_ = MakePoint(area_.x, area_.y);
   moving_.clear();
-  puz_.gs_flags |= GS_CHANGED;
+  puz_.SetFlag(GS_CHANGED);
   moves.Signals().Sound("drop");
   moves.Signals().CursorChanged();
   puz_.Window(window_).Update();

@@ -1,8 +1,10 @@
 #include "engine/board/puz.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/board/multispuzs.h"
+#include "framework/app.h"
 
 namespace {
 
@@ -24,26 +26,26 @@ constexpr int kPinSize = 32;
 }  // namespace
 
 Puz::Puz() {
-  pieces.reserve(100);
+  pieces_.reserve(100);
 }
 
 Puz::~Puz() {
   // The selection clears its marks on the pieces, which must still be there.
-  selection.reset();
+  selection_.reset();
 }
 
 void Puz::LoadCut(const CutResult& cut, bool no_rot) {
   Close();
-  picture_width = cut.width;
-  picture_height = cut.height;
-  columns = cut.columns;
-  rows = cut.rows;
-  cell_width = cut.cell_width;
-  cell_height = cut.cell_height;
-  no_rotable = no_rot;
-  maker_version = cut.maker_version;
+  picture_width_ = cut.width;
+  picture_height_ = cut.height;
+  columns_ = cut.columns;
+  rows_ = cut.rows;
+  cell_width_ = cut.cell_width;
+  cell_height_ = cut.cell_height;
+  no_rotable_ = no_rot;
+  maker_version_ = cut.maker_version;
   const int n = static_cast<int>(cut.pieces.size());
-  pieces.reserve(static_cast<size_t>(n));
+  pieces_.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; i++) {
     const CutPiece& c = cut.pieces[i];
     SPuz p(i, c.cell);
@@ -59,13 +61,13 @@ void Puz::LoadCut(const CutResult& cut, bool no_rot) {
       p.edge_anchor[s] = c.anchor[s];
       p.edge_style[s] = c.style[s];
     }
-    pieces.push_back(p);
+    pieces_.push_back(p);
   }
-  edges = cut.edges;
-  order.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; i++) order[i] = static_cast<int16_t>(i);
+  edges_ = cut.edges;
+  order_.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; i++) order_[i] = static_cast<int16_t>(i);
   visited_.assign(static_cast<size_t>(n), 0);
-  finished_frame = MakeRect(0, 0, cut.width, cut.height);
+  finished_frame_ = MakeRect(0, 0, cut.width, cut.height);
 }
 
 void Puz::PlacePiece(SPuz& p, int sx, int sy) {
@@ -78,7 +80,7 @@ void Puz::PlacePiece(SPuz& p, int sx, int sy) {
   move(p.cell_box);
   for (int s = 0; s < 4; s++) {
     if (p.edge[s] < 0) continue;
-    move(edges[p.edge[s]]);
+    move(edges_[p.edge[s]]);
     p.edge_anchor[s].x = static_cast<int16_t>(p.edge_anchor[s].x + dx);
     p.edge_anchor[s].y = static_cast<int16_t>(p.edge_anchor[s].y + dy);
   }
@@ -90,7 +92,7 @@ void Puz::PlacePiece(SPuz& p, int sx, int sy) {
 }
 
 void Puz::PlaceInSheets(const PieceSheets& sheets) {
-  for (SPuz& p : pieces) {
+  for (SPuz& p : pieces_) {
     const PieceShape& shape = sheets.Piece(p.number);
     PlacePiece(p, shape.outline.x, shape.outline.y);
     if (shape.rotation == 0) continue;
@@ -99,7 +101,7 @@ void Puz::PlaceInSheets(const PieceSheets& sheets) {
     p.outline_box = shape.outline;
     for (int s = 0; s < 4; s++) {
       if (p.edge[s] < 0) continue;
-      edges[p.edge[s]] = shape.side[s].rect;
+      edges_[p.edge[s]] = shape.side[s].rect;
       p.edge_anchor[s] = shape.side[s].anchor;
     }
     p.board_cell.w = p.cell_box.w;
@@ -109,7 +111,7 @@ void Puz::PlaceInSheets(const PieceSheets& sheets) {
     p.SetPosition(p.board_cell.x, p.board_cell.y);
   }
   sheet_mask_.sheets = &sheets;
-  mask = &sheet_mask_;
+  mask_ = &sheet_mask_;
 }
 
 void Puz::SetStackingOrder(const std::vector<int16_t>& saved) {
@@ -122,31 +124,31 @@ void Puz::SetStackingOrder(const std::vector<int16_t>& saved) {
     if (good) seen[v] = 1;
   }
   for (int i = 0; i < n; i++) {
-    order[i] = good ? saved[i] : static_cast<int16_t>(i);
-    pieces[order[i]].level = static_cast<int16_t>(i);
+    order_[i] = good ? saved[i] : static_cast<int16_t>(i);
+    pieces_[order_[i]].level = static_cast<int16_t>(i);
   }
 }
 
 void Puz::Close() {
-  selection.reset();
-  drag_group.reset();
-  picked = nullptr;
-  has_drag_image = false;
-  pieces.clear();
-  edges.clear();
-  order.clear();
+  selection_.reset();
+  drag_group_.reset();
+  picked_ = nullptr;
+  has_drag_image_ = false;
+  pieces_.clear();
+  edges_.clear();
+  order_.clear();
   visited_.clear();
-  mask = nullptr;
+  mask_ = nullptr;
   sheet_mask_.sheets = nullptr;
-  gs_flags = 0;
-  solve_tick = -1;
-  border_tick = -1;
-  mouse_travel = 0;
+  gs_flags_ = 0;
+  solve_tick_ = -1;
+  border_tick_ = -1;
+  mouse_travel_ = 0;
 }
 
 SPuz* Puz::Neighbour(const SPuz& piece, int side) {
   const int nb = piece.neighbour[side & 3];
-  return nb >= 0 && nb < Count() ? &pieces[nb] : nullptr;
+  return nb >= 0 && nb < Count() ? &pieces_[nb] : nullptr;
 }
 
 SPuz* Puz::JoinedNeighbour(const SPuz& piece, int side) {
@@ -154,21 +156,21 @@ SPuz* Puz::JoinedNeighbour(const SPuz& piece, int side) {
 }
 
 BoardWindow& Puz::Window(int index) {
-  if (index >= 0 && index < static_cast<int>(boxes.size())) return boxes[index]->window;
-  return board;
+  if (index >= 0 && index < static_cast<int>(boxes_.size())) return boxes_[index]->window;
+  return board_;
 }
 
 void Puz::CreateBoxes() {
-  boxes.clear();
-  const int bw = board.Width(), bh = board.Height();
-  const int tab_y = bh - 28 - (has_action_bar ? action_bar.h : 0);
+  boxes_.clear();
+  const int bw = board_.Width(), bh = board_.Height();
+  const int tab_y = bh - 28 - (has_action_bar_ ? action_bar_.h : 0);
   for (int i = 0; i < kBoxCount; i++) {
     auto box = std::make_unique<Box>();
     box->open_rect = MakeRect(28 * (i + 1), 28 * (i + 1), bw / 3, bh / 3);
-    const Point tab = board.ToScreen(bw + 30 * i - 30 * kBoxCount + 2, tab_y);
+    const Point tab = board_.ToScreen(bw + 30 * i - 30 * kBoxCount + 2, tab_y);
     box->collapsed_at = tab;
     box->window.client = MakeRect(tab.x, tab.y, kTabWidth, kTabHeight);
-    boxes.push_back(std::move(box));
+    boxes_.push_back(std::move(box));
   }
 }
 
@@ -210,7 +212,7 @@ SPuz* Puz::HitTest(int window, int x, int y) {
     const int sx = x - p.board_outline.x + p.outline_box.x;
     const int sy = y - p.board_outline.y + p.outline_box.y;
     const bool inside =
-        mask != nullptr ? mask->MaskPixel(sx, sy) == 0 : p.cell_box.Contains(sx, sy);
+        mask_ != nullptr ? mask_->MaskPixel(sx, sy) == 0 : p.cell_box.Contains(sx, sy);
     if (inside) return &p;
   }
   return nullptr;
@@ -224,8 +226,8 @@ void Puz::SetLevel(SPuz& piece, int level, PieceList* group, bool redraw) {
       if (m->level != level) continue;
       // A member already stands there: the two trade places and the group stays as it is.
       std::swap(m->level, piece.level);
-      order[m->level] = m->number;
-      order[piece.level] = piece.number;
+      order_[m->level] = m->number;
+      order_[piece.level] = piece.number;
       m->flags &= ~(PF_COVERS | PF_COVERSNONE);
       piece.flags &= ~(PF_COVERS | PF_COVERSNONE);
       return;
@@ -245,14 +247,14 @@ void Puz::SetLevel(SPuz& piece, int level, PieceList* group, bool redraw) {
   fresh.reserve(static_cast<size_t>(n));
   int taken = 0, next = 0;
   for (; next < n && taken < above; next++) {
-    if (member[order[next]]) continue;
-    fresh.push_back(order[next]);
+    if (member[order_[next]]) continue;
+    fresh.push_back(order_[next]);
     taken++;
   }
   for (const SPuz* m : *group) fresh.push_back(m->number);
   for (int i = 0; i < n; i++) {
-    if (i < next && !member[order[i]]) continue;  // already placed above the group
-    if (!member[order[i]]) fresh.push_back(order[i]);
+    if (i < next && !member[order_[i]]) continue;  // already placed above the group
+    if (!member[order_[i]]) fresh.push_back(order_[i]);
   }
   // Repaint: the group itself when it goes to the bottom, and every piece that went from above
   // the group to below it where the two overlap.
@@ -262,7 +264,7 @@ void Puz::SetLevel(SPuz& piece, int level, PieceList* group, bool redraw) {
   }
   const int after = above + group->Count();
   for (int i = 0; i < n; i++) {
-    SPuz& p = pieces[fresh[i]];
+    SPuz& p = pieces_[fresh[i]];
     const int old = p.level;
     p.level = static_cast<int16_t>(i);
     p.flags &= ~(PF_COVERS | PF_COVERSNONE);
@@ -270,7 +272,7 @@ void Puz::SetLevel(SPuz& piece, int level, PieceList* group, bool redraw) {
       win.Invalidate(p.board_outline);
     }
   }
-  order.swap(fresh);
+  order_.swap(fresh);
   if (redraw && !HasFlag(GS_NOUPDATE)) win.Update();
 }
 
@@ -313,7 +315,7 @@ int Puz::CoversOthers(PieceList& group, PieceList* collect) {
 bool Puz::MovePiece(SPuz& piece, int x, int y, int mode) {
   if (piece.board_cell.x == x && piece.board_cell.y == y) return false;
   piece.flags &= ~(PF_COVERS | PF_COVERSNONE);
-  if (has_drag_image) {
+  if (has_drag_image_) {
     piece.SetPosition(x, y);
     return true;
   }
@@ -327,16 +329,17 @@ bool Puz::MovePiece(SPuz& piece, int x, int y, int mode) {
 void Puz::MoveToWindow(SPuz& piece, int index, bool leave_counts) {
   if (piece.window == index || !ValidWindow(index)) return;
   // The dragged group moves with its piece; any other piece moves alone.
-  const int moved = drag_group != nullptr && drag_group->Contains(&piece) ? drag_group->Count() : 1;
+  const int moved =
+      drag_group_ != nullptr && drag_group_->Contains(&piece) ? drag_group_->Count() : 1;
   if (!leave_counts && piece.window >= 0) {
-    Box& source = *boxes[piece.window];
+    Box& source = *boxes_[piece.window];
     source.piece_count = std::max(0, source.piece_count - moved);
     if (source.piece_count == 0 && source.IsCollapsed()) {
       source.window.InvalidateAll();
       source.window.repaint_suspended = true;
     }
   }
-  if (has_drag_image) {
+  if (has_drag_image_) {
     piece.window = static_cast<int8_t>(index);
   } else {
     move_depth_++;
@@ -350,7 +353,7 @@ void Puz::MoveToWindow(SPuz& piece, int index, bool leave_counts) {
     if (index == kMainBoard && move_depth_ == 1) ClampIntoBoard(piece);
     move_depth_--;
   }
-  if (!leave_counts && index >= 0) boxes[index]->piece_count += moved;
+  if (!leave_counts && index >= 0) boxes_[index]->piece_count += moved;
 }
 
 void Puz::ClampIntoBoard(SPuz& piece) {
@@ -364,9 +367,9 @@ void Puz::ClampIntoBoard(SPuz& piece) {
 }
 
 Rect Puz::ActionBarPlace() {
-  if (has_action_bar) return action_bar;
+  if (has_action_bar_) return action_bar_;
   if (hooks.options & kOptNoActionBar) return Rect{};
-  return MakeRect(0, board.Height() - kActionBarHeight, board.Width(), kActionBarHeight);
+  return MakeRect(0, board_.Height() - kActionBarHeight, board_.Width(), kActionBarHeight);
 }
 
 Rect Puz::PinRestArea(int window, bool planned) {
@@ -374,7 +377,7 @@ Rect Puz::PinRestArea(int window, bool planned) {
   const BoardWindow& win = Window(window);
   int bottom = win.Height() - kPinButtonMargin;
   if (window == kMainBoard) {
-    const Rect bar = planned ? ActionBarPlace() : (has_action_bar ? action_bar : Rect{});
+    const Rect bar = planned ? ActionBarPlace() : (has_action_bar_ ? action_bar_ : Rect{});
     if (!bar.IsEmpty()) bottom = bar.y - kPinButtonMargin;
   }
   return MakeRect(kPinButtonMargin, std::max(0, bottom - kPinButtonSide), kPinButtonSide,
@@ -392,17 +395,17 @@ Rect Puz::PinRect(const SPuz& piece) {
 }
 
 Rect Puz::ButtonArea() const {
-  if (pieces.empty() || !HasFlag(GS_SOLVED) || !hooks.has_message || !hooks.has_message()) {
+  if (pieces_.empty() || !HasFlag(GS_SOLVED) || !hooks.has_message || !hooks.has_message()) {
     return Rect{};
   }
   Rect strips[4];
   FrameStrips(strips);
   const Rect& bottom = strips[3];
-  const int w = std::min(kButtonAreaWidth, board.Width());
-  const int x = std::clamp(bottom.x + (bottom.w - w) / 2, 0, std::max(0, board.Width() - w));
+  const int w = std::min(kButtonAreaWidth, board_.Width());
+  const int x = std::clamp(bottom.x + (bottom.w - w) / 2, 0, std::max(0, board_.Width() - w));
   int y = bottom.Bottom() + kButtonAreaGap;
   // The board's own things along the bottom (pin, loupe, action bar) stay clear.
-  const int limit = (has_action_bar ? action_bar.y : board.Height()) - kPinButtonSide - 4;
+  const int limit = (has_action_bar_ ? action_bar_.y : board_.Height()) - kPinButtonSide - 4;
   if (y + kButtonAreaHeight > limit) y = bottom.y - kButtonAreaGap - kButtonAreaHeight;
   y = std::clamp(y, 0, std::max(0, limit - kButtonAreaHeight));
   return MakeRect(x, y, w, kButtonAreaHeight);
@@ -410,10 +413,10 @@ Rect Puz::ButtonArea() const {
 
 void Puz::FrameStrips(Rect strips[4]) const {
   // The assembled picture lies where piece 0's cell puts the picture's corner.
-  const SPuz& p = pieces[0];
-  const int fw = 2 * frame_width;
+  const SPuz& p = pieces_[0];
+  const int fw = 2 * frame_width_;
   const int x = p.board_cell.x - p.home_x - fw, y = p.board_cell.y - p.home_y - fw;
-  const int w = finished_frame.w + 2 * fw, h = finished_frame.h + 2 * fw;
+  const int w = finished_frame_.w + 2 * fw, h = finished_frame_.h + 2 * fw;
   strips[0] = MakeRect(x, y, fw, h);
   strips[1] = MakeRect(x, y, w, fw);
   strips[2] = MakeRect(x + w - fw, y, fw, h);
@@ -426,10 +429,53 @@ void Puz::InvalidatePiece(const SPuz& piece) {
   win.Invalidate(piece.board_outline);
   if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER)) win.Invalidate(PinRect(piece));
   if (HasFlag(GS_SOLVED) && piece.number <= 1 && piece.rotation == 0 &&
-      piece.window == kMainBoard && !pieces.empty()) {
+      piece.window == kMainBoard && !pieces_.empty()) {
     Rect strips[4];
     FrameStrips(strips);
     for (const Rect& s : strips) win.Invalidate(s);
     win.Invalidate(ButtonArea());
   }
+}
+
+bool Puz::IsA(const char* name, bool exact) const {
+  if (!std::strcmp(name, "Puz")) return true;
+  return !exact && EventHandler::IsA(name, false);
+}
+
+bool Puz::BoardFree() const {
+  return picked_ == nullptr && (selection_ == nullptr || !selection_->Dragging());
+}
+
+void Puz::EndSelection() {
+  selection_.reset();
+}
+
+void Puz::SetSelection(std::unique_ptr<MultiSPuzs> selection) {
+  selection_ = std::move(selection);
+}
+
+bool Puz::UnderCursor(int* window, Point* at) const {
+  App* app = App::Get();
+  if (app == nullptr) return false;
+  const gfx::Pt c = app->Wm().CursorPos();
+  auto inside = [&](const BoardWindow& w, int index) {
+    if (w.handle == wm::kNoWindow || !w.client.Contains(c.x, c.y)) return false;
+    *window = index;
+    *at = w.ToClient(c.x, c.y);
+    return true;
+  };
+  // Open boxes lie over the main board.
+  for (int i = 0; i < static_cast<int>(boxes_.size()); i++) {
+    if (inside(boxes_[i]->window, i)) return true;
+  }
+  return inside(board_, kMainBoard);
+}
+
+intptr_t Puz::HandleEvent(Event& ev) {
+  if (commands_ != nullptr) return commands_->HandleEvent(ev);
+  return EventHandler::HandleEvent(ev);
+}
+
+void Puz::FillPopMenu(XPopMenu& menu, int kind) {
+  if (commands_ != nullptr) commands_->FillPopMenu(menu, kind);
 }

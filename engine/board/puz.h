@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "cutting/cut.h"
@@ -33,14 +34,13 @@ static_assert(GS_MAKING == 0x4000 && GS_LEVELITEMS == 0x8000);
 constexpr int kMainBoard = -1;
 constexpr int kBoxCount = 6;
 
-class GameSession;
 class MultiSPuzs;
 class XPopMenu;
 
 // The game object's board: the piece table, the edge table, the stacking order, the windows the
 // pieces lie in, the picked piece and the dragged group, and the game-state flags, with the
-// queries every engine operation builds on. As an event handler it is the game's command and
-// key table (puzcommands.cpp), working on the game that owns it.
+// queries every engine operation builds on. Events sent to it go on to the game's command and key
+// table (PuzCommands, engine/puzcommands.h), which works on this board.
 class Puz : public EventHandler {
  public:
   Puz();
@@ -63,10 +63,15 @@ class Puz : public EventHandler {
   // Forgets the puzzle: empty tables, no pick, flags 0, ticks -1, no mouse travel.
   void Close();
 
-  int Count() const { return static_cast<int>(pieces.size()); }
-  SPuz& Piece(int n) { return pieces[n]; }
-  const SPuz& Piece(int n) const { return pieces[n]; }
-  SPuz& AtLevel(int level) { return pieces[order[level]]; }
+  int Count() const { return static_cast<int>(pieces_.size()); }
+  SPuz& Piece(int n) { return pieces_[n]; }
+  const SPuz& Piece(int n) const { return pieces_[n]; }
+  SPuz& AtLevel(int level) { return pieces_[order_[level]]; }
+  // The piece table, in number order; its length is fixed by LoadCut and Close.
+  std::span<SPuz> Pieces() { return pieces_; }
+  std::span<const SPuz> Pieces() const { return pieces_; }
+  // Piece numbers by stacking level, 0 = top (SetLevel and SetStackingOrder change it).
+  const std::vector<int16_t>& Order() const { return order_; }
 
   // Neighbours and sides.
   SPuz* Neighbour(const SPuz& piece, int side);
@@ -79,8 +84,13 @@ class Puz : public EventHandler {
   BoardWindow& WindowOf(const SPuz& piece) { return Window(piece.window); }
   BoardWindow& Window(int index);
   bool ValidWindow(int index) const {
-    return index == kMainBoard || (index >= 0 && index < static_cast<int>(boxes.size()));
+    return index == kMainBoard || (index >= 0 && index < static_cast<int>(boxes_.size()));
   }
+  // The main board window, and the boxes (window index 0 ... n - 1).
+  BoardWindow& Board() { return board_; }
+  const BoardWindow& Board() const { return board_; }
+  const std::vector<std::unique_ptr<Box>>& Boxes() const { return boxes_; }
+  void ClearBoxes() { boxes_.clear(); }
   // The six boxes of a fresh game, empty and collapsed, their tabs in a row at the bottom
   // right of the main board.
   void CreateBoxes();
@@ -140,79 +150,150 @@ class Puz : public EventHandler {
   static constexpr int kButtonAreaGap = 6;
   static constexpr int kButtonAreaText = 13700;
   Rect ButtonArea() const;
-  bool button_area_hot = false;
-  bool button_area_down = false;
+  bool ButtonAreaHot() const { return button_area_hot_; }
+  bool ButtonAreaDown() const { return button_area_down_; }
+  void SetButtonAreaHot(bool hot) { button_area_hot_ = hot; }
+  void SetButtonAreaDown(bool down) { button_area_down_ = down; }
 
-  bool HasFlag(uint32_t flag) const { return (gs_flags & flag) != 0; }
+  // The game-state flags (GameStateFlag).
+  bool HasFlag(uint32_t flag) const { return (gs_flags_ & flag) != 0; }
+  uint32_t Flags() const { return gs_flags_; }
+  void SetFlag(uint32_t flags) { gs_flags_ |= flags; }
+  void ClearFlag(uint32_t flags) { gs_flags_ &= ~flags; }
+  void ReplaceFlags(uint32_t flags) { gs_flags_ = flags; }
 
-  // --- The command and key table (puzcommands.cpp)
+  // The piece held by the mouse, or none.
+  SPuz* Picked() const { return picked_; }
+  void SetPicked(SPuz* piece) { picked_ = piece; }
+
+  // --- Events go on to the game's command table, once it is set (none: the board answers
+  // nothing of its own).
+  void SetCommands(EventHandler* commands) { commands_ = commands; }
   intptr_t HandleEvent(Event& ev) override;
   bool IsA(const char* name, bool exact = false) const override;
-  // The argument a menu item sends with its command: the switches go the other way from how
-  // they are now.
-  intptr_t MenuArgument(int id) const;
   // Collapsed boxes are hidden (command 1006) until command 1007 shows them again.
-  bool collapsed_boxes_hidden = false;
-  // The board's pop-up menu; kind kMenuClock for a press on the clock.
+  bool CollapsedBoxesHidden() const { return collapsed_boxes_hidden_; }
+  void SetCollapsedBoxesHidden(bool hidden) { collapsed_boxes_hidden_ = hidden; }
+  // The board's pop-up menu (filled by the command table); kind kMenuClock for a press on the
+  // clock.
   static constexpr int kMenuBoard = 0;
   static constexpr int kMenuClock = 1;
   void FillPopMenu(XPopMenu& menu, int kind) override;
-  // The shortcut text shown beside a command in the game's menus, empty for none.
-  static VString ShortcutText(int command);
-  // The game this board belongs to; commands need it.
-  void SetGame(GameSession* game) { game_ = game; }
-  GameSession* Game() const { return game_; }
   // Neither a piece is held nor a rubber-band selection dragged.
   bool BoardFree() const;
   // Ends the rubber-band selection (clearing every piece's selection mark).
   void EndSelection();
   // The board window and window point under the mouse cursor; false when it is over none.
   bool UnderCursor(int* window, Point* at) const;
-  // Shows a message box through the hooks (or the framework's).
-  int Ask(const char* text, unsigned style);
-  // Answers that the feature of a command is not available yet.
-  void NotAvailable(int command);
+
+  // The rubber-band selection, one at a time (EndSelection ends it).
+  MultiSPuzs* Selection() const { return selection_.get(); }
+  void SetSelection(std::unique_ptr<MultiSPuzs> selection);
+  // The holder whose pin is still flying to it: the board draws no pin on it until it lands.
+  const SPuz* PinLanding() const { return pin_landing_; }
+  void SetPinLanding(const SPuz* holder) { pin_landing_ = holder; }
+
+  // The puzzle as cut (LoadCut): picture size, grid, nominal cell size (rounded), whether
+  // pieces turn, and the cut's maker version.
+  int PictureWidth() const { return picture_width_; }
+  int PictureHeight() const { return picture_height_; }
+  void SetPictureSize(int w, int h) { picture_width_ = w, picture_height_ = h; }
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  int CellWidth() const { return cell_width_; }
+  int CellHeight() const { return cell_height_; }
+  bool NoRotable() const { return no_rotable_; }
+  void SetNoRotable(bool no_rotable) { no_rotable_ = no_rotable; }
+  int MakerVersion() const { return maker_version_; }
+
+  // The edge table: one box per shared side, moved with its pieces.
+  const std::vector<Rect>& Edges() const { return edges_; }
+  void SetEdge(int edge, const Rect& box) { edges_[edge] = box; }
+  // The mask sheet hit tests read; none: pieces are hit on their cells.
+  const MaskSource* Mask() const { return mask_; }
+  void SetMask(const MaskSource* mask) { mask_ = mask; }
+  // The assembled picture's frame: its size, and the width of its border.
+  const Rect& FinishedFrame() const { return finished_frame_; }
+  void SetFinishedFrame(const Rect& frame) { finished_frame_ = frame; }
+  int FrameWidth() const { return frame_width_; }
+  void SetFrameWidth(int width) { frame_width_ = width; }
+
+  // The dragged group: shown as a moving image while HasDragImage; its list while a piece or
+  // group is lifted (none for a piece alone).
+  bool HasDragImage() const { return has_drag_image_; }
+  void SetHasDragImage(bool shown) { has_drag_image_ = shown; }
+  PieceList* DragGroup() const { return drag_group_.get(); }
+  void SetDragGroup(std::unique_ptr<PieceList> group) { drag_group_ = std::move(group); }
+  std::unique_ptr<PieceList> TakeDragGroup() { return std::move(drag_group_); }
+  // How far the mouse has carried pieces in this game (kept with the saved game).
+  double MouseTravel() const { return mouse_travel_; }
+  void SetMouseTravel(double travel) { mouse_travel_ = travel; }
+  void AddMouseTravel(double distance) { mouse_travel_ += distance; }
+  // When the puzzle was solved and the border finished (stats ticks), -1 until then.
+  int32_t SolveTick() const { return solve_tick_; }
+  void SetSolveTick(int32_t tick) { solve_tick_ = tick; }
+  int32_t BorderTick() const { return border_tick_; }
+  void SetBorderTick(int32_t tick) { border_tick_ = tick; }
+
+  // Main board areas the scattering keeps free (window coordinates; the score window's is on
+  // the screen).
+  const Rect& AssemblyArea() const { return assembly_area_; }
+  void SetAssemblyArea(const Rect& area) { assembly_area_ = area; }
+  // A saved game's assembly area keeps its size and takes the saved corner.
+  void MoveAssemblyArea(int x, int y) {
+    assembly_area_.x = static_cast<int16_t>(x), assembly_area_.y = static_cast<int16_t>(y);
+  }
+  bool ScoreVisible() const { return score_visible_; }
+  const Rect& ScoreWindow() const { return score_window_; }
+  void SetScoreWindow(bool visible, const Rect& screen) {
+    score_visible_ = visible, score_window_ = screen;
+  }
+  bool HasActionBar() const { return has_action_bar_; }
+  const Rect& ActionBar() const { return action_bar_; }
+  void SetActionBar(const Rect& bar) { has_action_bar_ = true, action_bar_ = bar; }
+  void RemoveActionBar() { has_action_bar_ = false, action_bar_ = Rect{}; }
 
   PuzHooks hooks;
-  std::unique_ptr<MultiSPuzs> selection;  // the rubber-band selection, one at a time
-  // The holder whose pin is still flying to it: the board draws no pin on it until it lands.
-  const SPuz* pin_landing = nullptr;
-
-  // Puzzle description the board uses (set by the opener).
-  int picture_width = 0;
-  int picture_height = 0;
-  int columns = 0;
-  int rows = 0;
-  int cell_width = 0;  // nominal cell size, rounded
-  int cell_height = 0;
-  bool no_rotable = false;
-  int maker_version = kMakerVersion;
-
-  // Board state.
-  std::vector<SPuz> pieces;
-  std::vector<Rect> edges;
-  BoardWindow board;
-  std::vector<std::unique_ptr<Box>> boxes;
-  const MaskSource* mask = nullptr;  // the mask sheet; none: pieces are hit on their cells
-  Rect finished_frame;               // size of the assembled picture's frame
-  int frame_width = 6;
-  std::vector<int16_t> order;  // piece numbers by level, 0 = top
-  SPuz* picked = nullptr;
-  bool has_drag_image = false;  // a dragged piece or group is shown as a moving image
-  std::unique_ptr<PieceList> drag_group;
-  double mouse_travel = 0;
-  uint32_t gs_flags = 0;
-  int32_t solve_tick = -1;
-  int32_t border_tick = -1;
-
-  // Main board areas the scattering keeps free.
-  Rect assembly_area;  // window coordinates
-  bool score_visible = false;
-  Rect score_window;  // screen
-  bool has_action_bar = false;
-  Rect action_bar;  // window coordinates
 
  private:
+  std::vector<SPuz> pieces_;
+  BoardWindow board_;
+  std::vector<std::unique_ptr<Box>> boxes_;
+  std::vector<int16_t> order_;
+  SPuz* picked_ = nullptr;
+  uint32_t gs_flags_ = 0;
+  std::unique_ptr<MultiSPuzs> selection_;
+
+  bool button_area_hot_ = false;
+  bool button_area_down_ = false;
+  bool collapsed_boxes_hidden_ = false;
+  const SPuz* pin_landing_ = nullptr;
+
+  int picture_width_ = 0;
+  int picture_height_ = 0;
+  int columns_ = 0;
+  int rows_ = 0;
+  int cell_width_ = 0;
+  int cell_height_ = 0;
+  bool no_rotable_ = false;
+  int maker_version_ = kMakerVersion;
+
+  std::vector<Rect> edges_;
+  const MaskSource* mask_ = nullptr;
+  Rect finished_frame_;
+  int frame_width_ = 6;
+  bool has_drag_image_ = false;
+  std::unique_ptr<PieceList> drag_group_;
+  double mouse_travel_ = 0;
+  int32_t solve_tick_ = -1;
+  int32_t border_tick_ = -1;
+
+  Rect assembly_area_;
+  bool score_visible_ = false;
+  Rect score_window_;
+  bool has_action_bar_ = false;
+  Rect action_bar_;
+
   void ClampIntoBoard(SPuz& piece);
 
   // Hit tests read the sheets' mask through this.
@@ -226,19 +307,5 @@ class Puz : public EventHandler {
   std::vector<uint8_t> visited_;  // one flag per piece, for the walks over groups
   int move_depth_ = 0;
 
-  // Commands and keys.
-  bool Command(int id, intptr_t arg);
-  bool Key(KeyEvent& key);
-  bool BoxKey(KeyEvent& key, bool has_piece);
-  void HandleCommandKey(int id, intptr_t arg);
-  void Hook(int id, intptr_t arg);
-  void Zoom(double factor);
-  void SetEdgesOnly(bool on);
-  void CloseGame(int id);
-  void PopMenuUnderCursor();
-  friend class WSPuz;
-  GameSession* game_ = nullptr;
-  int last_command_ = 0;  // what F8 sends again
-  intptr_t last_arg_ = 0;
-  bool alt_arrange_ = false;  // command 1103 came with Alt held
+  EventHandler* commands_ = nullptr;  // the game's command table
 };

@@ -21,7 +21,7 @@ bool IsLoose(const SPuz& p) {
 void MarkFixed(Puz& puz, int window, int flags, const std::vector<Rect>& extra, bool repaint,
                OccupancyGrid* grid) {
   BoardWindow& win = puz.Window(window);
-  for (const SPuz& p : puz.pieces) {
+  for (const SPuz& p : puz.Pieces()) {
     if (p.window != window || IsLoose(p)) continue;
     grid->Mark(p.board_outline);
     if (repaint) win.Invalidate(p.board_outline);
@@ -54,12 +54,12 @@ void ShufflePile(Puz& puz) {
       candidates.Remove(m->number);
     }
   }
+  // A piece that changes level no longer knows what it covers.
   for (int i = 0; i < n; i++) {
-    puz.order[i] = fresh[i];
     SPuz& p = puz.Piece(fresh[i]);
     if (p.level != i) p.flags &= ~(PF_COVERS | PF_COVERSNONE);
-    p.level = static_cast<int16_t>(i);
   }
+  puz.SetStackingOrder(fresh);
 }
 
 void MarkReserved(Puz& puz, int window, int flags, OccupancyGrid* grid) {
@@ -75,23 +75,23 @@ void MarkReserved(Puz& puz, int window, int flags, OccupancyGrid* grid) {
   grid->Mark(puz.PinButtons(window));
   if (window != kMainBoard) return;
   if (!(flags & kReserveNoAssembly)) {
-    grid->Mark(puz.assembly_area);
+    grid->Mark(puz.AssemblyArea());
   } else if (flags & kReserveCorner) {
-    int d = std::max(puz.cell_width, puz.cell_height);
-    if (puz.cell_height < win.Height() / 10) d *= 2;
+    int d = std::max(puz.CellWidth(), puz.CellHeight());
+    if (puz.CellHeight() < win.Height() / 10) d *= 2;
     d += 4;
     if (d < win.Width() / 10) d *= 2;
-    const int x = std::max(0, std::min<int>(puz.assembly_area.x, win.Width() - d));
-    const int y = std::max(0, std::min<int>(puz.assembly_area.y, win.Height() - d));
+    const int x = std::max(0, std::min<int>(puz.AssemblyArea().x, win.Width() - d));
+    const int y = std::max(0, std::min<int>(puz.AssemblyArea().y, win.Height() - d));
     grid->Mark(MakeRect(x, y, d, d));
   }
   auto mark_screen = [&](const Rect& r) {
     const Point at = win.ToClient(r.x, r.y);
     grid->Mark(MakeRect(at.x, at.y, r.w, r.h));
   };
-  if (puz.score_visible) mark_screen(puz.score_window);
+  if (puz.ScoreVisible()) mark_screen(puz.ScoreWindow());
   if (!(flags & kReserveNoBoxes)) {
-    for (const auto& box : puz.boxes) mark_screen(box->window.client);
+    for (const auto& box : puz.Boxes()) mark_screen(box->window.client);
   }
   grid->Mark(puz.ActionBarPlace());
 }
@@ -105,11 +105,11 @@ bool ArrangeLoose(Puz& puz, int window, bool draw_now, int reserve_flags,
   if (n == 0 || !puz.ValidWindow(window)) return true;
   BoardWindow& win = puz.Window(window);
   // Cells of at most 8 pixels; tiny pieces get cells a little smaller than themselves.
-  const int g = std::max(1, std::min({8, puz.cell_width - 4, puz.cell_height - 4}));
+  const int g = std::max(1, std::min({8, puz.CellWidth() - 4, puz.CellHeight() - 4}));
   OccupancyGrid grid(win.Width(), win.Height(), g);
   ShufflePile(puz);
   if (draw_now) win.InvalidateAll();
-  int back_off = (2 * puz.cell_height + g - 1) / g;
+  int back_off = (2 * puz.CellHeight() + g - 1) / g;
   MarkFixed(puz, window, reserve_flags, extra, draw_now, &grid);
   bool outline_sizing = true;
   int retries = 0;

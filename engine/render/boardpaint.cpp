@@ -87,7 +87,7 @@ void BoardPaint::PiecesIn(int window, const Rect& area, std::vector<const SPuz*>
   const int n = puz_.Count();
   const int l = area.x, t = area.y, r = area.Right(), b = area.Bottom();
   for (int level = n - 1; level >= 0; level--) {
-    const SPuz& p = puz_.pieces[puz_.order[level]];
+    const SPuz& p = puz_.Pieces()[puz_.Order()[level]];
     const Rect& o = p.board_outline;
     // The cheap rejection first: most pieces of a large board lie elsewhere. A pin may reach
     // past its holder's outline on small pieces.
@@ -115,7 +115,7 @@ void BoardPaint::PaintBoard(int window, gfx::Dc& dc, const Rect& invalid) {
     dc.Restore(saved);
     return;
   }
-  const bool collapsed = window >= 0 && puz_.boxes[window]->IsCollapsed();
+  const bool collapsed = window >= 0 && puz_.Boxes()[window]->IsCollapsed();
   if (!collapsed && !arranging && sheets_ != nullptr) {
     std::vector<const SPuz*> pieces;
     PiecesIn(window, clip, &pieces);
@@ -136,9 +136,9 @@ void BoardPaint::DrawButtonArea(gfx::Dc& dc, const Rect& clip) {
   if (r.IsEmpty() || !r.Intersects(clip)) return;
   const gfx::Colour face = gfx::Rgb(212, 208, 200), light = gfx::Rgb(255, 255, 255),
                     shadow = gfx::Rgb(96, 96, 96);
-  const bool down = puz_.button_area_down && puz_.button_area_hot;
+  const bool down = puz_.ButtonAreaDown() && puz_.ButtonAreaHot();
   const gfx::Box box = ToBox(r);
-  dc.FillBox(box, puz_.button_area_hot ? gfx::Rgb(232, 228, 220) : face);
+  dc.FillBox(box, puz_.ButtonAreaHot() ? gfx::Rgb(232, 228, 220) : face);
   dc.Frame3D(box, 1, down ? shadow : light, down ? light : shadow);
   gfx::FontRequest req;
   req.face = "Arial";
@@ -149,7 +149,7 @@ void BoardPaint::DrawButtonArea(gfx::Dc& dc, const Rect& clip) {
   dc.SetFont(font);
   dc.SetBackMode(gfx::BackMode::kTransparent);
   // Highlighted, the text takes the colour of a link.
-  dc.SetTextColour(puz_.button_area_hot ? gfx::Rgb(0, 0, 200) : gfx::Rgb(0, 0, 0));
+  dc.SetTextColour(puz_.ButtonAreaHot() ? gfx::Rgb(0, 0, 200) : gfx::Rgb(0, 0, 0));
   const VString text = tr::String(Puz::kButtonAreaText);
   const gfx::Pt size = dc.MeasureText(text.c_str());
   const int shift = down ? 1 : 0;
@@ -187,7 +187,7 @@ void BoardPaint::DrawPiece(const SPuz& piece, gfx::Dc& dc) {
   dc.SetTextColour(text);
   dc.SetBackColour(back);
   // A pin still on its way to its holder is drawn by its flight, not here.
-  if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER) && &piece != puz_.pin_landing) {
+  if (piece.Has(PF_PINNED) && piece.Has(PF_PINHOLDER) && &piece != puz_.PinLanding()) {
     DrawPin(piece, dc);
   }
 }

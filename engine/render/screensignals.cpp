@@ -45,7 +45,7 @@ void ScreenSignals::Sound(const char* name) {
 }
 
 ShadowParams ScreenSignals::Shadow() const {
-  return ShadowParamsFor(game_.puz.cell_width, game_.puz.cell_height, no_shadow, solid_shadow);
+  return ShadowParamsFor(game_.puz.CellWidth(), game_.puz.CellHeight(), no_shadow, solid_shadow);
 }
 
 bool ScreenSignals::CreateDragImage(const PieceList& pieces, int window) {
@@ -136,14 +136,14 @@ void ScreenSignals::Celebrate(int count) {
   if (no_sparkle || App::Get() == nullptr) return;
   Puz& puz = game_.puz;
   Rect area = MakeRect(0, 0, ws_.ScreenWidth(), ws_.ScreenHeight());
-  if (puz.HasFlag(GS_SOLVED) && puz.Count() > 0 && puz.board.handle != wm::kNoWindow) {
+  if (puz.HasFlag(GS_SOLVED) && puz.Count() > 0 && puz.Board().handle != wm::kNoWindow) {
     Rect strips[4];
     puz.FrameStrips(strips);
-    const gfx::Pt corner = ws_.ClientToScreen(puz.board.handle, {strips[1].x, strips[1].y});
+    const gfx::Pt corner = ws_.ClientToScreen(puz.Board().handle, {strips[1].x, strips[1].y});
     area = MakeRect(corner.x + 16, corner.y + 16, strips[1].w - 32, strips[0].h - 32);
   }
   std::vector<Rect> excluded;
-  if (puz.score_visible) excluded.push_back(puz.score_window);
+  if (puz.ScoreVisible()) excluded.push_back(puz.ScoreWindow());
   auto* c = new Celebration(area, std::move(excluded), count, [this](Point at) {
     SparkleScreen(at, kCelebrationSparkleMs, no_threads);
   });

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/board/gamesession.h"
-#include "engine/windows/menupictures.h"
 #include "framework/app.h"
 #include "framework/commands.h"
 #include "framework/event.h"
+#include "framework/menupictures.h"
 #include "framework/popmenu.h"
 #include "framework/textids.h"
 #include "framework/texts.h"
@@ -344,7 +344,7 @@ bool QVAcBar::IsA(const char* name, bool exact) const {
 
 VString QVAcBar::BarText() const {
   VString text = tr::String(txt::kBarText);
-  if (!game_.puz.no_rotable && (options_ & kRotationHintBit)) {
+  if (!game_.puz.NoRotable() && (options_ & kRotationHintBit)) {
     text.Append(" ");
     text.Append(tr::String(txt::kBarTurnHint));
   }
@@ -398,14 +398,12 @@ QVAcBar* BuildActionBar(Window* board, GameSession& game, uint32_t options,
     bar->Destroy(0);
     return nullptr;
   }
-  game.puz.has_action_bar = true;
-  game.puz.action_bar = rect;
+  game.puz.SetActionBar(rect);
   return bar;
 }
 
 void RemoveActionBar(GameSession& game, const WindowRef& bar) {
-  game.puz.has_action_bar = false;
-  game.puz.board.Invalidate(game.puz.action_bar);
-  game.puz.action_bar = Rect{};
+  game.puz.Board().Invalidate(game.puz.ActionBar());
+  game.puz.RemoveActionBar();
   if (Window* w = bar.Get()) w->Destroy(0);
 }

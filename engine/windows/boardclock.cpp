@@ -50,7 +50,7 @@ Rect BoardClock::Area() const {
   const Rect icon = pin_.LoupeIcon(kMainBoard);
   if (icon.IsEmpty()) return Rect{};
   const int x = icon.Right() + PinRest::kGap;
-  if (x + kWidth > game_.puz.board.Width()) return Rect{};
+  if (x + kWidth > game_.puz.Board().Width()) return Rect{};
   return MakeRect(x, icon.y + (icon.h - kHeight) / 2, kWidth, kHeight);
 }
 
@@ -77,5 +77,5 @@ void BoardClock::Tick() {
   const int64_t second = game_.stats.Elapsed() / 1000;
   if (second == shown_second_) return;
   shown_second_ = second;
-  game_.puz.board.Invalidate(area);
+  game_.puz.Board().Invalidate(area);
 }

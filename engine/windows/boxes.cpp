@@ -61,7 +61,7 @@ Boxes::~Boxes() {
 }
 
 bool Boxes::Valid(int box) const {
-  return box >= 0 && box < static_cast<int>(game_.puz.boxes.size()) && box < kBoxCount;
+  return box >= 0 && box < static_cast<int>(game_.puz.Boxes().size()) && box < kBoxCount;
 }
 
 WBox* Boxes::BoxWindow(int box) const {
@@ -162,17 +162,17 @@ void Boxes::DestroyWindows() {
 }
 
 Rect Boxes::OpenClient(int box) const {
-  const Rect& o = game_.puz.boxes[box]->open_rect;
+  const Rect& o = game_.puz.Boxes()[box]->open_rect;
   const int f = wm::WindowSystem::FrameWidth(kBoxFrame);
   return MakeRect(o.x + f, o.y + f + wm::WindowSystem::kCaptionHeight, std::max(1, o.w - 2 * f),
                   std::max(1, o.h - 2 * f - wm::WindowSystem::kCaptionHeight));
 }
 
 Rect Boxes::WindowRectFor(int box) const {
-  const Box& b = *game_.puz.boxes[box];
+  const Box& b = *game_.puz.Boxes()[box];
   if (b.IsCollapsed())
     return MakeRect(b.collapsed_at.x, b.collapsed_at.y, WBox::kTabWidth, WBox::kTabHeight);
-  if (b.flags & kBoxMaximised) return game_.puz.board.client;
+  if (b.flags & kBoxMaximised) return game_.puz.Board().client;
   return b.open_rect;
 }
 
@@ -184,7 +184,7 @@ Rect Boxes::ToParent(const Rect& screen) const {
 }
 
 void Boxes::MakeWindow(int box) {
-  Box& b = *game_.puz.boxes[box];
+  Box& b = *game_.puz.Boxes()[box];
   if (WBox* old = windows_[static_cast<size_t>(box)]) {
     windows_[static_cast<size_t>(box)] = nullptr;
     old->Destroy(0);
@@ -239,7 +239,7 @@ int Boxes::FrontBox() const {
   if (ws == nullptr) {
     // Without windows the open box of the highest number is taken.
     for (int i = 0; i < kBoxCount && Valid(i); i++) {
-      if (!game_.puz.boxes[i]->IsCollapsed()) front = i;
+      if (!game_.puz.Boxes()[i]->IsCollapsed()) front = i;
     }
     return front;
   }
@@ -253,7 +253,8 @@ int Boxes::FrontBox() const {
   size_t best = 0;
   for (int i = 0; i < kBoxCount && Valid(i); i++) {
     const WBox* w = windows_[static_cast<size_t>(i)];
-    if (w == nullptr || game_.puz.boxes[i]->IsCollapsed() || !ws->IsVisible(w->Handle())) continue;
+    if (w == nullptr || game_.puz.Boxes()[i]->IsCollapsed() || !ws->IsVisible(w->Handle()))
+      continue;
     const auto at = std::find(order.begin(), order.end(), w->Handle());
     const size_t pos = at == order.end() ? 0 : static_cast<size_t>(at - order.begin()) + 1;
     if (front < 0 || pos > best) {
@@ -270,7 +271,7 @@ void Boxes::ToggleBox(int box) {
     return;
   }
   if (!Valid(box)) return;
-  if (game_.puz.boxes[box]->IsCollapsed()) {
+  if (game_.puz.Boxes()[box]->IsCollapsed()) {
     OpenBox(box);
   } else {
     CollapseBox(box);
@@ -278,10 +279,10 @@ void Boxes::ToggleBox(int box) {
 }
 
 void Boxes::OpenBox(int box) {
-  if (!Valid(box) || !game_.puz.boxes[box]->IsCollapsed()) return;
+  if (!Valid(box) || !game_.puz.Boxes()[box]->IsCollapsed()) return;
   wm::WindowSystem* ws = Ws();
   if (ws) ws->SetBusy(true);
-  Box& b = *game_.puz.boxes[box];
+  Box& b = *game_.puz.Boxes()[box];
   const Rect from = WindowRectFor(box);
   b.flags &= ~Box::kCollapsed;
   MakeWindow(box);
@@ -298,36 +299,38 @@ void Boxes::OpenBox(int box) {
 }
 
 void Boxes::CollapseBox(int box) {
-  if (!Valid(box) || game_.puz.boxes[box]->IsCollapsed()) return;
+  if (!Valid(box) || game_.puz.Boxes()[box]->IsCollapsed()) return;
   wm::WindowSystem* ws = Ws();
   if (ws) ws->SetBusy(true);
   Puz& puz = game_.puz;
-  Box& b = *puz.boxes[box];
+  Box& b = *puz.Boxes()[box];
   const Rect from = WindowRectFor(box);
   // A piece dragged out of this box goes on to the main board where it is on the screen.
-  if (puz.picked != nullptr && puz.picked->window == box) {
-    SPuz& p = *puz.picked;
+  if (puz.Picked() != nullptr && puz.Picked()->window == box) {
+    SPuz& p = *puz.Picked();
     const Point screen = b.window.ToScreen(p.board_cell.x, p.board_cell.y);
     if (WBox* w = BoxWindow(box); w != nullptr && ws != nullptr) {
       ws->ShowWindow(w->Handle(), wm::Show::kHide);
     }
     puz.MoveToWindow(p, kMainBoard, false);
-    if (puz.has_drag_image) {
-      const Point to = puz.board.ToClient(screen.x, screen.y);
+    if (puz.HasDragImage()) {
+      const Point to = puz.Board().ToClient(screen.x, screen.y);
       puz.MovePiece(p, to.x, to.y, Puz::kMoveQuiet);
       game_.moves.Signals().MoveDragImage(p);
     }
   }
   // A rubber band drawn in the box ends with it; one being dragged goes on over the board.
-  if (puz.selection != nullptr && puz.selection->Window() == box && !puz.selection->Dragging()) {
+  if (puz.Selection() != nullptr && puz.Selection()->Window() == box &&
+      !puz.Selection()->Dragging()) {
     puz.EndSelection();
   }
   b.flags |= Box::kCollapsed;
   b.flags &= ~kBoxMaximised;
   MakeWindow(box);
   if (!(options & kNoBoxAnimationBit)) Fly(from, WindowRectFor(box));
-  puz.board.Invalidate(
-      puz.board.client.IsEmpty() ? from : Offset(from, -puz.board.client.x, -puz.board.client.y));
+  puz.Board().Invalidate(puz.Board().client.IsEmpty()
+                             ? from
+                             : Offset(from, -puz.Board().client.x, -puz.Board().client.y));
   if (ws) {
     if (main_board != nullptr) ws->SetFocus(main_board->Handle());
     ws->UpdateAll();
@@ -339,7 +342,7 @@ void Boxes::CollapseBox(int box) {
 
 void Boxes::Maximise(int box) {
   if (!Valid(box)) return;
-  Box& b = *game_.puz.boxes[box];
+  Box& b = *game_.puz.Boxes()[box];
   if (b.IsCollapsed() || (b.flags & kBoxMaximised)) return;
   b.flags |= kBoxMaximised;
   MakeWindow(box);
@@ -348,12 +351,12 @@ void Boxes::Maximise(int box) {
 
 void Boxes::Restore(int box) {
   if (!Valid(box)) return;
-  Box& b = *game_.puz.boxes[box];
+  Box& b = *game_.puz.Boxes()[box];
   if (b.IsCollapsed() || !(b.flags & kBoxMaximised)) return;
   b.flags &= ~kBoxMaximised;
   MakeWindow(box);
   // Pieces left beyond the smaller window come back inside it.
-  for (SPuz& p : game_.puz.pieces) {
+  for (SPuz& p : game_.puz.Pieces()) {
     if (p.window == box) game_.moves.KeepInside(p, nullptr);
   }
   b.window.InvalidateAll();
@@ -362,7 +365,7 @@ void Boxes::Restore(int box) {
 
 void Boxes::ToggleMaximise(int box) {
   if (!Valid(box)) return;
-  if (game_.puz.boxes[box]->flags & kBoxMaximised) {
+  if (game_.puz.Boxes()[box]->flags & kBoxMaximised) {
     Restore(box);
   } else {
     Maximise(box);
@@ -371,7 +374,7 @@ void Boxes::ToggleMaximise(int box) {
 
 void Boxes::GrowToFit(int box, const Rect& cells) {
   if (!Valid(box)) return;
-  Box& b = *game_.puz.boxes[box];
+  Box& b = *game_.puz.Boxes()[box];
   if (b.IsCollapsed() || (b.flags & kBoxMaximised) || cells.IsEmpty()) return;
   const Rect client = OpenClient(box);
   const int l = std::min(0, static_cast<int>(cells.x)), t = std::min(0, static_cast<int>(cells.y));
@@ -379,7 +382,7 @@ void Boxes::GrowToFit(int box, const Rect& cells) {
             bt = std::max<int>(client.h, cells.Bottom());
   if (l == 0 && t == 0 && r == client.w && bt == client.h) return;
   // Never larger than the main board, and never past its edges.
-  const Rect& board = game_.puz.board.client;
+  const Rect& board = game_.puz.Board().client;
   Rect grown = MakeRect(b.open_rect.x + l, b.open_rect.y + t, b.open_rect.w + (r - client.w) - l,
                         b.open_rect.h + (bt - client.h) - t);
   if (!board.IsEmpty()) {
@@ -392,7 +395,7 @@ void Boxes::GrowToFit(int box, const Rect& cells) {
   const int dx = b.open_rect.x - grown.x, dy = b.open_rect.y - grown.y;
   b.open_rect = grown;
   if (dx != 0 || dy != 0) {
-    for (SPuz& p : game_.puz.pieces) {
+    for (SPuz& p : game_.puz.Pieces()) {
       if (p.window == box) p.SetPosition(p.board_cell.x + dx, p.board_cell.y + dy);
     }
   }
@@ -401,25 +404,25 @@ void Boxes::GrowToFit(int box, const Rect& cells) {
 }
 
 void Boxes::ArrangeBox(int box) {
-  if (!Valid(box) || game_.puz.boxes[box]->IsCollapsed()) return;
+  if (!Valid(box) || game_.puz.Boxes()[box]->IsCollapsed()) return;
   ArrangeLoose(game_.puz, box, true, 0, {});
-  game_.puz.boxes[box]->window.InvalidateAll();
-  game_.puz.gs_flags |= GS_CHANGED;
+  game_.puz.Boxes()[box]->window.InvalidateAll();
+  game_.puz.SetFlag(GS_CHANGED);
   if (preview != nullptr) preview->CountUnderPanel(box);
 }
 
 void Boxes::EmptyBox(int box) {
   if (!Valid(box)) return;
   Puz& puz = game_.puz;
-  Box& b = *puz.boxes[box];
-  if (puz.picked != nullptr && puz.picked->window == box) return;
-  for (SPuz& p : puz.pieces) {
+  Box& b = *puz.Boxes()[box];
+  if (puz.Picked() != nullptr && puz.Picked()->window == box) return;
+  for (SPuz& p : puz.Pieces()) {
     if (p.window == box && !p.Has(PF_PINNED)) puz.MoveToWindow(p, kMainBoard, false);
   }
   const Rect where = WindowRectFor(box);
-  puz.board.Invalidate(Offset(where, -puz.board.client.x, -puz.board.client.y));
+  puz.Board().Invalidate(Offset(where, -puz.Board().client.x, -puz.Board().client.y));
   b.window.InvalidateAll();
-  puz.gs_flags |= GS_CHANGED;
+  puz.SetFlag(GS_CHANGED);
   if (preview != nullptr) {
     preview->CountUnderPanel(kMainBoard);
     preview->CountUnderPanel(box);
@@ -429,47 +432,47 @@ void Boxes::EmptyBox(int box) {
 
 void Boxes::PlaceTabs() {
   Puz& puz = game_.puz;
-  const int bw = puz.board.Width(), bh = puz.board.Height();
-  const int tab_y = bh - 28 - (puz.has_action_bar ? puz.action_bar.h : 0);
+  const int bw = puz.Board().Width(), bh = puz.Board().Height();
+  const int tab_y = bh - 28 - (puz.HasActionBar() ? puz.ActionBar().h : 0);
   for (int i = 0; i < kBoxCount && Valid(i); i++) {
-    Box& b = *puz.boxes[i];
-    b.collapsed_at = puz.board.ToScreen(bw + kTabStep * i - kTabStep * kBoxCount + 2, tab_y);
+    Box& b = *puz.Boxes()[i];
+    b.collapsed_at = puz.Board().ToScreen(bw + kTabStep * i - kTabStep * kBoxCount + 2, tab_y);
     if (b.IsCollapsed()) MakeWindow(i);
   }
 }
 
 void Boxes::HideCollapsed(bool hide) {
   hide_collapsed_ = hide;
-  game_.puz.collapsed_boxes_hidden = hide;
+  game_.puz.SetCollapsedBoxesHidden(hide);
   wm::WindowSystem* ws = Ws();
   if (ws == nullptr) return;
   for (int i = 0; i < kBoxCount && Valid(i); i++) {
     WBox* w = BoxWindow(i);
-    if (w == nullptr || !game_.puz.boxes[i]->IsCollapsed()) continue;
+    if (w == nullptr || !game_.puz.Boxes()[i]->IsCollapsed()) continue;
     ws->ShowWindow(w->Handle(), hide ? wm::Show::kHide : wm::Show::kShowNoActivate);
   }
 }
 
 void Boxes::PutPickedInBox(int index) {
   Puz& puz = game_.puz;
-  if (puz.picked == nullptr || (index != kMainBoard && !Valid(index))) return;
-  SPuz& p = *puz.picked;
+  if (puz.Picked() == nullptr || (index != kMainBoard && !Valid(index))) return;
+  SPuz& p = *puz.Picked();
   game_.moves.Unpick(p);
   if (wm::WindowSystem* ws = Ws()) ws->ReleaseCapture();
   // The whole group goes: the piece carries the count of its group into the new window and
   // the other members follow it there.
-  puz.drag_group = std::make_unique<PieceList>(puz.Count());
-  puz.GroupOf(p, puz.drag_group.get());
+  puz.SetDragGroup(std::make_unique<PieceList>(puz.Count()));
+  puz.GroupOf(p, puz.DragGroup());
   const int from = p.window;
   if (from != index) puz.MoveToWindow(p, index, false);
-  std::unique_ptr<PieceList> group = std::move(puz.drag_group);
+  std::unique_ptr<PieceList> group = puz.TakeDragGroup();
   // The other members follow the piece into its window, beside it.
   game_.moves.AlignGroup(p, nullptr, false);
   // Placed inside the window it went to (a box as it is when open).
   const Rect b = group->Bounds(kBoundsCells | kBoundsNoCache);
-  int w = puz.board.Width(), h = puz.board.Height();
+  int w = puz.Board().Width(), h = puz.Board().Height();
   if (index >= 0) {
-    const Box& box = *puz.boxes[index];
+    const Box& box = *puz.Boxes()[index];
     const Rect c = box.IsCollapsed() ? OpenClient(index)
                                      : MakeRect(0, 0, box.window.Width(), box.window.Height());
     w = c.w;
@@ -481,7 +484,7 @@ void Boxes::PutPickedInBox(int index) {
   for (SPuz* m : *group) {
     puz.MovePiece(*m, m->board_cell.x + dx, m->board_cell.y + dy, Puz::kMoveMark);
   }
-  puz.gs_flags |= GS_CHANGED;
+  puz.SetFlag(GS_CHANGED);
   if (preview != nullptr) {
     preview->CountUnderPanel(from);
     preview->CountUnderPanel(index);
@@ -502,7 +505,7 @@ bool Boxes::FrontBoxKey(KeyEvent& key) {
 void Boxes::ChooseBox(int step) {
   std::vector<int> open = {kMainBoard};
   for (int i = 0; i < kBoxCount && Valid(i); i++) {
-    if (!game_.puz.boxes[i]->IsCollapsed() && BoxWindow(i) != nullptr) open.push_back(i);
+    if (!game_.puz.Boxes()[i]->IsCollapsed() && BoxWindow(i) != nullptr) open.push_back(i);
   }
   auto at = std::find(open.begin(), open.end(), chosen_);
   int k = at == open.end() ? 0 : static_cast<int>(at - open.begin());
@@ -530,10 +533,10 @@ bool Boxes::BoxCommand(int box, int id, intptr_t arg) {
       OpenBox(box);
       return true;
     case cmd::kMaximiseBox:
-      if (game_.puz.picked == nullptr) Maximise(box);
+      if (game_.puz.Picked() == nullptr) Maximise(box);
       return true;
     case cmd::kBoxMaxToggle:
-      if (game_.puz.picked == nullptr) ToggleMaximise(box);
+      if (game_.puz.Picked() == nullptr) ToggleMaximise(box);
       return true;
     case cmd::kRestore:
       Restore(box);
@@ -554,7 +557,7 @@ bool Boxes::BoxCommand(int box, int id, intptr_t arg) {
       HideCollapsed(false);
       return true;
     case cmd::kBoxOptions:
-      if (game_.puz.picked != nullptr) return true;
+      if (game_.puz.Picked() != nullptr) return true;
       [[fallthrough]];
     case cmd::kBackground:
       if (other_command) other_command(box, id);
@@ -574,7 +577,7 @@ void Boxes::PaintBackground(gfx::Dc& dc, int box, const Rect& client, const Rect
 
 void Boxes::WindowMoved(int box) {
   if (!Valid(box)) return;
-  Box& b = *game_.puz.boxes[box];
+  Box& b = *game_.puz.Boxes()[box];
   WBox* w = BoxWindow(box);
   wm::WindowSystem* ws = Ws();
   if (w == nullptr || ws == nullptr || b.IsCollapsed() || (b.flags & kBoxMaximised)) return;

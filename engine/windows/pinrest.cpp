@@ -27,7 +27,7 @@ wm::WindowSystem* Ws() {
 PinRest::PinRest(GameSession& game) : game_(game) {}
 
 PinRest::~PinRest() {
-  if (game_.puz.pin_landing != nullptr) game_.puz.pin_landing = nullptr;
+  if (game_.puz.PinLanding() != nullptr) game_.puz.SetPinLanding(nullptr);
   wm::WindowSystem* ws = Ws();
   if (ws == nullptr) return;
   if (sprite_ != 0) ws->DestroySprite(sprite_);
@@ -48,7 +48,7 @@ Rect PinRest::LoupeIcon(int window) const {
 
 void PinRest::Paint(gfx::Dc& dc, int window, const Rect& clip) {
   if (game_.puz.Count() == 0) return;
-  if (window >= 0 && game_.puz.boxes[window]->IsCollapsed()) return;
+  if (window >= 0 && game_.puz.Boxes()[window]->IsCollapsed()) return;
   const Rect rest = RestArea(window);
   if (rest.Intersects(clip)) {
     const gfx::Box box = ToBox(rest);
@@ -121,7 +121,7 @@ void PinRest::FlyToPiece(const SPuz& holder, int from_window, const Rect* from) 
   Puz& puz = game_.puz;
   const auto no_flight = [&] {
     // The pin is drawn on its holder at once.
-    if (puz.pin_landing == &holder) puz.pin_landing = nullptr;
+    if (puz.PinLanding() == &holder) puz.SetPinLanding(nullptr);
     if (puz.ValidWindow(holder.window)) puz.Window(holder.window).Invalidate(Puz::PinRect(holder));
   };
   if (Held() || !puz.ValidWindow(holder.window)) {
@@ -139,7 +139,7 @@ void PinRest::FlyToPiece(const SPuz& holder, int from_window, const Rect* from) 
   mode_ = Mode::kToPiece;
   target_piece_ = holder.number;
   target_window_ = holder.window;
-  game_.puz.pin_landing = &holder;
+  game_.puz.SetPinLanding(&holder);
   BoardWindow& dest = game_.puz.Window(holder.window);
   dest.Invalidate(Puz::PinRect(holder));
   // The rest area the pin left is drawn without it while it flies.
@@ -186,7 +186,7 @@ void PinRest::Land() {
   sprite_ = 0;
   Puz& puz = game_.puz;
   if (mode_ == Mode::kToPiece) {
-    puz.pin_landing = nullptr;
+    puz.SetPinLanding(nullptr);
     if (target_piece_ >= 0 && target_piece_ < puz.Count()) {
       const SPuz& holder = puz.Piece(target_piece_);
       if (puz.ValidWindow(holder.window))
@@ -210,7 +210,7 @@ void PinRest::Cancel() {
     return;
   }
   if (Held()) PutBack();
-  game_.puz.pin_landing = nullptr;
+  game_.puz.SetPinLanding(nullptr);
 }
 
 void PinRest::PutBack() {
@@ -222,7 +222,7 @@ void PinRest::PutBack() {
 
 bool PinRest::OnMouse(MouseEvent& m, int window) {
   if (game_.puz.Count() == 0 || !game_.puz.ValidWindow(window)) return false;
-  if (window >= 0 && game_.puz.boxes[window]->IsCollapsed()) return false;
+  if (window >= 0 && game_.puz.Boxes()[window]->IsCollapsed()) return false;
   // The pin's point is at the lower left of its picture: it sits on the mouse point.
   const Point screen{static_cast<int16_t>(m.sx), static_cast<int16_t>(m.sy)};
   if (Held()) {
@@ -239,11 +239,11 @@ bool PinRest::OnMouse(MouseEvent& m, int window) {
     if (piece == nullptr) return true;
     PutBack();
     game_.moves.SetPinned(*piece, true, false);
-    game_.puz.gs_flags |= GS_CHANGED;
+    game_.puz.SetFlag(GS_CHANGED);
     holder_ = piece;
     return true;
   }
-  if (m.action != MA_LDOWN || game_.puz.picked != nullptr) return false;
+  if (m.action != MA_LDOWN || game_.puz.Picked() != nullptr) return false;
   if (RestArea(window).Contains(m.x, m.y)) {
     const Rect rest = RestArea(window);
     const Point from = game_.puz.Window(window).ToScreen(rest.x, rest.y);

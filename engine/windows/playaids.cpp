@@ -152,7 +152,7 @@ void PlayAids::GameOpened() {
   boxes.CreateWindows();
   preview.ApplyPanels();
   // The bar moves the pin's rest area: the board is drawn again whole.
-  game_.puz.board.InvalidateAll();
+  game_.puz.Board().InvalidateAll();
 }
 
 void PlayAids::GameClosing() {
@@ -182,7 +182,7 @@ Rect PlayAids::ResultArea() {
   // Beside the pin and loupe buttons, where the board keeps its own things.
   const Rect buttons = game_.puz.PinRestArea(kMainBoard);
   const int x = buttons.x + 2 * Puz::kPinButtonSide + Puz::kPinButtonGap + 10;
-  return MakeRect(x, buttons.y, std::max(0, std::min(kResultWidth, game_.puz.board.Width() - x)),
+  return MakeRect(x, buttons.y, std::max(0, std::min(kResultWidth, game_.puz.Board().Width() - x)),
                   Puz::kPinButtonSide);
 }
 
@@ -214,7 +214,7 @@ void PlayAids::PaintResult(gfx::Dc& dc, const Rect& clip) {
 bool PlayAids::ShowResult() {
   if (result_shown_ || !game_.puz.HasFlag(GS_SOLVED)) return false;
   result_shown_ = true;
-  game_.puz.board.Invalidate(ResultArea());
+  game_.puz.Board().Invalidate(ResultArea());
   bar_text_ = ResultText(game_.stats);
   bar_colour_ = kResultColour;
   if (status_until_ == 0) SetBarText(bar_text_, bar_colour_);
@@ -245,7 +245,7 @@ void PlayAids::Idle() {
   ShowResult();
   if (!loupe.Shown() || loupe_mods_ == 0) return;
   wm::WindowSystem& ws = App::Get()->Wm();
-  if ((ws.Modifiers() & loupe_mods_) != 0 || game_.puz.picked != nullptr) return;
+  if ((ws.Modifiers() & loupe_mods_) != 0 || game_.puz.Picked() != nullptr) return;
   if (ws.ModalWindow() != wm::kNoWindow) return;
   const Window* focus = Window::FromHandle(ws.Focus());
   const bool board_focus =
@@ -275,7 +275,7 @@ bool PlayAids::FilterMouse(MouseEvent& m, int window) {
     }
     return true;
   }
-  if (m.action == MA_LDOWN && window == kMainBoard && game_.puz.picked == nullptr &&
+  if (m.action == MA_LDOWN && window == kMainBoard && game_.puz.Picked() == nullptr &&
       game_.puz.HitTest(window, m.x, m.y) == nullptr && preview.BeginPanelDrag(window, m.x, m.y)) {
     if (board_ != nullptr) ws.SetCapture(board_->Handle());
     return true;

@@ -81,7 +81,7 @@ Rect Preview::PanelPlace(int window) const {
 Rect Preview::PlannedPanel(int window) const {
   Puz& puz = game_.puz;
   if (!puz.ValidWindow(window) || !Allowed() || !game_.preview) return Rect{};
-  const bool want = window == kMainBoard ? !panel_hidden : puz.boxes[window]->preview;
+  const bool want = window == kMainBoard ? !panel_hidden : puz.Boxes()[window]->preview;
   return want ? PanelPlace(window) : Rect{};
 }
 
@@ -93,7 +93,7 @@ bool Preview::ShowPreviewPanel(int window, bool on) {
   if (window == kMainBoard) {
     panel_hidden = !on;
   } else {
-    puz.boxes[window]->preview = on;
+    puz.Boxes()[window]->preview = on;
   }
   if (win.preview_shown) win.Invalidate(win.preview_panel);
   if (on) win.preview_panel = PanelPlace(window);
@@ -106,8 +106,8 @@ bool Preview::ShowPreviewPanel(int window, bool on) {
 void Preview::ApplyPanels() {
   Puz& puz = game_.puz;
   const bool allowed = Allowed();
-  for (int w = kMainBoard; w < static_cast<int>(puz.boxes.size()); w++) {
-    const bool want = w == kMainBoard ? !panel_hidden : puz.boxes[w]->preview;
+  for (int w = kMainBoard; w < static_cast<int>(puz.Boxes().size()); w++) {
+    const bool want = w == kMainBoard ? !panel_hidden : puz.Boxes()[w]->preview;
     if (want && allowed) {
       ShowPreviewPanel(w, true);
     } else {
@@ -125,7 +125,7 @@ int Preview::CountUnderPanel(int window) {
   if (!puz.ValidWindow(window)) return 0;
   BoardWindow& win = puz.Window(window);
   int count = 0;
-  for (SPuz& p : puz.pieces) {
+  for (SPuz& p : puz.Pieces()) {
     if (p.window != window) continue;
     if (win.preview_shown && p.board_cell.Intersects(win.preview_panel)) {
       p.flags |= PF_UNDEROVERLAY;
@@ -201,7 +201,7 @@ void Preview::PaintPanel(gfx::Dc& dc, int window, const Rect& clip) {
 void Preview::PaintGuide(gfx::Dc& dc, const Rect& clip) {
   const gfx::Surface* pic = game_.picture ? game_.picture->Surface() : nullptr;
   if (pic == nullptr) return;
-  const Rect& area = game_.puz.assembly_area;
+  const Rect& area = game_.puz.AssemblyArea();
   const Rect inside = Inflate(area, -4, -4);
   const Rect draw = Intersection(inside, clip);
   if (draw.IsEmpty()) return;
@@ -229,7 +229,7 @@ bool Preview::SetGuidePicture(bool on) {
   // Joins made while it shows are worth less.
   game_.stats.guide_shown = on;
   game_.stats.Recompute();
-  game_.puz.board.Invalidate(game_.puz.assembly_area);
+  game_.puz.Board().Invalidate(game_.puz.AssemblyArea());
   return true;
 }
 
@@ -282,13 +282,13 @@ bool Preview::TogglePreviewWindow(Window* owner) {
     HidePreviewWindow();
     return true;
   }
-  if (!Allowed() || game_.puz.picked != nullptr || App::Get() == nullptr) return false;
+  if (!Allowed() || game_.puz.Picked() != nullptr || App::Get() == nullptr) return false;
   const int w = game_.preview->Width(), h = game_.preview->Height();
   const wm::WindowSystem& ws = App::Get()->Wm();
-  const BoardWindow& board = game_.puz.board;
+  const BoardWindow& board = game_.puz.Board();
   Point at;
   if (options & kPreviewAtAssemblyBit) {
-    at = board.ToScreen(game_.puz.assembly_area.x, game_.puz.assembly_area.y);
+    at = board.ToScreen(game_.puz.AssemblyArea().x, game_.puz.AssemblyArea().y);
   } else if (game_.has_preview_place) {
     // Where the player last had it in this game (also after a resume).
     at = game_.preview_place;

@@ -76,7 +76,7 @@ void WBox::PaintTab(gfx::Dc& dc) {
   dc.SetFont(font);
   dc.SetBackMode(gfx::BackMode::kTransparent);
   // A box holding pieces shows its number dark, an empty one greyed.
-  const bool empty = game_.puz.boxes[index_]->piece_count == 0;
+  const bool empty = game_.puz.Boxes()[index_]->piece_count == 0;
   dc.SetTextColour(empty ? kTabDark : kTabText);
   char number[16];
   std::snprintf(number, sizeof number, "%d", index_ + 1);
@@ -85,7 +85,7 @@ void WBox::PaintTab(gfx::Dc& dc) {
 }
 
 void WBox::FillPopMenu(XPopMenu& menu) {
-  const Box& box = *game_.puz.boxes[index_];
+  const Box& box = *game_.puz.Boxes()[index_];
   char number[16];
   std::snprintf(number, sizeof number, "%d", index_ + 1);
   if (collapsed_) {
@@ -93,8 +93,8 @@ void WBox::FillPopMenu(XPopMenu& menu) {
   } else {
     menu.AddItem(cmd::kCollapseBox).hint = number;
     const bool maximised = (box.flags & kBoxMaximised) != 0;
-    menu.AddItem(maximised ? cmd::kRestore : cmd::kMaximiseBox, game_.puz.picked == nullptr).hint =
-        tr::String(kHintTab);
+    menu.AddItem(maximised ? cmd::kRestore : cmd::kMaximiseBox, game_.puz.Picked() == nullptr)
+        .hint = tr::String(kHintTab);
     VString ctrl_r = tr::String(txt::kHintCtrl);
     ctrl_r.Append("R");
     menu.AddItem(cmd::kArrange).hint = ctrl_r;
@@ -106,14 +106,14 @@ void WBox::FillPopMenu(XPopMenu& menu) {
   const bool hidden = boxes_.CollapsedHidden();
   XPopMenu::Item& tabs = menu.AddItem(hidden ? cmd::kShowCollapsedBoxes : cmd::kHideCollapsedBoxes);
   if (hidden) tabs.text = VString::Concat("\x95 ", tr::PlainLabel(cmd::kHideCollapsedBoxes));
-  menu.AddItem(cmd::kBoxOptions, game_.puz.picked == nullptr);
+  menu.AddItem(cmd::kBoxOptions, game_.puz.Picked() == nullptr);
   menu.AddItem(cmd::kBackground);
 }
 
 bool WBox::OnKey(KeyEvent& k) {
   if (k.kind != KEY_DOWN) return false;
   const bool ctrl = (k.key_flags & KF_CTRL) != 0, alt = (k.key_flags & KF_ALT) != 0;
-  const bool picked = game_.puz.picked != nullptr;
+  const bool picked = game_.puz.Picked() != nullptr;
   switch (k.vkey) {
     case wm::kKeyEscape:
       if (collapsed_) return false;
@@ -175,12 +175,12 @@ intptr_t WBox::HandleEvent(Event& ev) {
       Preview* pv = boxes_.preview;
       wm::WindowSystem& ws = App::Get()->Wm();
       // A press on the tab opens the box when no piece is held.
-      if (collapsed_ && m.action == MA_LDOWN && game_.puz.picked == nullptr) {
+      if (collapsed_ && m.action == MA_LDOWN && game_.puz.Picked() == nullptr) {
         boxes_.OpenBox(index_);
         return ev.Handle();
       }
       // A right press off the pieces opens the box's menu; its choice comes back as a command.
-      if (m.action == MA_RDOWN && game_.puz.picked == nullptr &&
+      if (m.action == MA_RDOWN && game_.puz.Picked() == nullptr &&
           (collapsed_ || game_.puz.HitTest(index_, m.x, m.y) == nullptr)) {
         XPopMenu menu(this);
         FillPopMenu(menu);
@@ -200,7 +200,7 @@ intptr_t WBox::HandleEvent(Event& ev) {
         }
         return ev.Handle();
       }
-      if (pv != nullptr && m.action == MA_LDOWN && game_.puz.picked == nullptr &&
+      if (pv != nullptr && m.action == MA_LDOWN && game_.puz.Picked() == nullptr &&
           game_.puz.HitTest(index_, m.x, m.y) == nullptr && pv->BeginPanelDrag(index_, m.x, m.y)) {
         ws.SetCapture(Handle());
         return ev.Handle();

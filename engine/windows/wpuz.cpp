@@ -54,7 +54,6 @@ class MenuOwner : public EventHandler {
 
 int WSPuz::click_release_mode = 0;
 bool WSPuz::turn_key_held = false;
-bool WSPuz::alt_used_with_mouse = false;
 
 WSPuz::WSPuz(Window* parent, GameSession& game, int index)
     : Window(parent, 0), game_(game), index_(index), paint_(game.puz, game.sheets.get()) {
@@ -112,13 +111,13 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       paint_.SetSheets(game_.sheets.get());
       paint_.frame_colour = game_.frame_colour;
       paint_.PaintBoard(index_, *p.dc, p.invalid);
-      if (puz.selection != nullptr && puz.selection->Window() == index_) {
-        DrawBandFrame(*p.dc, puz.selection->Area(), click_release_mode);
+      if (puz.Selection() != nullptr && puz.Selection()->Window() == index_) {
+        DrawBandFrame(*p.dc, puz.Selection()->Area(), click_release_mode);
       }
       return ev.Handle();
     }
     case EV_DESTROYING:
-      if (puz.selection != nullptr && puz.selection->Window() == index_) puz.EndSelection();
+      if (puz.Selection() != nullptr && puz.Selection()->Window() == index_) puz.EndSelection();
       Untie();
       break;
     case EV_SIZE:
@@ -169,8 +168,8 @@ intptr_t WSPuz::HandleEvent(Event& ev) {
       return ev.Handle();
     case EV_ACTIVATEAPP:
       // Leaving the program while holding a piece drops it where it is.
-      if (!static_cast<FlagEvent&>(ev).flag && puz.picked != nullptr) {
-        const SPuz& p = *puz.picked;
+      if (!static_cast<FlagEvent&>(ev).flag && puz.Picked() != nullptr) {
+        const SPuz& p = *puz.Picked();
         game_.moves.DropPicked(p.window, p.board_cell.x, p.board_cell.y);
         click_picked_ = false;
         App::Get()->Wm().ReleaseCapture();
@@ -244,25 +243,25 @@ void WSPuz::OnMouse(MouseEvent& m) {
 
 void WSPuz::OnMove(MouseEvent& m) {
   Puz& puz = game_.puz;
-  if (index_ == kMainBoard && (puz.button_area_down || puz.picked == nullptr)) {
+  if (index_ == kMainBoard && (puz.ButtonAreaDown() || puz.Picked() == nullptr)) {
     // The button area lights up under the mouse (pressed, only while over it).
     const Rect area = puz.ButtonArea();
     const bool hot = area.Contains(m.x, m.y);
-    if (hot != puz.button_area_hot) {
-      puz.button_area_hot = hot;
+    if (hot != puz.ButtonAreaHot()) {
+      puz.SetButtonAreaHot(hot);
       puz.Window(index_).Invalidate(area);
       puz.Window(index_).Update();
     }
-    if (puz.button_area_down) return;
+    if (puz.ButtonAreaDown()) return;
   }
-  if (puz.picked != nullptr) {
+  if (puz.Picked() != nullptr) {
     // With the button still held, a move becomes a drag only from 2 pixels on (the
     // framework's drag detection); a piece picked by a click follows every move.
     if (m.action == MA_MOVE && (m.buttons & wm::kButtonLeft) && !click_picked_) return;
     game_.moves.DragTo(index_, m.x, m.y);
     return;
   }
-  MultiSPuzs* sel = puz.selection.get();
+  MultiSPuzs* sel = puz.Selection();
   if (sel != nullptr && sel->Dragging() && sel->Window() == index_) {
     wm::WindowSystem& ws = App::Get()->Wm();
     sel->DragTo(MakePoint(m.x, m.y), game_.moves, m.time,
@@ -275,8 +274,8 @@ void WSPuz::OnMove(MouseEvent& m) {
   const int span = std::abs(m.x - press_client_.x) + std::abs(m.y - press_client_.y);
   if (sel == nullptr) {
     if (span < MultiSPuzs::kStartDistance) return;
-    puz.selection = std::make_unique<MultiSPuzs>(puz, index_, press_client_);
-    sel = puz.selection.get();
+    puz.SetSelection(std::make_unique<MultiSPuzs>(puz, index_, press_client_));
+    sel = puz.Selection();
   }
   sel->Track(MakePoint(m.x, m.y));
   puz.Window(index_).Update();
@@ -294,9 +293,9 @@ void WSPuz::OnPress(MouseEvent& m) {
   const bool alt = (m.key_flags & KF_ALT) != 0;
   const bool turn_buttons = Option(kOptTurnWithButtons);
   band_pending_ = false;
-  if (alt) alt_used_with_mouse = true;
+  if (alt) PuzCommands::alt_used_with_mouse = true;
   // A piece picked by a click drops at the next left press.
-  if (left && click_picked_ && puz.picked != nullptr) {
+  if (left && click_picked_ && puz.Picked() != nullptr) {
     click_picked_ = false;
     moves.DropPicked(index_, m.x, m.y);
     ws.ReleaseCapture();
@@ -304,14 +303,15 @@ void WSPuz::OnPress(MouseEvent& m) {
   }
   click_picked_ = false;
   last_press_ = m.action;
-  if (puz.button_area_hot || puz.button_area_down) {
-    puz.button_area_hot = puz.button_area_down = false;
+  if (puz.ButtonAreaHot() || puz.ButtonAreaDown()) {
+    puz.SetButtonAreaHot(false);
+    puz.SetButtonAreaDown(false);
     puz.Window(index_).Invalidate(puz.ButtonArea());
   }
 
   // A press inside the selection drags it (left) or opens its menu (right); any other press
   // ends it.
-  if (MultiSPuzs* sel = puz.selection.get()) {
+  if (MultiSPuzs* sel = puz.Selection()) {
     if (sel->Window() == index_ && sel->Contains(m.x, m.y) && !sel->Dragging()) {
       if (left && sel->BeginDrag(MakePoint(m.x, m.y), moves)) {
         ws.SetCapture(Handle());
@@ -327,20 +327,20 @@ void WSPuz::OnPress(MouseEvent& m) {
   if (Parent() == nullptr) ws.Activate(Handle());
 
   // Turning a held piece about the mouse point: it stays held.
-  if ((right || middle || wheel) && puz.picked != nullptr) {
-    SPuz& p = *puz.picked;
-    if (puz.no_rotable) return;
+  if ((right || middle || wheel) && puz.Picked() != nullptr) {
+    SPuz& p = *puz.Picked();
+    if (puz.NoRotable()) return;
     const bool backwards = right || (wheel && m.notches < 0);
     moves.Unpick(p);
     moves.Signals().Sound("turn");
-    puz.gs_flags |= GS_NOJOIN;
+    puz.SetFlag(GS_NOJOIN);
     const Point pivot = MakePoint(m.x - p.board_outline.x, m.y - p.board_outline.y);
     moves.Rotate(p, backwards ? 1 : 3, nullptr, &pivot);
-    puz.gs_flags &= ~GS_NOJOIN;
+    puz.ClearFlag(GS_NOJOIN);
     if (moves.Pick(p)) moves.Grab(index_, m.x, m.y);
     return;
   }
-  if (puz.picked != nullptr) return;
+  if (puz.Picked() != nullptr) return;
 
   SPuz* piece = puz.HitTest(index_, m.x, m.y);
   if (piece != nullptr) {
@@ -364,11 +364,11 @@ void WSPuz::OnPress(MouseEvent& m) {
       if (puz.hooks.carry_pin) puz.hooks.carry_pin(index_, MakePoint(m.sx, m.sy), from);
       return;
     }
-    const bool collapsed = index_ >= 0 && puz.boxes[index_]->IsCollapsed();
+    const bool collapsed = index_ >= 0 && puz.Boxes()[index_]->IsCollapsed();
     const bool turning = wheel || (turn_buttons && (right || middle) && !ctrl) ||
                          (ctrl && !(turn_buttons && right)) || (left && turn_key_held);
     if (turning && !collapsed) {
-      if (puz.no_rotable || piece->Has(PF_PINNED)) return;
+      if (puz.NoRotable() || piece->Has(PF_PINNED)) return;
       // The physical left button turns left, also on a desktop that swaps the buttons.
       const bool swapped = ws.ButtonsSwapped();
       const bool left_turn = (swapped ? right : left) || middle || (wheel && m.notches > 0);
@@ -394,7 +394,7 @@ void WSPuz::OnPress(MouseEvent& m) {
   // On empty board.
   if (index_ == kMainBoard && puz.Count() == 0 && left) {
     // A board without a game offers its ways on; the command runs after this press.
-    const Rect client = MakeRect(0, 0, puz.board.Width(), puz.board.Height());
+    const Rect client = MakeRect(0, 0, puz.Board().Width(), puz.Board().Height());
     for (const BoardPaint::EmptyChoice& c : BoardPaint::EmptyChoices(client)) {
       if (c.rect.Contains(m.x, m.y)) App::Get()->PostCommand(&puz, c.command);
     }
@@ -402,7 +402,8 @@ void WSPuz::OnPress(MouseEvent& m) {
   }
   if (index_ == kMainBoard && left && puz.ButtonArea().Contains(m.x, m.y)) {
     // The button area acts on its release over it.
-    puz.button_area_down = puz.button_area_hot = true;
+    puz.SetButtonAreaDown(true);
+    puz.SetButtonAreaHot(true);
     puz.Window(index_).Invalidate(puz.ButtonArea());
     puz.Window(index_).Update();
     ws.SetCapture(Handle());
@@ -461,14 +462,14 @@ void WSPuz::PinClick(SPuz& piece, bool left) {
   const Rect was = old_holder != nullptr ? Puz::PinRect(*old_holder) : Rect{};
   const int from_window = old_holder != nullptr ? old_holder->window : piece.window;
   // The pin is on its way: the board draws none on the holder until it lands.
-  puz.pin_landing = &piece;
+  puz.SetPinLanding(&piece);
   moves.SetPinned(piece, true, false);
   puz.SetLevel(piece, 0, nullptr, true);
-  puz.gs_flags |= GS_CHANGED;
+  puz.SetFlag(GS_CHANGED);
   if (fly) {
     fly(from_window, moving ? &was : nullptr, &piece);
   } else {
-    puz.pin_landing = nullptr;
+    puz.SetPinLanding(nullptr);
     puz.InvalidatePiece(piece);
   }
 }
@@ -478,29 +479,29 @@ void WSPuz::TurnClick(SPuz& piece, bool left_turn, int x, int y) {
   const Point pivot = MakePoint(x - piece.board_outline.x, y - piece.board_outline.y);
   game_.moves.RotateCommand(piece, left_turn ? cmd::kTurnLeft : cmd::kTurnRight, &pivot);
   if (!puz.HasFlag(GS_SOLVED)) game_.stats.CountMove();
-  puz.gs_flags |= GS_CHANGED;
+  puz.SetFlag(GS_CHANGED);
   game_.moves.Signals().AutoSave(false);
 }
 
 void WSPuz::OnRelease(MouseEvent& m) {
   Puz& puz = game_.puz;
   wm::WindowSystem& ws = App::Get()->Wm();
-  MultiSPuzs* sel = puz.selection.get();
+  MultiSPuzs* sel = puz.Selection();
   if (sel != nullptr && sel->Dragging() && sel->Window() == index_) {
     // A selection whose pieces went into another window has nothing left to show here.
     if (sel->Drop(game_.moves)) puz.EndSelection();
     ws.ReleaseCapture();
     return;
   }
-  if (puz.button_area_down) {
-    puz.button_area_down = false;
+  if (puz.ButtonAreaDown()) {
+    puz.SetButtonAreaDown(false);
     const Rect area = puz.ButtonArea();
     puz.Window(index_).Invalidate(area);
     ws.ReleaseCapture();
     if (area.Contains(m.x, m.y) && puz.hooks.show_message) puz.hooks.show_message();
     return;
   }
-  if (puz.picked == nullptr) {
+  if (puz.Picked() == nullptr) {
     const bool was_band = band_pending_;
     band_pending_ = false;
     if (!was_band) return;
@@ -537,7 +538,7 @@ void WSPuz::OnSetCursor(const PointEvent& p) {
   Puz& puz = game_.puz;
   int slot = wm::kCursorArrow;
   const Point at{static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)};
-  if (puz.picked != nullptr) {
+  if (puz.Picked() != nullptr) {
     slot = App::kCursorGrab;
   } else if (index_ == kMainBoard && puz.ButtonArea().Contains(at.x, at.y)) {
     app->Wm().SetCursor(wm::kCursorHand);
@@ -574,7 +575,7 @@ void WSPuz::FillSelectionMenu(XPopMenu& menu, const MultiSPuzs& sel) {
 void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   Puz& puz = game_.puz;
   const Point at = MakePoint(x, y);
-  MultiSPuzs* sel = puz.selection.get();
+  MultiSPuzs* sel = puz.Selection();
   if (sel != nullptr && sel->Window() == index_ && sel->Contains(x, y) && !sel->Dragging()) {
     MenuOwner owner(&puz, [&puz](int id) { App::Get()->SendCommand(&puz, id); });
     XPopMenu menu(&owner);
@@ -585,9 +586,10 @@ void WSPuz::PopMenuAt(int x, int y, bool pieces) {
   SPuz* piece = pieces ? puz.HitTest(index_, x, y) : nullptr;
   if (piece == nullptr) {
     if (index_ != kMainBoard) return;
-    MenuOwner owner(&puz, [&puz](int id) {
+    PuzCommands& commands = game_.commands;
+    MenuOwner owner(&puz, [&puz, &commands](int id) {
       // The switches of the menu go over to their other state.
-      App::Get()->SendCommand(&puz, id, puz.MenuArgument(id));
+      App::Get()->SendCommand(&puz, id, commands.MenuArgument(id));
     });
     XPopMenu menu(&owner);
     const Rect clock = puz.hooks.clock_area ? puz.hooks.clock_area() : Rect{};
@@ -607,7 +609,7 @@ void WSPuz::FillPieceMenu(XPopMenu& menu, SPuz& piece, Point at) {
   Puz& puz = game_.puz;
   const bool turn_buttons = Option(kOptTurnWithButtons);
   const VString ctrl = turn_buttons ? VString() : tr::String(txt::kHintCtrl);
-  if (!puz.no_rotable && !piece.Has(PF_PINNED)) {
+  if (!puz.NoRotable() && !piece.Has(PF_PINNED)) {
     // Turning follows the hand's buttons: on a swapped desktop the right turn is the click.
     const bool swapped = App::Get()->Wm().ButtonsSwapped();
     const int right_turn = swapped ? kHintLeftClick : kHintRightClick;
@@ -639,7 +641,7 @@ void WSPuz::PieceCommand(int id, SPuz& piece, Point at) {
   switch (id) {
     case cmd::kTurnLeft:
     case cmd::kTurnRight:
-      if (puz.no_rotable || piece.Has(PF_PINNED)) return;
+      if (puz.NoRotable() || piece.Has(PF_PINNED)) return;
       TurnClick(piece, id == cmd::kTurnLeft, at.x, at.y);
       return;
     case cmd::kLiftHidden:

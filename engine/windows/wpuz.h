@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/board/boardmenus.h"
 #include "engine/render/boardpaint.h"
 #include "engine/render/screensignals.h"
 #include "framework/event.h"
@@ -15,7 +16,7 @@ class SPuz;
 // A board window: the main board or a piece box. It paints the pieces of its window index
 // from the board model and turns the mouse into picks, drags, drops, turns, pins, rubber-band
 // selections and pop-up menus.
-class WSPuz : public Window {
+class WSPuz : public Window, public BoardMenus {
  public:
   WSPuz(Window* parent, GameSession& game, int index);
   ~WSPuz() override;
@@ -31,7 +32,7 @@ class WSPuz : public Window {
 
   // Opens the pop-up menu of what lies at a window point: the rubber-band selection's, a
   // piece's (unless pieces is false) or the board's.
-  void PopMenuAt(int x, int y, bool pieces);
+  void PopMenuAt(int x, int y, bool pieces) override;
   // The items of the rubber-band selection's menu.
   static void FillSelectionMenu(XPopMenu& menu, const MultiSPuzs& sel);
   // Fills a piece's pop-up menu (opened at a window point) with its items and their
@@ -58,8 +59,6 @@ class WSPuz : public Window {
   static void DrawBandFrame(gfx::Dc& dc, const Rect& area, int mode);
   // Enter or the keypad separator held: presses turn pieces (and may start a rubber band).
   static bool turn_key_held;
-  // A mouse button was pressed while Alt was down: releasing Alt opens no menu then.
-  static bool alt_used_with_mouse;
 
  protected:
   void OnMouse(MouseEvent& m);

@@ -123,13 +123,13 @@ TEST_F(OptionsFlow, NewGamesTakeTheirOwnOptionsFromTheWord) {
   OpenGame(0x80 | 0x100 | 0x200);
   if (HasFatalFailure()) return;
   EXPECT_EQ(window->Game().game_options, kGameBoxesHidden | kGameScoreHidden);
-  EXPECT_FALSE(window->Game().puz.board.preview_shown);
+  EXPECT_FALSE(window->Game().puz.Board().preview_shown);
 }
 
 TEST_F(OptionsFlow, ANewGameShowsThePreviewWithoutTheBit) {
   OpenGame(0);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(window->Game().puz.board.preview_shown);
+  EXPECT_TRUE(window->Game().puz.Board().preview_shown);
   EXPECT_EQ(window->Game().game_options, 0u);
 }
 
@@ -170,7 +170,7 @@ TEST_F(OptionsFlow, GameOptionsHideTheBoxesAndMarkTheGameChanged) {
   OpenGame(0);
   if (HasFatalFailure()) return;
   GameSession& game = window->Game();
-  game.puz.gs_flags &= ~GS_CHANGED;
+  game.puz.ClearFlag(GS_CHANGED);
   Command(1008, {12323});
   EXPECT_EQ(game.game_options, kGameBoxesHidden);
   EXPECT_TRUE(game.puz.HasFlag(GS_CHANGED));

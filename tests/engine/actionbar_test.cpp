@@ -24,7 +24,8 @@ class ActionBarTest : public AidsTest {
     return out;
   }
   void PressAt(const Rect& r) {
-    Click(MakePoint(game.puz.action_bar.x + r.x + r.w / 2, game.puz.action_bar.y + r.y + r.h / 2));
+    Click(
+        MakePoint(game.puz.ActionBar().x + r.x + r.w / 2, game.puz.ActionBar().y + r.y + r.h / 2));
   }
 
   // Build answers the new bar, a handle on it, which tells when a command took the bar away.
@@ -145,7 +146,7 @@ TEST_F(ActionBarTest, TextNamesTheButtonsAndTheTurnWhenTurningIsAllowed) {
                         {false, 0, plain},
                         {false, QVAcBar::kRotationHintBit, both}};
   for (const Case& c : cases) {
-    game.puz.no_rotable = c.no_rotable;
+    game.puz.SetNoRotable(c.no_rotable);
     QVAcBar b(nullptr, game);
     b.Fill(800, c.options);
     EXPECT_STREQ(b.Text().c_str(), c.text.c_str());
@@ -155,11 +156,11 @@ TEST_F(ActionBarTest, TextNamesTheButtonsAndTheTurnWhenTurningIsAllowed) {
 TEST_F(ActionBarTest, BuiltAlongTheBottomItsButtonsSendTheirCommands) {
   OpenBoard();
   EXPECT_EQ(BuildActionBar(board, game, QVAcBar::kNoActionBarBit, WindowRef()), nullptr);
-  EXPECT_FALSE(game.puz.has_action_bar);
+  EXPECT_FALSE(game.puz.HasActionBar());
   ASSERT_NE(Build(), nullptr);
   Settle();
-  EXPECT_TRUE(game.puz.has_action_bar);
-  EXPECT_EQ(game.puz.action_bar, MakeRect(0, kH - AcBar::kHeight, kW, AcBar::kHeight));
+  EXPECT_TRUE(game.puz.HasActionBar());
+  EXPECT_EQ(game.puz.ActionBar(), MakeRect(0, kH - AcBar::kHeight, kW, AcBar::kHeight));
   // Every button lies inside the bar, none over another.
   const auto& buttons = bar.Get()->Buttons();
   int right = 0;
@@ -211,11 +212,11 @@ TEST_F(ActionBarTest, TheRemoveButtonTakesTheBarAwayWhenConfirmed) {
   const Rect r = bar.Get()->Buttons()[0].rect;
   PressAt(r);
   EXPECT_NE(bar.Get(), nullptr);
-  EXPECT_TRUE(game.puz.has_action_bar);
+  EXPECT_TRUE(game.puz.HasActionBar());
   answer = 6;
   PressAt(r);
   EXPECT_EQ(bar.Get(), nullptr);
-  EXPECT_FALSE(game.puz.has_action_bar);
+  EXPECT_FALSE(game.puz.HasActionBar());
   EXPECT_TRUE(game.puz.hooks.options & QVAcBar::kNoActionBarBit);
   // Built again over an existing bar, the old one goes.
   // The new bar may well be made at the old one's address: only the handle tells them apart.

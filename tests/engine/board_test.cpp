@@ -29,7 +29,7 @@ void Load(Puz& puz, int columns, int rows, int cell = 40, int style = kCutMosaic
   CutResult cut;
   Status st = CutPieces(p, &cut);
   ASSERT_TRUE(st.Ok()) << st.Detail();
-  puz.board.client = R(0, 0, 1000, 800);
+  puz.Board().client = R(0, 0, 1000, 800);
   puz.LoadCut(cut, true);
 }
 
@@ -46,10 +46,10 @@ std::vector<int> Numbers(const PieceList& list) {
 }
 
 void ExpectPileConsistent(const Puz& puz) {
-  std::set<int> seen(puz.order.begin(), puz.order.end());
+  std::set<int> seen(puz.Order().begin(), puz.Order().end());
   ASSERT_EQ(static_cast<int>(seen.size()), puz.Count());
   for (int level = 0; level < puz.Count(); level++) {
-    ASSERT_EQ(puz.Piece(puz.order[level]).level, level) << "level " << level;
+    ASSERT_EQ(puz.Piece(puz.Order()[level]).level, level) << "level " << level;
   }
 }
 
@@ -65,7 +65,7 @@ TEST(Board, PiecesTakeTheCutAndItsNeighbours) {
   Load(puz, 5, 4);
   ASSERT_EQ(puz.Count(), 20);
   int edge_pieces = 0;
-  for (const SPuz& p : puz.pieces) edge_pieces += p.IsEdgePiece();
+  for (const SPuz& p : puz.Pieces()) edge_pieces += p.IsEdgePiece();
   EXPECT_EQ(edge_pieces, 2 * (5 + 4) - 4);
   const SPuz& mid = puz.Piece(6);
   EXPECT_EQ(puz.Neighbour(mid, kSideLeft)->number, 5);
@@ -84,7 +84,7 @@ TEST(Board, PiecesTakeTheCutAndItsNeighbours) {
   // A single row: every piece lies on the border, nothing above or below.
   Puz row;
   Load(row, 6, 1);
-  for (const SPuz& p : row.pieces) {
+  for (const SPuz& p : row.Pieces()) {
     EXPECT_TRUE(p.IsEdgePiece());
     EXPECT_EQ(p.neighbour[kSideTop], -1);
     EXPECT_EQ(p.neighbour[kSideBottom], -1);
@@ -95,7 +95,7 @@ TEST(Board, OutlineFollowsTheCellWithTheTabsOffset) {
   Puz puz;
   Load(puz, 4, 3, 60, kCutClassic, 99);
   bool some_tab = false;
-  for (SPuz& p : puz.pieces) {
+  for (SPuz& p : puz.Pieces()) {
     const int dx = p.outline_box.x - p.cell_box.x, dy = p.outline_box.y - p.cell_box.y;
     some_tab |= dx < 0 || dy < 0;
     p.SetPosition(300, 200);
@@ -103,8 +103,8 @@ TEST(Board, OutlineFollowsTheCellWithTheTabsOffset) {
     EXPECT_EQ(p.board_outline, R(300 + dx, 200 + dy, p.outline_box.w, p.outline_box.h));
   }
   EXPECT_TRUE(some_tab);
-  EXPECT_EQ(puz.edges.size() % 2, 0u);
-  EXPECT_FALSE(puz.edges.empty());
+  EXPECT_EQ(puz.Edges().size() % 2, 0u);
+  EXPECT_FALSE(puz.Edges().empty());
   EXPECT_EQ(SPuz(3, R(10, 20, 30, 40)).SideOnBoard(kSideRight), kSideRight);
   SPuz turned(3, R(10, 20, 30, 40));
   turned.rotation = 3;
@@ -132,7 +132,7 @@ TEST(Board, GroupsAreWalkedBreadthFirstInBoardDirections) {
 
   // Directions are taken on the board: with the start piece turned once, its side 3 faces left
   // and is examined first.
-  for (SPuz& p : puz.pieces) p.rotation = 1;
+  for (SPuz& p : puz.Pieces()) p.rotation = 1;
   group.Clear();
   puz.GroupOf(puz.Piece(4), &group);
   EXPECT_EQ(Numbers(group), std::vector<int>({4, 7, 3, 1, 5, 2}));
@@ -163,7 +163,7 @@ TEST(Board, HitTestFindsTheTopmostCoveringPiece) {
   Puz puz;
   Load(puz, 3, 1);
   // Pieces 0 and 1 overlap at the same place; piece 2 lies in box 0.
-  puz.board.client = R(0, 0, 400, 300);
+  puz.Board().client = R(0, 0, 400, 300);
   puz.CreateBoxes();
   puz.Piece(0).SetPosition(100, 100);
   puz.Piece(1).SetPosition(100, 100);
@@ -190,8 +190,8 @@ TEST(Board, HitTestFindsTheTopmostCoveringPiece) {
       {"edges only: 3 x 1 has only edge pieces", kMainBoard, 120, 120, true, true, 1},
   };
   for (const Case& c : cases) {
-    puz.mask = c.with_mask ? &mask : nullptr;
-    puz.gs_flags = c.edges_only ? GS_EDGESONLY : 0u;
+    puz.SetMask(c.with_mask ? &mask : nullptr);
+    puz.ReplaceFlags(c.edges_only ? GS_EDGESONLY : 0u);
     SPuz* hit = puz.HitTest(c.window, c.x, c.y);
     EXPECT_EQ(hit ? hit->number : -1, c.expected) << c.name;
   }
@@ -199,55 +199,55 @@ TEST(Board, HitTestFindsTheTopmostCoveringPiece) {
   // In edges-only mode an inner piece is never hit.
   Puz grid;
   Load(grid, 3, 3);
-  for (SPuz& p : grid.pieces) p.SetPosition(10, 10);
+  for (SPuz& p : grid.Pieces()) p.SetPosition(10, 10);
   grid.SetStackingOrder({4, 0, 1, 2, 3, 5, 6, 7, 8});
   EXPECT_EQ(grid.HitTest(kMainBoard, 20, 20)->number, 4);
-  grid.gs_flags = GS_EDGESONLY;
+  grid.ReplaceFlags(GS_EDGESONLY);
   EXPECT_EQ(grid.HitTest(kMainBoard, 20, 20)->number, 0);
 }
 
 TEST(Board, SetLevelMovesWholeGroupsAndMarksWhatItUncovers) {
   Puz puz;
   Load(puz, 3, 2);
-  for (SPuz& p : puz.pieces) p.SetPosition(40 * (p.number % 3), 40 * (p.number / 3));
+  for (SPuz& p : puz.Pieces()) p.SetPosition(40 * (p.number % 3), 40 * (p.number / 3));
   Join(puz, 4, kSideRight);  // group {4, 5}
   puz.Piece(0).flags |= PF_COVERS | PF_COVERSNONE;
   puz.Piece(1).SetPosition(60, 45);  // overlaps piece 4
 
   // The same level: nothing at all.
   puz.SetLevel(puz.Piece(2), 2, nullptr, true);
-  EXPECT_TRUE(puz.board.invalid.empty());
-  EXPECT_EQ(puz.board.updates, 0);
+  EXPECT_TRUE(puz.Board().invalid.empty());
+  EXPECT_EQ(puz.Board().updates, 0);
 
   // To the top: the group in list order, then the rest in their old order. Of the pieces that
   // went from above the group to below it, only piece 1 overlaps it and is repainted.
   puz.SetLevel(puz.Piece(5), 0, nullptr, false);
-  EXPECT_EQ(puz.order, (std::vector<int16_t>{5, 4, 0, 1, 2, 3}));
+  EXPECT_EQ(puz.Order(), (std::vector<int16_t>{5, 4, 0, 1, 2, 3}));
   ExpectPileConsistent(puz);
   EXPECT_FALSE(puz.Piece(0).Has(PF_COVERS | PF_COVERSNONE));
-  EXPECT_EQ(puz.board.invalid, std::vector<Rect>({puz.Piece(1).board_outline}));
-  EXPECT_EQ(puz.board.updates, 0) << "redrawing was declined";
+  EXPECT_EQ(puz.Board().invalid, std::vector<Rect>({puz.Piece(1).board_outline}));
+  EXPECT_EQ(puz.Board().updates, 0) << "redrawing was declined";
 
   // To the bottom: the group is too big to start at the last level, so it takes the last two;
   // it is repainted itself.
-  puz.board.ClearRecord();
+  puz.Board().ClearRecord();
   puz.SetLevel(puz.Piece(4), 5, nullptr, true);
-  EXPECT_EQ(puz.order, (std::vector<int16_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(puz.Order(), (std::vector<int16_t>{0, 1, 2, 3, 4, 5}));
   ExpectPileConsistent(puz);
-  EXPECT_EQ(puz.board.invalid,
+  EXPECT_EQ(puz.Board().invalid,
             std::vector<Rect>({puz.Piece(4).board_outline, puz.Piece(5).board_outline}));
-  EXPECT_EQ(puz.board.updates, 1);
+  EXPECT_EQ(puz.Board().updates, 1);
 
   // A given group with a member already at the level: the two trade places.
   PieceList group = puz.NewList();
   puz.GroupOf(puz.Piece(4), &group);
   puz.SetLevel(puz.Piece(4), 5, &group, false);
-  EXPECT_EQ(puz.order, (std::vector<int16_t>{0, 1, 2, 3, 5, 4}));
+  EXPECT_EQ(puz.Order(), (std::vector<int16_t>{0, 1, 2, 3, 5, 4}));
   ExpectPileConsistent(puz);
 
   // A level in the middle: that many other pieces stay above.
   puz.SetLevel(puz.Piece(4), 1, &group, false);
-  EXPECT_EQ(puz.order, (std::vector<int16_t>{0, 4, 5, 1, 2, 3}));
+  EXPECT_EQ(puz.Order(), (std::vector<int16_t>{0, 4, 5, 1, 2, 3}));
   ExpectPileConsistent(puz);
 }
 
@@ -277,10 +277,10 @@ TEST(Board, CoversOthersAtFourFifthsOfTheLowerGroup) {
   // Collecting: one entry per lower group touched, in pile order; other windows are ignored.
   Puz puz;
   Load(puz, 3, 2);
-  for (SPuz& p : puz.pieces) p.SetPosition(0, 0);
+  for (SPuz& p : puz.Pieces()) p.SetPosition(0, 0);
   Join(puz, 0, kSideRight);
   puz.Piece(5).window = 0;
-  puz.board.client = R(0, 0, 400, 300);
+  puz.Board().client = R(0, 0, 400, 300);
   puz.CreateBoxes();
   puz.SetStackingOrder({3, 1, 4, 0, 5, 2});
   PieceList upper = puz.NewList();
@@ -293,50 +293,50 @@ TEST(Board, CoversOthersAtFourFifthsOfTheLowerGroup) {
 TEST(Board, InvalidatePieceMarksOutlinePinAndFrame) {
   Puz puz;
   Load(puz, 2, 2);
-  puz.board.client = R(0, 0, 500, 400);
-  for (SPuz& p : puz.pieces) p.SetPosition(100 + p.home_x, 50 + p.home_y);
+  puz.Board().client = R(0, 0, 500, 400);
+  for (SPuz& p : puz.Pieces()) p.SetPosition(100 + p.home_x, 50 + p.home_y);
   SPuz& p = puz.Piece(3);
   puz.InvalidatePiece(p);
-  EXPECT_EQ(puz.board.invalid, std::vector<Rect>({p.board_outline}));
+  EXPECT_EQ(puz.Board().invalid, std::vector<Rect>({p.board_outline}));
 
   p.flags |= PF_PINNED | PF_PINHOLDER;
-  puz.board.ClearRecord();
+  puz.Board().ClearRecord();
   puz.InvalidatePiece(p);
-  EXPECT_EQ(puz.board.invalid, std::vector<Rect>({p.board_outline, Puz::PinRect(p)}));
+  EXPECT_EQ(puz.Board().invalid, std::vector<Rect>({p.board_outline, Puz::PinRect(p)}));
 
   // Solved: pieces 0 and 1 bring the frame's four strips around the assembled picture.
-  puz.gs_flags = GS_SOLVED;
-  puz.frame_width = 5;
+  puz.ReplaceFlags(GS_SOLVED);
+  puz.SetFrameWidth(5);
   for (int n : {1, 2}) {
-    puz.board.ClearRecord();
+    puz.Board().ClearRecord();
     puz.InvalidatePiece(puz.Piece(n));
-    ASSERT_EQ(puz.board.invalid.size(), n == 1 ? 5u : 1u) << n;
+    ASSERT_EQ(puz.Board().invalid.size(), n == 1 ? 5u : 1u) << n;
   }
-  EXPECT_EQ(puz.board.invalid[0], puz.Piece(2).board_outline);
-  puz.board.ClearRecord();
+  EXPECT_EQ(puz.Board().invalid[0], puz.Piece(2).board_outline);
+  puz.Board().ClearRecord();
   puz.InvalidatePiece(puz.Piece(0));
-  EXPECT_EQ(puz.board.invalid[1], R(90, 40, 10, 100));   // left
-  EXPECT_EQ(puz.board.invalid[2], R(90, 40, 100, 10));   // top
-  EXPECT_EQ(puz.board.invalid[3], R(180, 40, 10, 100));  // right
-  EXPECT_EQ(puz.board.invalid[4], R(90, 130, 100, 10));  // bottom
+  EXPECT_EQ(puz.Board().invalid[1], R(90, 40, 10, 100));   // left
+  EXPECT_EQ(puz.Board().invalid[2], R(90, 40, 100, 10));   // top
+  EXPECT_EQ(puz.Board().invalid[3], R(180, 40, 10, 100));  // right
+  EXPECT_EQ(puz.Board().invalid[4], R(90, 130, 100, 10));  // bottom
   puz.Piece(0).rotation = 1;
-  puz.board.ClearRecord();
+  puz.Board().ClearRecord();
   puz.InvalidatePiece(puz.Piece(0));
-  EXPECT_EQ(puz.board.invalid.size(), 1u) << "a turned piece is not in the finished picture";
+  EXPECT_EQ(puz.Board().invalid.size(), 1u) << "a turned piece is not in the finished picture";
 
-  puz.board.repaint_suspended = true;
-  puz.board.ClearRecord();
+  puz.Board().repaint_suspended = true;
+  puz.Board().ClearRecord();
   puz.InvalidatePiece(puz.Piece(0));
-  EXPECT_TRUE(puz.board.invalid.empty());
+  EXPECT_TRUE(puz.Board().invalid.empty());
 }
 
 TEST(Board, MoveToWindowKeepsTheScreenPlaceAndTheCounts) {
   Puz puz;
   Load(puz, 2, 1);
-  puz.board.client = R(10, 20, 600, 400);
+  puz.Board().client = R(10, 20, 600, 400);
   puz.CreateBoxes();
-  ASSERT_EQ(puz.boxes.size(), 6u);
-  Box& box = *puz.boxes[2];
+  ASSERT_EQ(puz.Boxes().size(), 6u);
+  Box& box = *puz.Boxes()[2];
   box.flags = 0;
   box.window.client = R(300, 200, 200, 150);
   SPuz& p = puz.Piece(0);
@@ -347,7 +347,7 @@ TEST(Board, MoveToWindowKeepsTheScreenPlaceAndTheCounts) {
   EXPECT_EQ(p.board_cell.x, 60);
   EXPECT_EQ(p.board_cell.y, 70);
   EXPECT_EQ(box.piece_count, 1);
-  EXPECT_EQ(puz.board.invalid, std::vector<Rect>({R(350, 250, 40, 40)}));
+  EXPECT_EQ(puz.Board().invalid, std::vector<Rect>({R(350, 250, 40, 40)}));
   EXPECT_EQ(box.window.invalid, std::vector<Rect>({R(60, 70, 40, 40)}));
   puz.MoveToWindow(p, 2, false);  // already there
   EXPECT_EQ(box.piece_count, 1);
@@ -363,19 +363,19 @@ TEST(Board, MoveToWindowKeepsTheScreenPlaceAndTheCounts) {
   // With a moving image only the window changes; counts move by the dragged group's size.
   SPuz& q = puz.Piece(1);
   Join(puz, 0, kSideRight);
-  puz.has_drag_image = true;
-  puz.drag_group = std::make_unique<PieceList>(puz.NewList());
-  puz.GroupOf(p, puz.drag_group.get());
+  puz.SetHasDragImage(true);
+  puz.SetDragGroup(std::make_unique<PieceList>(puz.NewList()));
+  puz.GroupOf(p, puz.DragGroup());
   const Rect before = q.board_cell;
   puz.MoveToWindow(q, 4, false);
   EXPECT_EQ(q.window, 4);
   EXPECT_EQ(q.board_cell, before);
-  EXPECT_EQ(puz.boxes[4]->piece_count, 2);
+  EXPECT_EQ(puz.Boxes()[4]->piece_count, 2);
   // A collapsed box left empty stops repainting.
-  ASSERT_TRUE(puz.boxes[4]->IsCollapsed());
+  ASSERT_TRUE(puz.Boxes()[4]->IsCollapsed());
   puz.MoveToWindow(q, kMainBoard, false);
-  EXPECT_EQ(puz.boxes[4]->piece_count, 0);
-  EXPECT_TRUE(puz.boxes[4]->window.repaint_suspended);
+  EXPECT_EQ(puz.Boxes()[4]->piece_count, 0);
+  EXPECT_TRUE(puz.Boxes()[4]->window.repaint_suspended);
 }
 
 TEST(Board, SavedPileOutOfRangeFallsBackToNumberOrder) {
@@ -390,18 +390,18 @@ TEST(Board, SavedPileOutOfRangeFallsBackToNumberOrder) {
   };
   for (const Case& c : cases) {
     puz.SetStackingOrder(c.saved);
-    EXPECT_EQ(puz.order, c.expected);
+    EXPECT_EQ(puz.Order(), c.expected);
     ExpectPileConsistent(puz);
   }
-  puz.gs_flags = GS_CHANGED | GS_SOLVED;
-  puz.solve_tick = 5;
-  puz.mouse_travel = 3;
+  puz.ReplaceFlags(GS_CHANGED | GS_SOLVED);
+  puz.SetSolveTick(5);
+  puz.SetMouseTravel(3);
   puz.Close();
   EXPECT_EQ(puz.Count(), 0);
-  EXPECT_EQ(puz.gs_flags, 0u);
-  EXPECT_EQ(puz.solve_tick, -1);
-  EXPECT_EQ(puz.border_tick, -1);
-  EXPECT_EQ(puz.mouse_travel, 0);
+  EXPECT_EQ(puz.Flags(), 0u);
+  EXPECT_EQ(puz.SolveTick(), -1);
+  EXPECT_EQ(puz.BorderTick(), -1);
+  EXPECT_EQ(puz.MouseTravel(), 0);
 }
 
 TEST(Board, PiecesInTheSheetsAreHitOnTheirMask) {
@@ -417,11 +417,11 @@ TEST(Board, PiecesInTheSheetsAreHitOnTheirMask) {
   PieceSheets sheets;
   ASSERT_TRUE(sheets.Build(cut, nullptr, false, kBevelNone, true).Ok());
   Puz puz;
-  puz.board.client = R(0, 0, 1000, 800);
+  puz.Board().client = R(0, 0, 1000, 800);
   puz.LoadCut(cut, false);
   puz.PlaceInSheets(sheets);
   int turned = 0;
-  for (SPuz& p : puz.pieces) {
+  for (SPuz& p : puz.Pieces()) {
     p.SetPosition(20 + 120 * (p.number % 4), 20 + 120 * (p.number / 4));
     turned += p.rotation != 0;
     EXPECT_EQ(p.outline_box, sheets.Piece(p.number).outline);
@@ -429,7 +429,7 @@ TEST(Board, PiecesInTheSheetsAreHitOnTheirMask) {
     EXPECT_EQ(p.board_outline.h, p.outline_box.h);
   }
   EXPECT_GT(turned, 0);
-  for (const SPuz& p : puz.pieces) {
+  for (const SPuz& p : puz.Pieces()) {
     int hits = 0;
     for (int y = p.board_outline.y; y < p.board_outline.Bottom(); y++) {
       for (int x = p.board_outline.x; x < p.board_outline.Right(); x++) {

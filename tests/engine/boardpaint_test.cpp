@@ -56,17 +56,16 @@ struct Board {
     EXPECT_TRUE(sheets.Build(cut, picture.get(), !turnable, bevel, true).Ok());
     puz.LoadCut(cut, true);
     puz.PlaceInSheets(sheets);
-    puz.board.client = MakeRect(0, 0, board_w, board_h);
-    puz.picture_width = pw;
-    puz.picture_height = ph;
-    puz.finished_frame = MakeRect(0, 0, pw, ph);
+    puz.Board().client = MakeRect(0, 0, board_w, board_h);
+    puz.SetPictureSize(pw, ph);
+    puz.SetFinishedFrame(MakeRect(0, 0, pw, ph));
     moves.SetSheets(&sheets);
     surface = gfx::Surface::Create(board_w, board_h, 32);
   }
 
   // Every piece at its place in the assembled picture, whose corner lies at (ox, oy).
   void Assemble(int ox, int oy) {
-    for (SPuz& p : puz.pieces) puz.MovePiece(p, p.home_x + ox, p.home_y + oy, 0);
+    for (SPuz& p : puz.Pieces()) puz.MovePiece(p, p.home_x + ox, p.home_y + oy, 0);
   }
   void Paint(const Rect& area) {
     gfx::Dc dc(surface.get());
@@ -109,7 +108,7 @@ TEST(BoardPaint, AssembledPiecesShowExactlyThePicture) {
 TEST(BoardPaint, OnlyPiecesMeetingTheDamageAreDrawnAndNothingOutsideChanges) {
   Board b(90, 60, 3, 2, kBevelTinted, 200, 120);
   // Pieces spread in a row with gaps, so that a small damaged area meets one piece only.
-  for (SPuz& p : b.puz.pieces) b.puz.MovePiece(p, 5 + p.number * 32, 40, 0);
+  for (SPuz& p : b.puz.Pieces()) b.puz.MovePiece(p, 5 + p.number * 32, 40, 0);
   b.PaintAll();
   EXPECT_EQ(b.paint.drawn, 6);
   auto before = b.surface->Clone();
@@ -239,11 +238,11 @@ TEST(BoardPaint, EdgesOnlyHidesInteriorPiecesUntilSwitchedOff) {
   const SPuz& inner = b.puz.Piece(4);
   const int cx = inner.board_cell.x + inner.board_cell.w / 2;
   const int cy = inner.board_cell.y + inner.board_cell.h / 2;
-  b.puz.gs_flags |= GS_EDGESONLY;
+  b.puz.SetFlag(GS_EDGESONLY);
   b.PaintAll();
   EXPECT_EQ(b.paint.drawn, 8);
   EXPECT_EQ(b.surface->Get(cx, cy), kBack);
-  b.puz.gs_flags &= ~GS_EDGESONLY;
+  b.puz.ClearFlag(GS_EDGESONLY);
   b.PaintAll();
   EXPECT_EQ(b.surface->Get(cx, cy), b.picture->Surface()->Get(cx - 10, cy - 10));
 }
@@ -278,19 +277,19 @@ TEST(BoardPaint, GoldenSmallBoard) {
 TEST(BoardPaint, GoldenSolvedBoardWithItsFrame) {
   Board b(120, 90, 3, 3, kBevelTinted, 160, 130);
   b.Assemble(20, 20);
-  for (SPuz& p : b.puz.pieces) {
+  for (SPuz& p : b.puz.Pieces()) {
     for (int s = 0; s < 4; s++) {
       if (p.neighbour[s] >= 0) b.moves.JoinSides(p, s);
     }
   }
-  b.puz.gs_flags |= GS_SOLVED;
+  b.puz.SetFlag(GS_SOLVED);
   b.paint.frame_colour = gfx::Rgb(150, 110, 60);
   b.PaintAll();
   EXPECT_TRUE(testgolden::MatchesGolden(*b.surface, "engine", "board_solved"));
   // The frame's strips are repainted with piece 0.
-  b.puz.board.ClearRecord();
+  b.puz.Board().ClearRecord();
   b.puz.InvalidatePiece(b.puz.Piece(0));
-  EXPECT_EQ(b.puz.board.invalid.size(), 5u);
+  EXPECT_EQ(b.puz.Board().invalid.size(), 5u);
 }
 
 TEST(DragImage, ShadowParamsFollowTheSettingsAndCellSize) {
@@ -402,11 +401,11 @@ namespace {
 TEST(BoardPaint, ATurnedGroupTurnsWholeAndIsRepaintedWhereItNowLies) {
   Board b(120, 60, 2, 1, kBevelNone, 200, 200, true);
   Puz& puz = b.puz;
-  puz.no_rotable = false;
+  puz.SetNoRotable(false);
   b.Assemble(60, 60);
   b.moves.JoinSides(puz.Piece(0), kSideRight);
   b.PaintAll();
-  puz.board.ClearRecord();
+  puz.Board().ClearRecord();
   b.moves.RotateCommand(puz.Piece(0), cmd::kTurnRight, nullptr);
   const SPuz& a = puz.Piece(0);
   const SPuz& c = puz.Piece(1);
@@ -416,7 +415,7 @@ TEST(BoardPaint, ATurnedGroupTurnsWholeAndIsRepaintedWhereItNowLies) {
   EXPECT_EQ(c.board_cell.x, beside.x);
   EXPECT_EQ(c.board_cell.y, beside.y);
   // Repainting the marked areas shows both pieces whole at their new places.
-  for (const Rect& r : std::vector<Rect>(puz.board.invalid)) b.Paint(r);
+  for (const Rect& r : std::vector<Rect>(puz.Board().invalid)) b.Paint(r);
   auto fresh = b.surface->Clone();
   b.PaintAll();
   for (int y = 0; y < 200; y++) {
@@ -465,7 +464,7 @@ TEST(BoardPaint, JoinedSidesLoseTheirSeamInGreyMode) {
   b.Assemble(7, 9);
   b.PaintAll();
   auto seamed = b.surface->Clone();
-  for (SPuz& p : b.puz.pieces) {
+  for (SPuz& p : b.puz.Pieces()) {
     for (int s = 0; s < 4; s++) {
       if (p.neighbour[s] >= 0) b.moves.JoinSides(p, s);
     }

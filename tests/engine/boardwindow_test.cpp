@@ -109,7 +109,7 @@ TEST_F(BoardWindowTest, OpensScattersAndPaintsEveryPiece) {
   EXPECT_EQ(hb->SaveScreen(shot), gfx::GfxStatus::kOk);
   // Every piece that lies on top at its middle shows its own image there.
   int shown = 0;
-  for (const SPuz& p : game.puz.pieces) {
+  for (const SPuz& p : game.puz.Pieces()) {
     const int x = p.board_cell.x + p.board_cell.w / 2, y = p.board_cell.y + p.board_cell.h / 2;
     if (game.puz.HitTest(kMainBoard, x, y) != &p) continue;
     const int sx = x - p.board_outline.x + p.outline_box.x;
@@ -131,7 +131,7 @@ TEST_F(BoardWindowTest, DraggingShowsTheImageAsASpriteAndDropsThePieceThere) {
   const int sx = Room(at.x, kW), sy = Room(at.y, kH);
   hb->ButtonDown(at.x, at.y);
   Settle();
-  ASSERT_EQ(game.puz.picked, &p);
+  ASSERT_EQ(game.puz.Picked(), &p);
   EXPECT_EQ(app->Wm().Sprites().size(), 1u);
   for (int i = 1; i <= 20; i++) {
     hb->MouseMove(at.x + 4 * i * sx, at.y + 2 * i * sy);
@@ -144,7 +144,7 @@ TEST_F(BoardWindowTest, DraggingShowsTheImageAsASpriteAndDropsThePieceThere) {
   EXPECT_TRUE(ShowsPiece(p));
   hb->ButtonUp(at.x + 80 * sx, at.y + 40 * sy);
   Settle();
-  EXPECT_EQ(game.puz.picked, nullptr);
+  EXPECT_EQ(game.puz.Picked(), nullptr);
   EXPECT_TRUE(app->Wm().Sprites().empty());
   EXPECT_TRUE(ShowsPiece(p)) << "painted by the board after the drop";
   EXPECT_EQ(game.stats.moves, 1u);
@@ -186,7 +186,7 @@ TEST_F(BoardWindowTest, AQuickClickKeepsThePieceUntilTheNextPress) {
   hb->Advance(100);
   hb->ButtonUp(at.x, at.y);
   Settle();
-  ASSERT_EQ(game.puz.picked, &p) << "a click under 420 ms keeps the piece in the hand";
+  ASSERT_EQ(game.puz.Picked(), &p) << "a click under 420 ms keeps the piece in the hand";
   hb->MouseMove(at.x + dx, at.y);
   Settle();
   EXPECT_EQ(p.board_cell.x, x0 + dx) << "it follows the mouse without a button";
@@ -194,7 +194,7 @@ TEST_F(BoardWindowTest, AQuickClickKeepsThePieceUntilTheNextPress) {
   hb->ButtonDown(at.x + dx, at.y);
   hb->ButtonUp(at.x + dx, at.y);
   Settle();
-  EXPECT_EQ(game.puz.picked, nullptr) << "the next press drops it";
+  EXPECT_EQ(game.puz.Picked(), nullptr) << "the next press drops it";
 }
 
 TEST_F(BoardWindowTest, DroppingBesideAFittingNeighbourJoins) {
@@ -257,11 +257,11 @@ TEST_F(BoardWindowTest, ShowBoardFillsTheMainWindow) {
   shown->Signals().no_sparkle = true;
   Settle();
   const gfx::Box c = app->Wm().ClientRectOnScreen(main->Handle());
-  EXPECT_EQ(game.puz.board.client, MakeRect(c.l, c.t, c.Width(), c.Height()));
+  EXPECT_EQ(game.puz.Board().client, MakeRect(c.l, c.t, c.Width(), c.Height()));
   const SPuz& p = TopPiece();
   EXPECT_TRUE(ShowsPiece(p, c.l, c.t));
   main->Destroy(0);
-  EXPECT_EQ(game.puz.board.handle, wm::kNoWindow) << "the board window went with its parent";
+  EXPECT_EQ(game.puz.Board().handle, wm::kNoWindow) << "the board window went with its parent";
 }
 
 }  // namespace

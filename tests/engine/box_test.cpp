@@ -50,7 +50,7 @@ class BoxTest : public AidsTest {
     hb->MouseMove(at.x, at.y);
     hb->ButtonDown(at.x, at.y, wm::kButtonLeft);
     Settle();
-    ASSERT_EQ(game.puz.picked, &p);
+    ASSERT_EQ(game.puz.Picked(), &p);
   }
   void Release() {
     const gfx::Pt at = app->Wm().CursorPos();
@@ -64,7 +64,7 @@ class BoxTest : public AidsTest {
   }
   int Count(int window) {
     int n = 0;
-    for (const SPuz& p : game.puz.pieces) n += p.window == window;
+    for (const SPuz& p : game.puz.Pieces()) n += p.window == window;
     return n;
   }
 
@@ -83,8 +83,8 @@ TEST_F(BoxTest, NumberKeysPutTheHeldPieceIntoEachBoxAndQBringsItBack) {
     Key('1' + b);
     Release();
     EXPECT_EQ(p.window, b) << "box " << b;
-    EXPECT_EQ(puz.boxes[b]->piece_count, 1) << "box " << b;
-    EXPECT_EQ(puz.picked, nullptr);
+    EXPECT_EQ(puz.Boxes()[b]->piece_count, 1) << "box " << b;
+    EXPECT_EQ(puz.Picked(), nullptr);
     EXPECT_EQ(sounds, std::vector<std::string>{"drop"});
     // Placed inside the box as it is when open.
     const Rect c = boxes->OpenClient(b);
@@ -92,13 +92,13 @@ TEST_F(BoxTest, NumberKeysPutTheHeldPieceIntoEachBoxAndQBringsItBack) {
     EXPECT_LE(p.board_cell.Right(), c.w);
     EXPECT_GE(p.board_cell.y, 0);
     EXPECT_LE(p.board_cell.Bottom(), c.h);
-    EXPECT_TRUE(puz.boxes[b]->IsCollapsed());
+    EXPECT_TRUE(puz.Boxes()[b]->IsCollapsed());
   }
   EXPECT_EQ(Count(kMainBoard), puz.Count() - kBoxCount);
 
   // Opened with its key, the box shows the piece; held again, Q puts it on the board.
   Key('4');
-  ASSERT_FALSE(puz.boxes[3]->IsCollapsed());
+  ASSERT_FALSE(puz.Boxes()[3]->IsCollapsed());
   SPuz& p = puz.Piece(3);
   ASSERT_EQ(puz.HitTest(3, Middle(p).x, Middle(p).y), &p);
   const Point on_screen = Screen(p);
@@ -106,11 +106,11 @@ TEST_F(BoxTest, NumberKeysPutTheHeldPieceIntoEachBoxAndQBringsItBack) {
   hb->ButtonDown(on_screen.x + p.board_cell.w / 2, on_screen.y + p.board_cell.h / 2,
                  wm::kButtonLeft);
   Settle();
-  ASSERT_EQ(puz.picked, &p);
+  ASSERT_EQ(puz.Picked(), &p);
   Key('Q');
   Release();
   EXPECT_EQ(p.window, kMainBoard);
-  EXPECT_EQ(puz.boxes[3]->piece_count, 0);
+  EXPECT_EQ(puz.Boxes()[3]->piece_count, 0);
   EXPECT_EQ(testenv::ErrorBoxes(), std::vector<std::string>{});
 }
 
@@ -118,10 +118,10 @@ TEST_F(BoxTest, DraggingAPieceOverAnOpenBoxDropsItThere) {
   OpenWithBoxes();
   Puz& puz = game.puz;
   Key('3');
-  ASSERT_FALSE(puz.boxes[2]->IsCollapsed());
+  ASSERT_FALSE(puz.Boxes()[2]->IsCollapsed());
   EXPECT_EQ(boxes->FrontBox(), 2);
   EXPECT_EQ(game.moves.front_box, 2);
-  const Rect c = puz.boxes[2]->window.client;
+  const Rect c = puz.Boxes()[2]->window.client;
   SPuz& p = puz.Piece(10);
   Place(p, 500, 420);
   Hold(p);
@@ -133,7 +133,7 @@ TEST_F(BoxTest, DraggingAPieceOverAnOpenBoxDropsItThere) {
   }
   Release();
   EXPECT_EQ(p.window, 2);
-  EXPECT_EQ(puz.boxes[2]->piece_count, 1);
+  EXPECT_EQ(puz.Boxes()[2]->piece_count, 1);
   EXPECT_TRUE(c.Contains(Screen(p).x + p.board_cell.w / 2, Screen(p).y + p.board_cell.h / 2));
 }
 
@@ -143,7 +143,7 @@ TEST_F(BoxTest, ASelectionDroppedOverABoxGoesIntoIt) {
   OpenWithBoxes();
   Puz& puz = game.puz;
   Key('3');
-  ASSERT_FALSE(puz.boxes[2]->IsCollapsed());
+  ASSERT_FALSE(puz.Boxes()[2]->IsCollapsed());
   std::vector<Rect> grown;
   board->Signals().grow_box = [&](int box, const Rect& cells) {
     EXPECT_EQ(box, 2);
@@ -161,25 +161,25 @@ TEST_F(BoxTest, ASelectionDroppedOverABoxGoesIntoIt) {
     Settle();
   }
   Release();
-  ASSERT_NE(puz.selection, nullptr);
-  ASSERT_EQ(puz.selection->Count(), 3);
+  ASSERT_NE(puz.Selection(), nullptr);
+  ASSERT_EQ(puz.Selection()->Count(), 3);
   // Dragged by its middle piece to the box's middle.
-  const Rect c = puz.boxes[2]->window.client;
+  const Rect c = puz.Boxes()[2]->window.client;
   const Point from = Middle(*chosen[1]);
   std::vector<Point> before;
   for (SPuz* p : chosen) before.push_back(Screen(*p));
   hb->MouseMove(from.x, from.y);
   hb->ButtonDown(from.x, from.y, wm::kButtonLeft);
   Settle();
-  ASSERT_TRUE(puz.selection->Dragging());
+  ASSERT_TRUE(puz.Selection()->Dragging());
   const int tx = c.x + c.w / 2, ty = c.y + c.h / 2;
   for (int k = 1; k <= 8; k++) {
     hb->MouseMove(from.x + (tx - from.x) * k / 8, from.y + (ty - from.y) * k / 8);
     Settle();
   }
   Release();
-  EXPECT_EQ(puz.selection, nullptr);
-  EXPECT_EQ(puz.boxes[2]->piece_count, 3);
+  EXPECT_EQ(puz.Selection(), nullptr);
+  EXPECT_EQ(puz.Boxes()[2]->piece_count, 3);
   for (int i = 0; i < 3; i++) {
     SCOPED_TRACE(i);
     EXPECT_EQ(chosen[i]->window, 2);
@@ -210,12 +210,12 @@ TEST_F(BoxTest, CollapseReopenMaximiseAndRestoreKeepThePieces) {
       EXPECT_EQ(puz.Piece(6 + i).window, 1) << when;
       EXPECT_EQ(puz.Piece(6 + i).board_cell, cells[static_cast<size_t>(i)]) << when;
     }
-    EXPECT_EQ(puz.boxes[1]->piece_count, 3) << when;
+    EXPECT_EQ(puz.Boxes()[1]->piece_count, 3) << when;
   };
   boxes->options = 0;
   boxes->animation_ms = 0;
   Key('2');
-  Box& box = *puz.boxes[1];
+  Box& box = *puz.Boxes()[1];
   ASSERT_FALSE(box.IsCollapsed());
   EXPECT_EQ(boxes->animations, 1);
   EXPECT_EQ(box.window.client, boxes->OpenClient(1));
@@ -223,7 +223,7 @@ TEST_F(BoxTest, CollapseReopenMaximiseAndRestoreKeepThePieces) {
   // Tab and Esc on the main board go to the front-most open box.
   Key(wm::kKeyTab);
   EXPECT_TRUE(box.flags & kBoxMaximised);
-  EXPECT_EQ(app->Wm().WindowRectOnScreen(boxes->BoxWindow(1)->Handle()), ToBox(puz.board.client));
+  EXPECT_EQ(app->Wm().WindowRectOnScreen(boxes->BoxWindow(1)->Handle()), ToBox(puz.Board().client));
   same_cells("maximised");
   Key(wm::kKeyTab);
   EXPECT_FALSE(box.flags & kBoxMaximised);
@@ -268,7 +268,7 @@ TEST_F(BoxTest, SavedGameBringsBackTheBoxesAndTheirPiecesExactly) {
   boxes->OpenBox(2);
   boxes->OpenBox(5);
   boxes->Maximise(5);
-  puz.boxes[0]->open_rect = MakeRect(300, 200, 260, 180);
+  puz.Boxes()[0]->open_rect = MakeRect(300, 200, 260, 180);
   struct Snapshot {
     std::vector<int> windows;
     std::vector<Rect> cells;
@@ -278,11 +278,11 @@ TEST_F(BoxTest, SavedGameBringsBackTheBoxesAndTheirPiecesExactly) {
   };
   const auto take = [&] {
     Snapshot s;
-    for (const SPuz& p : puz.pieces) {
+    for (const SPuz& p : puz.Pieces()) {
       s.windows.push_back(p.window);
       s.cells.push_back(p.board_cell);
     }
-    for (const auto& b : puz.boxes) {
+    for (const auto& b : puz.Boxes()) {
       s.open.push_back(b->open_rect);
       s.tabs.push_back(b->collapsed_at);
       s.flags.push_back(b->flags);
@@ -306,8 +306,8 @@ TEST_F(BoxTest, SavedGameBringsBackTheBoxesAndTheirPiecesExactly) {
   EXPECT_EQ(after.tabs, before.tabs);
   EXPECT_EQ(after.flags, before.flags);
   EXPECT_EQ(after.counts, before.counts);
-  EXPECT_EQ(app->Wm().WindowRectOnScreen(boxes->BoxWindow(5)->Handle()), ToBox(puz.board.client));
-  EXPECT_EQ(puz.boxes[2]->window.client, boxes->OpenClient(2));
+  EXPECT_EQ(app->Wm().WindowRectOnScreen(boxes->BoxWindow(5)->Handle()), ToBox(puz.Board().client));
+  EXPECT_EQ(puz.Boxes()[2]->window.client, boxes->OpenClient(2));
   EXPECT_TRUE(boxes->BoxWindow(0)->Collapsed());
 }
 
@@ -324,11 +324,11 @@ TEST_F(BoxTest, PiecesInDifferentWindowsNeverJoin) {
   Key('1');
   Release();
   boxes->OpenBox(0);
-  const Rect c = puz.boxes[0]->window.client;
+  const Rect c = puz.Boxes()[0]->window.client;
   puz.MovePiece(a, c.w - a.board_cell.w, 20, Puz::kMoveMark);
   const Point beside = game.moves.PlaceBeside(b, a);
-  const Point screen = puz.boxes[0]->window.ToScreen(beside.x, beside.y);
-  const Point on_board = puz.board.ToClient(screen.x, screen.y);
+  const Point screen = puz.Boxes()[0]->window.ToScreen(beside.x, beside.y);
+  const Point on_board = puz.Board().ToClient(screen.x, screen.y);
   puz.MovePiece(b, on_board.x, on_board.y, Puz::kMoveMark);
   ASSERT_EQ(b.window, kMainBoard);
   EXPECT_EQ(game.moves.TryJoin(b, false), nullptr);
@@ -357,12 +357,12 @@ TEST_F(BoxTest, EmptyingLeavesPinnedGroupsAndCollapsesAnEmptiedBox) {
   EXPECT_EQ(puz.Piece(17).window, kMainBoard);
   EXPECT_EQ(Screen(puz.Piece(15)), kept);
   EXPECT_EQ(puz.Piece(16).window, 4);
-  EXPECT_EQ(puz.boxes[4]->piece_count, 1);
-  EXPECT_FALSE(puz.boxes[4]->IsCollapsed());
+  EXPECT_EQ(puz.Boxes()[4]->piece_count, 1);
+  EXPECT_FALSE(puz.Boxes()[4]->IsCollapsed());
   game.moves.SetPinned(puz.Piece(16), false, false);
   boxes->EmptyBox(4);
-  EXPECT_EQ(puz.boxes[4]->piece_count, 0);
-  EXPECT_TRUE(puz.boxes[4]->IsCollapsed());
+  EXPECT_EQ(puz.Boxes()[4]->piece_count, 0);
+  EXPECT_TRUE(puz.Boxes()[4]->IsCollapsed());
 }
 
 TEST_F(BoxTest, GrowingToFitKeepsPiecesInTheirScreenPlace) {
@@ -380,7 +380,7 @@ TEST_F(BoxTest, GrowingToFitKeepsPiecesInTheirScreenPlace) {
   };
   const Case cases[] = {{"right", 40, 0}, {"below", 0, 30}, {"left", -25, 0}, {"above", 0, -15}};
   for (const Case& k : cases) {
-    Box& box = *puz.boxes[0];
+    Box& box = *puz.Boxes()[0];
     const Rect before = box.open_rect;
     const Rect client = boxes->OpenClient(0);
     const Point kept = Screen(p);
@@ -398,9 +398,9 @@ TEST_F(BoxTest, GrowingToFitKeepsPiecesInTheirScreenPlace) {
   }
   // A maximised box does not grow.
   boxes->Maximise(0);
-  const Rect open = puz.boxes[0]->open_rect;
+  const Rect open = puz.Boxes()[0]->open_rect;
   boxes->GrowToFit(0, MakeRect(2000, 0, 10, 10));
-  EXPECT_EQ(puz.boxes[0]->open_rect, open);
+  EXPECT_EQ(puz.Boxes()[0]->open_rect, open);
 }
 
 TEST_F(BoxTest, FrontBoxIsTheTopmostOpenOne) {
@@ -455,7 +455,7 @@ TEST_F(BoxTest, MenuOffersWhatTheBoxCanDoNow) {
   CommandEvent empty(cmd::kEmptyBox, 0);
   app->Send(empty, boxes->BoxWindow(2));
   EXPECT_EQ(p.window, kMainBoard);
-  EXPECT_TRUE(game.puz.boxes[2]->IsCollapsed());
+  EXPECT_TRUE(game.puz.Boxes()[2]->IsCollapsed());
 }
 
 }  // namespace

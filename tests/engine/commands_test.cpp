@@ -67,18 +67,18 @@ TEST_F(CommandsTest, BoardCommandsAreRefusedWhileAPieceIsHeld) {
   hb->MouseMove(at.x, at.y);
   hb->ButtonDown(at.x, at.y);
   Settle();
-  ASSERT_EQ(game.puz.picked, &p);
+  ASSERT_EQ(game.puz.Picked(), &p);
   const int keys[][2] = {{'S', wm::kModCtrl}, {'A', wm::kModCtrl}, {kF1 + 2, 0},
                          {kF1 + 1, 0},        {'O', wm::kModCtrl}, {wm::kKeySpace, 0}};
   for (const auto& k : keys) Key(k[0], static_cast<unsigned>(k[1]));
   EXPECT_TRUE(calls.empty());
   // Up arrow lifts nothing while a piece is held.
-  const std::vector<int16_t> order = game.puz.order;
+  const std::vector<int16_t> order = game.puz.Order();
   Key(wm::kKeyUp);
-  EXPECT_EQ(game.puz.order, order);
+  EXPECT_EQ(game.puz.Order(), order);
   hb->ButtonUp(at.x, at.y);
   Settle();
-  ASSERT_EQ(game.puz.picked, nullptr);
+  ASSERT_EQ(game.puz.Picked(), nullptr);
   for (const auto& k : keys) Key(k[0], static_cast<unsigned>(k[1]));
   EXPECT_EQ(calls.size(), 6u);
 }
@@ -118,13 +118,13 @@ TEST_F(CommandsTest, CtrlRSpreadsAHeapOverTheBoard) {
   // pieces that find none must still leave the heap.
   for (const unsigned seed : {7u, 56u, 260u}) {
     SCOPED_TRACE(seed);
-    for (SPuz& p : game.puz.pieces) game.puz.MovePiece(p, 300, 200, Puz::kMoveMark);
+    for (SPuz& p : game.puz.Pieces()) game.puz.MovePiece(p, 300, 200, Puz::kMoveMark);
     Settle();
     RandSeed(seed);
     Key('R', wm::kModCtrl);
     const Puz& puz = game.puz;
     std::set<std::pair<int, int>> places;
-    for (const SPuz& p : puz.pieces) {
+    for (const SPuz& p : puz.Pieces()) {
       places.insert({p.board_cell.x, p.board_cell.y});
       EXPECT_TRUE(p.board_cell.x >= 0 && p.board_cell.Right() <= kW && p.board_cell.y >= 0 &&
                   p.board_cell.Bottom() <= kH)
@@ -212,11 +212,11 @@ TEST_F(CommandsTest, ClosingAsksTheSaveCheckFirst) {
 
 TEST_F(CommandsTest, CtrlArrowsZoomThePiecesAndKeepTheGame) {
   Open();
-  const std::vector<int16_t> order = game.puz.order;
+  const std::vector<int16_t> order = game.puz.Order();
   Key(wm::kKeyLeft, wm::kModCtrl);
   EXPECT_DOUBLE_EQ(game.resize_factor, 0.9);
   EXPECT_EQ(sounds.back(), "zoom");
-  EXPECT_EQ(game.puz.order, order) << "the same game, its pieces smaller";
+  EXPECT_EQ(game.puz.Order(), order) << "the same game, its pieces smaller";
 }
 
 TEST_F(CommandsTest, EdgesOnlySelectionAndEscapeEndingIt) {
@@ -224,14 +224,14 @@ TEST_F(CommandsTest, EdgesOnlySelectionAndEscapeEndingIt) {
   Puz& puz = game.puz;
   // In edges-only mode the band takes edge pieces only.
   Key('E', wm::kModCtrl);
-  puz.selection = std::make_unique<MultiSPuzs>(puz, kMainBoard, MakePoint(0, 0));
-  puz.selection->Track(MakePoint(kW, kH));
-  ASSERT_GT(puz.selection->Count(), 0);
-  for (int n : puz.selection->Members()) EXPECT_TRUE(puz.Piece(n).IsEdgePiece()) << n;
-  EXPECT_LT(puz.selection->Count(), puz.Count());
+  puz.SetSelection(std::make_unique<MultiSPuzs>(puz, kMainBoard, MakePoint(0, 0)));
+  puz.Selection()->Track(MakePoint(kW, kH));
+  ASSERT_GT(puz.Selection()->Count(), 0);
+  for (int n : puz.Selection()->Members()) EXPECT_TRUE(puz.Piece(n).IsEdgePiece()) << n;
+  EXPECT_LT(puz.Selection()->Count(), puz.Count());
   Key(wm::kKeyEscape);
-  EXPECT_EQ(puz.selection, nullptr);
-  for (const SPuz& p : puz.pieces) ASSERT_FALSE(p.Has(PF_SELECTED)) << p.number;
+  EXPECT_EQ(puz.Selection(), nullptr);
+  for (const SPuz& p : puz.Pieces()) ASSERT_FALSE(p.Has(PF_SELECTED)) << p.number;
 }
 
 }  // namespace

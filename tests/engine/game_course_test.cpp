@@ -83,7 +83,7 @@ TEST_F(GameCourseTest, EveryChangeOfTheBoardMarksTheGameChanged) {
        [&] {
          // The press in a piece's middle asks for the partner below it.
          SPuz* below = nullptr;
-         for (SPuz& q : puz.pieces) {
+         for (SPuz& q : puz.Pieces()) {
            if (!q.IsJoined(kSideBottom) && puz.Neighbour(q, kSideBottom) != nullptr) below = &q;
          }
          ASSERT_NE(below, nullptr);
@@ -101,20 +101,20 @@ TEST_F(GameCourseTest, EveryChangeOfTheBoardMarksTheGameChanged) {
          Apart(a, b);
          Place(puz.Piece(puz.Count() - 2), 420, 300);
          hb->MouseMove(Middle(b).x, Middle(b).y);
-         puz.gs_flags &= ~GS_CHANGED;
+         puz.ClearFlag(GS_CHANGED);
          Key(wm::kKeyUp);
        }},
       {"unpinned from the piece's menu",
        [&] {
          SPuz& p = puz.Piece(puz.Count() - 1);
          game.moves.SetPinned(p, true, false);
-         puz.gs_flags &= ~GS_CHANGED;
+         puz.ClearFlag(GS_CHANGED);
          board->PieceCommand(1127, p, Middle(p));
        }},
       {"zoomed (Ctrl+Right)", [&] { Key(wm::kKeyRight, wm::kModCtrl); }},
   };
   for (const Case& c : cases) {
-    puz.gs_flags &= ~GS_CHANGED;
+    puz.ClearFlag(GS_CHANGED);
     c.act();
     EXPECT_TRUE(puz.HasFlag(GS_CHANGED)) << c.name;
   }
@@ -233,15 +233,15 @@ TEST_F(GameCourseTest, AFreshGameLiesSpreadOverTheFreeBoard) {
     const Rect bar = puz.ActionBarPlace();
     ASSERT_FALSE(bar.IsEmpty());
     int overlaps = 0, middle = 0, left = 0, right = 0, in_area = 0;
-    for (const SPuz& p : puz.pieces) {
-      in_area += p.board_outline.Intersects(puz.assembly_area);
+    for (const SPuz& p : puz.Pieces()) {
+      in_area += p.board_outline.Intersects(puz.AssemblyArea());
       EXPECT_FALSE(p.board_outline.Intersects(keep)) << c.custom << " piece " << p.number;
       EXPECT_FALSE(p.board_outline.Intersects(bar)) << c.custom << " piece " << p.number;
       const int cx = p.board_cell.x + p.board_cell.w / 2;
       middle += cx > kW / 3 && cx < 2 * kW / 3;
       left += cx <= kW / 3;
       right += cx >= 2 * kW / 3;
-      for (const SPuz& q : puz.pieces) {
+      for (const SPuz& q : puz.Pieces()) {
         overlaps += q.number > p.number && p.board_cell.Intersects(q.board_cell);
       }
     }
@@ -262,8 +262,8 @@ TEST_F(GameCourseTest, AFreshGameKeepsClearOfThePreviewPanel) {
   OpenWithAids();
   aids->GameClosing();
   // As at the program's first game: no panel shown yet.
-  game.puz.board.preview_shown = false;
-  game.puz.board.preview_panel = Rect{};
+  game.puz.Board().preview_shown = false;
+  game.puz.Board().preview_panel = Rect{};
   OpenRequest r;
   r.path = puzzle.c_str();
   r.level = 1;
@@ -272,10 +272,10 @@ TEST_F(GameCourseTest, AFreshGameKeepsClearOfThePreviewPanel) {
   ASSERT_TRUE(game.OpenPuzzle(r).Ok());
   aids->GameOpened();
   Settle();
-  ASSERT_TRUE(game.puz.board.preview_shown);
-  const Rect panel = game.puz.board.preview_panel;
+  ASSERT_TRUE(game.puz.Board().preview_shown);
+  const Rect panel = game.puz.Board().preview_panel;
   int under = 0;
-  for (const SPuz& p : game.puz.pieces) under += p.board_outline.Intersects(panel);
+  for (const SPuz& p : game.puz.Pieces()) under += p.board_outline.Intersects(panel);
   EXPECT_EQ(under, 0);
 }
 
@@ -297,7 +297,7 @@ TEST_F(GameCourseTest, APressOnAPinnedPieceGivesThePinToTheMouse) {
   EXPECT_FALSE(a.Has(PF_PINNED));
   EXPECT_EQ(a.board_cell.x, at.x);
   EXPECT_EQ(a.board_cell.y, at.y);
-  EXPECT_EQ(puz.picked, nullptr);
+  EXPECT_EQ(puz.Picked(), nullptr);
   ASSERT_TRUE(aids->pin.Held());
   // Put down on another piece, it pins that one.
   hb->Advance(600);
@@ -315,11 +315,11 @@ TEST_F(GameCourseTest, TheMenusSwitchesGoBothWaysAndShowTheirMark) {
     int item;  // its place in the board's menu
     std::function<bool()> on;
   } cases[] = {
-      {"preview on the board", 5, [&] { return puz.board.preview_shown; }},
+      {"preview on the board", 5, [&] { return puz.Board().preview_shown; }},
       {"guide picture", 6, [&] { return aids->preview.GuideShown() && game.stats.guide_shown; }},
       {"collapsed boxes hidden", 7,
        [&] {
-         return puz.collapsed_boxes_hidden &&
+         return puz.CollapsedBoxesHidden() &&
                 !app->Wm().IsVisible(aids->boxes.BoxWindow(0)->Handle());
        }},
   };
@@ -352,7 +352,7 @@ TEST_F(GameCourseTest, MakingAPuzzleAsksAboutTheChangedGameOnce) {
   puz.hooks.check_save = check;
   // The making closes the game after its own check, as the program's does.
   puz.hooks.commands[1300] = [&](intptr_t) { check(); };
-  puz.gs_flags |= GS_CHANGED;
+  puz.SetFlag(GS_CHANGED);
   Key('C', wm::kModCtrl);
   EXPECT_EQ(asked, 1);
 }
@@ -362,7 +362,7 @@ TEST_F(GameCourseTest, NoDropLeavesPiecesOffTheBoard) {
   OpenWithAids();
   Puz& puz = game.puz;
   SPuz& top = puz.Piece(0);
-  SPuz& below = puz.Piece(puz.columns);
+  SPuz& below = puz.Piece(puz.Columns());
   Place(top, 300, 200);
   const Point beside = game.moves.PlaceBeside(below, top);
   Place(below, beside.x, beside.y);

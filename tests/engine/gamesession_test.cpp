@@ -42,15 +42,15 @@ void ExpectSameBoard(const GameSession& a, const GameSession& b) {
     for (int s = 0; s < 4; s++) {
       ASSERT_EQ(p.edge_sense[s], q.edge_sense[s]) << "piece " << i << " side " << s;
       if (p.edge[s] >= 0) {
-        ASSERT_EQ(a.puz.edges[p.edge[s]], b.puz.edges[q.edge[s]]) << "piece " << i;
+        ASSERT_EQ(a.puz.Edges()[p.edge[s]], b.puz.Edges()[q.edge[s]]) << "piece " << i;
       }
     }
   }
-  EXPECT_EQ(a.puz.order, b.puz.order);
+  EXPECT_EQ(a.puz.Order(), b.puz.Order());
   for (int i = 0; i < kBoxCount; i++) {
-    EXPECT_EQ(a.puz.boxes[i]->open_rect, b.puz.boxes[i]->open_rect) << "box " << i;
-    EXPECT_EQ(a.puz.boxes[i]->flags, b.puz.boxes[i]->flags) << "box " << i;
-    EXPECT_EQ(a.puz.boxes[i]->piece_count, b.puz.boxes[i]->piece_count) << "box " << i;
+    EXPECT_EQ(a.puz.Boxes()[i]->open_rect, b.puz.Boxes()[i]->open_rect) << "box " << i;
+    EXPECT_EQ(a.puz.Boxes()[i]->flags, b.puz.Boxes()[i]->flags) << "box " << i;
+    EXPECT_EQ(a.puz.Boxes()[i]->piece_count, b.puz.Boxes()[i]->piece_count) << "box " << i;
   }
   EXPECT_EQ(a.stats.join_points, b.stats.join_points);
   EXPECT_EQ(a.stats.moves, b.stats.moves);
@@ -115,13 +115,13 @@ TEST(GameSession, OpensTheSampleAtEveryLevelAndStyle) {
       ASSERT_TRUE(st.Ok()) << "level " << level << " style " << style << ": " << st.Detail();
       EXPECT_EQ(game.puz.Count(), game.rows * game.columns);
       EXPECT_EQ(game.rows, game.header.first[level]);
-      EXPECT_EQ(game.puz.no_rotable, style == kCutSteps);
+      EXPECT_EQ(game.puz.NoRotable(), style == kCutSteps);
       EXPECT_LE(game.picture->Width(), game.client_width);
       EXPECT_LE(game.picture->Height(), game.client_height - 5);
       EXPECT_EQ(game.preview->Width(), game.picture->Width() / 2);
       EXPECT_FALSE(game.puz.HasFlag(GS_NOJOIN | GS_NOUPDATE));
       EXPECT_EQ(game.stats.piece_count, game.puz.Count());
-      for (const SPuz& p : game.puz.pieces) {
+      for (const SPuz& p : game.puz.Pieces()) {
         ASSERT_TRUE(p.board_cell.x >= 0 && p.board_cell.Right() <= game.client_width)
             << "piece " << p.number << " scattered outside the board";
       }
@@ -134,6 +134,40 @@ TEST(GameSession, OpensTheSampleAtEveryLevelAndStyle) {
   ASSERT_TRUE(game.OpenPuzzle(custom).Ok());
   EXPECT_EQ(game.level, kCustomLevel);
   EXPECT_NEAR(game.puz.Count(), 30, 6);
+}
+
+// Each counter with a value of its own, so that two swapped on the way show.
+TEST(GameSession, EveryScoreCounterGoesThroughTheSavedGameFile) {
+  const std::string puzzle = CopySample("session_counters");
+  const std::string save = puzzle.substr(0, puzzle.rfind('/')) + "/game.QvdlSave";
+  GameSession game;
+  OpenRequest r;
+  r.path = puzzle.c_str();
+  r.level = -1;
+  r.custom = "4x5";
+  r.options = OpenOptions(kCutSquares, false);
+  ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+  ScoreCounters played;
+  played.join_points = 12;
+  played.helps = 3;
+  played.help_join_points = 4;
+  played.preview_join_points = 6;
+  played.edges_mode_used = 1;
+  played.moves = 77;
+  game.stats.SetCounters(played);
+  game.game_name = "counted";
+  game.player = "Ann";
+  ASSERT_TRUE(game.SaveGame(save.c_str()).Ok());
+
+  GameSession back;
+  ASSERT_TRUE(back.LoadGame(save.c_str()).Ok());
+  const ScoreCounters& got = back.stats.Counters();
+  EXPECT_EQ(got.join_points, played.join_points);
+  EXPECT_EQ(got.helps, played.helps);
+  EXPECT_EQ(got.help_join_points, played.help_join_points);
+  EXPECT_EQ(got.preview_join_points, played.preview_join_points);
+  EXPECT_EQ(got.edges_mode_used, played.edges_mode_used);
+  EXPECT_EQ(got.moves, played.moves);
 }
 
 TEST(GameSession, SavedGameRestoresTheBoardAndTheNextJoinScoresAlike) {
@@ -160,7 +194,7 @@ TEST(GameSession, SavedGameRestoresTheBoardAndTheNextJoinScoresAlike) {
   const Point at = game.moves.PlaceBeside(a, b);
   puz.MovePiece(a, at.x + 2, at.y - 1, 0);
   ASSERT_NE(game.moves.TryJoin(a, false), nullptr);
-  puz.boxes[1]->window.client = puz.board.client;
+  puz.Boxes()[1]->window.client = puz.Board().client;
   puz.MoveToWindow(puz.Piece(19), 1, false);
   game.moves.SetPinned(puz.Piece(12), true, false);
   now += 4321;
@@ -298,9 +332,9 @@ TEST(GameSession, CheckSaveBeforeTheGameGoes) {
       ASSERT_TRUE(game.SaveGame(path.c_str()).Ok());
     }
     if (c.changed) {
-      game.puz.gs_flags |= GS_CHANGED;
+      game.puz.SetFlag(GS_CHANGED);
     } else {
-      game.puz.gs_flags &= ~GS_CHANGED;
+      game.puz.ClearFlag(GS_CHANGED);
     }
     int asked = 0, saves = 0;
     const bool goes = game.CheckSave(
@@ -321,7 +355,7 @@ TEST(GameSession, CheckSaveBeforeTheGameGoes) {
   EXPECT_TRUE(FileExists((dir + "/auto1.sav").c_str()));
   EXPECT_STREQ(Settings().Get("Main", "LastPuz"), "auto1.sav");
   // The idle routine's automatic saves leave the last puzzle alone.
-  game.puz.gs_flags |= GS_CHANGED;
+  game.puz.SetFlag(GS_CHANGED);
   ASSERT_TRUE(game.AutoSaveGame(false).Ok());
   EXPECT_STREQ(Settings().Get("Main", "LastPuz"), "auto1.sav");
 }
@@ -440,9 +474,9 @@ TEST(GameSession, OpeningMarksTheBoardOnceWhole) {
   ASSERT_TRUE(game.OpenPuzzle(r).Ok());
   ASSERT_GT(game.puz.Count(), 300);
   const Rect whole{0, 0, 1000, 700};
-  ASSERT_EQ(game.puz.board.invalid.size(), 1u);
-  EXPECT_EQ(game.puz.board.invalid[0], whole);
-  EXPECT_FALSE(game.puz.board.repaint_suspended);
+  ASSERT_EQ(game.puz.Board().invalid.size(), 1u);
+  EXPECT_EQ(game.puz.Board().invalid[0], whole);
+  EXPECT_FALSE(game.puz.Board().repaint_suspended);
 
   const std::string saved = puzzle.substr(0, puzzle.rfind('/')) + "/game.QvdlSave";
   ASSERT_TRUE(game.SaveGame(saved.c_str()).Ok());
@@ -450,6 +484,6 @@ TEST(GameSession, OpeningMarksTheBoardOnceWhole) {
   back.screen_width = back.client_width = 1000;
   back.screen_height = back.client_height = 700;
   ASSERT_TRUE(back.LoadGame(saved.c_str()).Ok());
-  ASSERT_EQ(back.puz.board.invalid.size(), 1u);
-  EXPECT_EQ(back.puz.board.invalid[0], whole);
+  ASSERT_EQ(back.puz.Board().invalid.size(), 1u);
+  EXPECT_EQ(back.puz.Board().invalid[0], whole);
 }

@@ -47,10 +47,10 @@ struct Board {
     p.no_rotate = true;
     CutResult cut;
     EXPECT_TRUE(CutPieces(p, &cut).Ok());
-    puz.board.client = R(0, 0, 1000, 700);
+    puz.Board().client = R(0, 0, 1000, 700);
     puz.LoadCut(cut, true);
     puz.CreateBoxes();
-    puz.assembly_area = R(300, 200, 244, 164);
+    puz.SetAssemblyArea(R(300, 200, 244, 164));
     moves.SetSignals(&rec);
     stats.SetTickSource([this] { return now; });
     GameShape shape;
@@ -58,7 +58,7 @@ struct Board {
     shape.columns = 3;
     shape.rows = 2;
     stats.StartStats(shape);
-    for (SPuz& piece : puz.pieces) puz.MovePiece(piece, 20 + 150 * piece.number, 500, 0);
+    for (SPuz& piece : puz.Pieces()) puz.MovePiece(piece, 20 + 150 * piece.number, 500, 0);
   }
 };
 
@@ -113,10 +113,10 @@ TEST(Helps, ShowPartnerPicksTheSideTowardsThePoint) {
 
   // A partner lying in a collapsed box opens it; an open box over the partner is collapsed and
   // opened again afterwards.
-  b.puz.boxes[3]->window.client = R(0, 0, 1000, 700);
+  b.puz.Boxes()[3]->window.client = R(0, 0, 1000, 700);
   b.puz.MoveToWindow(b.puz.Piece(0), 3, false);
-  b.puz.boxes[1]->flags = 0;
-  b.puz.boxes[1]->window.client = R(0, 0, 1000, 700);
+  b.puz.Boxes()[1]->flags = 0;
+  b.puz.Boxes()[1]->window.client = R(0, 0, 1000, 700);
   ASSERT_TRUE(b.helps.ShowPartner(p, Point{static_cast<int16_t>(cx - 30), static_cast<int16_t>(cy)},
                                   false));
   EXPECT_EQ(b.rec.opened, (std::vector<int>{3, 1}));

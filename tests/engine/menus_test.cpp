@@ -8,10 +8,10 @@
 
 #include "aids_fixture.h"
 #include "engine/windows/actionbar.h"
-#include "engine/windows/menupictures.h"
 #include "engine/windows/playaids.h"
 #include "framework/commands.h"
 #include "framework/infoctl.h"
+#include "framework/menupictures.h"
 #include "framework/popmenu.h"
 #include "support/english.h"
 #include "support/golden.h"
@@ -105,7 +105,7 @@ TEST_F(MenusTest, BoardAndPieceMenusLookRight) {
   OpenBoard();
   ASSERT_FALSE(HasFatalFailure());
   // Edges-only mode on: its item carries the mark and keeps its shortcut.
-  game.puz.gs_flags |= GS_EDGESONLY;
+  game.puz.SetFlag(GS_EDGESONLY);
   XPopMenu board_menu(&game.puz);
   game.puz.FillPopMenu(board_menu, Puz::kMenuBoard);
   EXPECT_TRUE(testgolden::MatchesGolden(*Painted(board_menu), "engine", "menu_board"));
@@ -114,7 +114,7 @@ TEST_F(MenusTest, BoardAndPieceMenusLookRight) {
       EXPECT_STREQ(item->hint.c_str(), "Ctrl+E");
     }
   }
-  game.puz.gs_flags &= ~static_cast<uint32_t>(GS_EDGESONLY);
+  game.puz.ClearFlag(static_cast<uint32_t>(GS_EDGESONLY));
   XPopMenu piece_menu(&game.puz);
   SPuz& p = game.puz.Piece(0);
   board->FillPieceMenu(piece_menu, p, Middle(p));
@@ -154,7 +154,7 @@ TEST_F(MenusTest, ActionBarButtonsShowTheirPicturesBesideTheirTexts) {
   }
   EXPECT_GT(compact, 0);
   EXPECT_GE(shortest_compact, longest_whole);
-  const Rect r = game.puz.action_bar;
+  const Rect r = game.puz.ActionBar();
   auto shot = app->Wm().Grab(gfx::Box::Xywh(r.x, r.y, r.w, r.h));
   EXPECT_TRUE(testgolden::MatchesGolden(*shot, "engine", "actionbar"));
 }

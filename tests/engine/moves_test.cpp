@@ -60,7 +60,7 @@ struct Game {
     p.no_rotate = !rotate;
     CutResult cut;
     ASSERT_TRUE(CutPieces(p, &cut).Ok());
-    puz.board.client = R(0, 0, 1000, 700);
+    puz.Board().client = R(0, 0, 1000, 700);
     puz.LoadCut(cut, !rotate);
     ASSERT_TRUE(sheets.Build(cut, nullptr, !rotate, kBevelNone, true).Ok());
     puz.PlaceInSheets(sheets);
@@ -73,7 +73,7 @@ struct Game {
     shape.rows = rows;
     shape.columns = columns;
     stats.StartStats(shape);
-    for (SPuz& piece : puz.pieces) {
+    for (SPuz& piece : puz.Pieces()) {
       puz.MovePiece(piece, 5 + 110 * (piece.number % 8), 5 + 100 * (piece.number / 8), 0);
       if (piece.rotation != 0) moves.Rotate(piece, 4 - piece.rotation, nullptr, nullptr);
     }
@@ -136,15 +136,15 @@ TEST(Moves, NoJoinAcrossWindowsOrRotationsOrWhileSuspended) {
   g.puz.MovePiece(g.P(3), 600, 600, 0);
   g.moves.Rotate(g.P(3), 2, nullptr, nullptr);
   // Box 0 lies exactly over the main board, so the coordinates stay the same in it.
-  g.puz.boxes[0]->window.client = g.puz.board.client;
+  g.puz.Boxes()[0]->window.client = g.puz.Board().client;
   g.puz.MoveToWindow(g.P(3), 0, false);
   g.PutBeside(3, 4);
   EXPECT_EQ(g.moves.TryJoin(g.P(3), false), nullptr) << "different window";
   g.puz.MoveToWindow(g.P(3), kMainBoard, false);
   g.PutBeside(3, 4);
-  g.puz.gs_flags |= GS_NOJOIN;
+  g.puz.SetFlag(GS_NOJOIN);
   EXPECT_EQ(g.moves.TryJoin(g.P(3), false), nullptr) << "joining suspended";
-  g.puz.gs_flags &= ~GS_NOJOIN;
+  g.puz.ClearFlag(GS_NOJOIN);
   EXPECT_EQ(g.moves.TryJoin(g.P(3), true), &g.P(4)) << "test only";
   EXPECT_EQ(g.P(3).joined, 0);
   EXPECT_EQ(g.moves.TryJoin(g.P(3), false), &g.P(4));
@@ -192,7 +192,7 @@ TEST(Moves, GroupDragKeepsOffsetsAndCrossesIntoABox) {
   EXPECT_TRUE(g.P(0).Has(PF_MOVED));
 
   // An open box at screen (600, 300); dragging the group's piece 0 there moves the group in.
-  Box& box = *g.puz.boxes[2];
+  Box& box = *g.puz.Boxes()[2];
   box.flags = 0;
   box.window.client = R(600, 300, 380, 380);
   g.moves.front_box = 2;
@@ -244,7 +244,7 @@ TEST(Moves, TurningFourTimesRestoresAndAPivotStaysPut) {
   const SPuz before = p;
   std::vector<Rect> edges_before;
   for (int s = 0; s < 4; s++)
-    edges_before.push_back(p.edge[s] >= 0 ? g.puz.edges[p.edge[s]] : Rect{});
+    edges_before.push_back(p.edge[s] >= 0 ? g.puz.Edges()[p.edge[s]] : Rect{});
   const Point pivot{20, 30};
   for (int turn = 0; turn < 4; turn++) {
     const Point at{static_cast<int16_t>(p.board_outline.x + pivot.x),
@@ -262,7 +262,7 @@ TEST(Moves, TurningFourTimesRestoresAndAPivotStaysPut) {
   EXPECT_EQ(p.outline_box, before.outline_box);
   for (int s = 0; s < 4; s++) {
     if (p.edge[s] >= 0) {
-      EXPECT_EQ(g.puz.edges[p.edge[s]], edges_before[s]) << s;
+      EXPECT_EQ(g.puz.Edges()[p.edge[s]], edges_before[s]) << s;
     }
     EXPECT_EQ(p.edge_anchor[s], before.edge_anchor[s]) << s;
   }
@@ -288,10 +288,10 @@ TEST(Moves, TurningAPieceIntoPlaceJoinsIt) {
   // A held piece turned under GS_NOJOIN stays loose, though it lands in place.
   g.moves.Rotate(g.P(0), 3, nullptr, nullptr);
   g.PutBeside(0, 3);
-  g.puz.gs_flags |= GS_NOJOIN;
+  g.puz.SetFlag(GS_NOJOIN);
   g.moves.Rotate(g.P(0), 2, nullptr, nullptr);
   EXPECT_EQ(g.P(0).joined, 0);
-  g.puz.gs_flags &= ~GS_NOJOIN;
+  g.puz.ClearFlag(GS_NOJOIN);
   EXPECT_EQ(g.moves.TryJoin(g.P(0), true), &g.P(3));
 }
 
@@ -340,7 +340,7 @@ TEST(Moves, KeepInsideAndLiftHiddenAndAnimate) {
   EXPECT_EQ(g.P(7).board_cell.y, 300);
   ASSERT_EQ(g.rec.animations.size(), 1u);
   EXPECT_EQ(g.rec.animations[0].ms, 200) << "400 pixels at 2 pixels per millisecond";
-  EXPECT_EQ(g.puz.picked, nullptr);
+  EXPECT_EQ(g.puz.Picked(), nullptr);
 }
 
 }  // namespace

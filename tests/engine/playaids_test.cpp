@@ -37,24 +37,24 @@ TEST_F(PlayAidsTest, OpenedGameGetsTheBarTabsAboveItAndThePanel) {
   OpenWithAids();
   Puz& puz = game.puz;
   ASSERT_NE(aids->bar.Get(), nullptr);
-  EXPECT_TRUE(puz.has_action_bar);
+  EXPECT_TRUE(puz.HasActionBar());
   for (int i = 0; i < kBoxCount; i++) {
     ASSERT_NE(aids->boxes.BoxWindow(i), nullptr);
-    EXPECT_EQ(puz.boxes[i]->collapsed_at.y, kH - 28 - AcBar::kHeight) << i;
-    EXPECT_EQ(puz.boxes[i]->collapsed_at.x, kW + 30 * i - 30 * kBoxCount + 2) << i;
+    EXPECT_EQ(puz.Boxes()[i]->collapsed_at.y, kH - 28 - AcBar::kHeight) << i;
+    EXPECT_EQ(puz.Boxes()[i]->collapsed_at.x, kW + 30 * i - 30 * kBoxCount + 2) << i;
   }
-  EXPECT_TRUE(puz.board.preview_shown);
+  EXPECT_TRUE(puz.Board().preview_shown);
   // The bar's remove button takes it away (after the question) and the tabs go down.
   puz.hooks.message_box = [](const char*, unsigned) { return 6; };
   Command(cmd::kRemoveActionBar);
   EXPECT_TRUE(aids->bar.Empty());
-  EXPECT_FALSE(puz.has_action_bar);
-  EXPECT_EQ(puz.boxes[0]->collapsed_at.y, kH - 28);
+  EXPECT_FALSE(puz.HasActionBar());
+  EXPECT_EQ(puz.Boxes()[0]->collapsed_at.y, kH - 28);
   // Panel and guide picture commands.
   Command(1125, 1);
-  EXPECT_FALSE(puz.board.preview_shown);
+  EXPECT_FALSE(puz.Board().preview_shown);
   Command(1125, 0);
-  EXPECT_TRUE(puz.board.preview_shown);
+  EXPECT_TRUE(puz.Board().preview_shown);
   Command(1128, 1);
   EXPECT_TRUE(aids->preview.GuideShown());
   Command(1130);
@@ -96,9 +96,9 @@ TEST_F(PlayAidsTest, KeysAndCommandsReachTheLoupePreviewWindowAndBoxes) {
   aids->Idle();
   EXPECT_FALSE(aids->loupe.Shown());
   Key('2');
-  EXPECT_FALSE(game.puz.boxes[1]->IsCollapsed());
+  EXPECT_FALSE(game.puz.Boxes()[1]->IsCollapsed());
   Key('2');
-  EXPECT_TRUE(game.puz.boxes[1]->IsCollapsed());
+  EXPECT_TRUE(game.puz.Boxes()[1]->IsCollapsed());
 }
 
 TEST_F(PlayAidsTest, TheLoupeStepsAsideWhileADialogRuns) {
@@ -125,7 +125,7 @@ TEST_F(PlayAidsTest, TheLoupeStepsAsideWhileADialogRuns) {
 
 TEST_F(PlayAidsTest, PanelIsDraggedWithTheMouseOnTheBoard) {
   OpenWithAids();
-  Rect& panel = game.puz.board.preview_panel;
+  Rect& panel = game.puz.Board().preview_panel;
   panel.x = 20;
   panel.y = 30;
   Settle();
@@ -140,7 +140,7 @@ TEST_F(PlayAidsTest, PanelIsDraggedWithTheMouseOnTheBoard) {
   EXPECT_FALSE(aids->preview.DraggingPanel());
   EXPECT_EQ(panel.x, 120);
   EXPECT_EQ(panel.y, 130);
-  EXPECT_EQ(game.puz.picked, nullptr);
+  EXPECT_EQ(game.puz.Picked(), nullptr);
 }
 
 TEST_F(PlayAidsTest, PinTakenFromItsRestPinsTheGroupItIsPutDownOn) {
@@ -148,7 +148,7 @@ TEST_F(PlayAidsTest, PinTakenFromItsRestPinsTheGroupItIsPutDownOn) {
   Puz& puz = game.puz;
   const Rect rest = aids->pin.RestArea(kMainBoard);
   EXPECT_EQ(rest.x, PinRest::kMargin);
-  EXPECT_EQ(rest.Bottom(), puz.action_bar.y - PinRest::kMargin);
+  EXPECT_EQ(rest.Bottom(), puz.ActionBar().y - PinRest::kMargin);
   EXPECT_EQ(aids->pin.LoupeIcon(kMainBoard).x, rest.Right() + PinRest::kGap);
   // The pin shows in its rest (its red head), and is gone from there while held.
   const auto red_head = [&] {
@@ -171,7 +171,7 @@ TEST_F(PlayAidsTest, PinTakenFromItsRestPinsTheGroupItIsPutDownOn) {
   EXPECT_TRUE(p.Has(PF_PINNED));
   EXPECT_TRUE(p.Has(PF_PINHOLDER));
   EXPECT_EQ(aids->pin.Holder(), &p);
-  EXPECT_EQ(puz.picked, nullptr);
+  EXPECT_EQ(puz.Picked(), nullptr);
   // Taken up and put back in its rest, it pins nothing.
   Click(MakePoint(rest.x + 10, rest.y + 10));
   Click(MakePoint(rest.x + 12, rest.y + 12));
@@ -226,7 +226,7 @@ TEST_F(PlayAidsTest, PinFliesBetweenItsRestAndThePiecesItPins) {
     EXPECT_EQ(p.Has(PF_PINNED), t.pinned_after);
     ASSERT_TRUE(aids->pin.Flying());
     EXPECT_EQ(aids->pin.Position(), t.from);
-    EXPECT_EQ(puz.pin_landing, t.pinned_after ? &p : nullptr);
+    EXPECT_EQ(puz.PinLanding(), t.pinned_after ? &p : nullptr);
     EXPECT_EQ(sprites(), 1u);
     hb->Advance(PinRest::kFlightMs / 2);
     Settle();
@@ -236,7 +236,7 @@ TEST_F(PlayAidsTest, PinFliesBetweenItsRestAndThePiecesItPins) {
     Settle();
     EXPECT_FALSE(aids->pin.Flying());
     EXPECT_EQ(sprites(), 0u);
-    EXPECT_EQ(puz.pin_landing, nullptr);
+    EXPECT_EQ(puz.PinLanding(), nullptr);
     hb->Advance(600);
   }
 

@@ -29,7 +29,7 @@ class PreviewTest : public AidsTest {
     return s ? s->Get(0, 0) : 0xDEAD;
   }
   void Repaint() {
-    game.puz.board.InvalidateAll();
+    game.puz.Board().InvalidateAll();
     Settle();
   }
 
@@ -43,10 +43,10 @@ TEST_F(PreviewTest, PanelShowsThePictureAndFadesWhilePiecesLieUnderIt) {
   ASSERT_TRUE(preview->ShowPreviewPanel(kMainBoard, true));
   EXPECT_FALSE(preview->panel_hidden);
   // The pieces were moved aside to the right; the panel goes to the left half.
-  puz.board.preview_panel.x = 20;
-  puz.board.preview_panel.y = 30;
+  puz.Board().preview_panel.x = 20;
+  puz.Board().preview_panel.y = 30;
   preview->CountUnderPanel(kMainBoard);
-  const Rect r = puz.board.preview_panel;
+  const Rect r = puz.Board().preview_panel;
   EXPECT_EQ(r.w, pic.Width() + 2);
   EXPECT_EQ(r.h, pic.Height() + 2);
   Repaint();
@@ -93,8 +93,8 @@ TEST_F(PreviewTest, DraggedPanelTakesItsNewPlaceAndCountsAgain) {
   OpenWithPreview();
   Puz& puz = game.puz;
   ASSERT_TRUE(preview->ShowPreviewPanel(kMainBoard, true));
-  puz.board.preview_panel.x = 20;
-  puz.board.preview_panel.y = 30;
+  puz.Board().preview_panel.x = 20;
+  puz.Board().preview_panel.y = 30;
   SPuz& p = puz.Piece(0);
   Place(p, 300, 250);
   EXPECT_EQ(preview->CountUnderPanel(kMainBoard), 0);
@@ -104,15 +104,15 @@ TEST_F(PreviewTest, DraggedPanelTakesItsNewPlaceAndCountsAgain) {
   preview->EndPanelDrag(290, 240);
   EXPECT_FALSE(preview->DraggingPanel());
   EXPECT_TRUE(app->Wm().Sprites().empty());
-  EXPECT_EQ(puz.board.preview_panel.x, 285);
-  EXPECT_EQ(puz.board.preview_panel.y, 235);
+  EXPECT_EQ(puz.Board().preview_panel.x, 285);
+  EXPECT_EQ(puz.Board().preview_panel.y, 235);
   EXPECT_EQ(preview->UnderPanel(kMainBoard), 1);
   EXPECT_TRUE(p.Has(PF_UNDEROVERLAY));
   // Dropped past the window's edge, the panel stays inside.
   ASSERT_TRUE(preview->BeginPanelDrag(kMainBoard, 290, 240));
   preview->EndPanelDrag(5000, -300);
-  EXPECT_EQ(puz.board.preview_panel.Right(), kW);
-  EXPECT_EQ(puz.board.preview_panel.y, 0);
+  EXPECT_EQ(puz.Board().preview_panel.Right(), kW);
+  EXPECT_EQ(puz.Board().preview_panel.y, 0);
   // A press outside the panel starts nothing.
   EXPECT_FALSE(preview->BeginPanelDrag(kMainBoard, 2, kH - 2));
 }
@@ -120,9 +120,9 @@ TEST_F(PreviewTest, DraggedPanelTakesItsNewPlaceAndCountsAgain) {
 TEST_F(PreviewTest, GuidePictureFadesIntoTheAssemblyArea) {
   OpenWithPreview();
   const gfx::Surface& pic = *game.picture->Surface();
-  const Rect area = game.puz.assembly_area;
+  const Rect area = game.puz.AssemblyArea();
   // Pieces aside, and a point well inside the area that none covers.
-  for (SPuz& p : game.puz.pieces) game.puz.MovePiece(p, 0, 0, Puz::kMoveMark);
+  for (SPuz& p : game.puz.Pieces()) game.puz.MovePiece(p, 0, 0, Puz::kMoveMark);
   const int x = area.x + area.w / 2, y = area.y + area.h / 2;
   const int px = x - (area.x + (area.w - pic.Width()) / 2);
   const int py = y - (area.y + (area.h - pic.Height()) / 2);
@@ -140,16 +140,16 @@ TEST_F(PreviewTest, NoPreviewPuzzleRefusesEveryWayOfSeeingThePicture) {
   OpenWithPreview();
   game.items.no_preview = true;
   EXPECT_FALSE(preview->ShowPreviewPanel(kMainBoard, true));
-  EXPECT_FALSE(game.puz.board.preview_shown);
+  EXPECT_FALSE(game.puz.Board().preview_shown);
   EXPECT_FALSE(preview->SetGuidePicture(true));
   EXPECT_FALSE(preview->TogglePreviewWindow());
   EXPECT_FALSE(preview->PreviewWindowShown());
   // The board's choice stays, and shows again on a puzzle that allows it.
   preview->ApplyPanels();
-  EXPECT_FALSE(game.puz.board.preview_shown);
+  EXPECT_FALSE(game.puz.Board().preview_shown);
   game.items.no_preview = false;
   preview->ApplyPanels();
-  EXPECT_TRUE(game.puz.board.preview_shown);
+  EXPECT_TRUE(game.puz.Board().preview_shown);
 }
 
 TEST_F(PreviewTest, F1OnTheFloatingWindowOpensItsHelpAndLeavesItOpen) {
@@ -194,8 +194,8 @@ TEST_F(PreviewTest, FloatingWindowShowsThePictureAndAnyOtherKeyClosesIt) {
   preview->options = 0x2000000;
   ASSERT_TRUE(preview->TogglePreviewWindow());
   const gfx::Box at = ws.WindowRectOnScreen(preview->PreviewWindow()->Handle());
-  EXPECT_EQ(at.l, game.puz.assembly_area.x);
-  EXPECT_EQ(at.t, game.puz.assembly_area.y);
+  EXPECT_EQ(at.l, game.puz.AssemblyArea().x);
+  EXPECT_EQ(at.t, game.puz.AssemblyArea().y);
   ASSERT_TRUE(preview->TogglePreviewWindow());
   EXPECT_FALSE(preview->PreviewWindowShown());
 }

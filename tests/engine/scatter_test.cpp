@@ -35,7 +35,7 @@ void Open(Puz& puz, const Board& b, uint32_t seed) {
   CutResult cut;
   Status st = CutPieces(p, &cut);
   ASSERT_TRUE(st.Ok()) << st.Detail();
-  puz.board.client = R(20, 30, b.width, b.height);
+  puz.Board().client = R(20, 30, b.width, b.height);
   puz.LoadCut(cut, false);
   ProgramLibRandom().Seed(seed);
 }
@@ -53,9 +53,9 @@ bool Loose(const SPuz& p) {
 // Every loose piece of the window clear of every other piece and of the given areas; the
 // first fault found, or an empty text.
 std::string Overlaps(const Puz& puz, int window, const std::vector<Rect>& reserved) {
-  for (const SPuz& a : puz.pieces) {
+  for (const SPuz& a : puz.Pieces()) {
     if (a.window != window || !Loose(a)) continue;
-    for (const SPuz& b : puz.pieces) {
+    for (const SPuz& b : puz.Pieces()) {
       if (&a == &b || b.window != window) continue;
       if (a.board_outline.Intersects(b.board_outline)) {
         return "piece " + std::to_string(a.number) + " overlaps piece " + std::to_string(b.number);
@@ -72,12 +72,12 @@ std::string Overlaps(const Puz& puz, int window, const std::vector<Rect>& reserv
 
 std::vector<Rect> Positions(const Puz& puz) {
   std::vector<Rect> out;
-  for (const SPuz& p : puz.pieces) out.push_back(p.board_cell);
+  for (const SPuz& p : puz.Pieces()) out.push_back(p.board_cell);
   return out;
 }
 
 Rect ClientOf(const Puz& puz, const Rect& screen) {
-  return R(screen.x - puz.board.client.x, screen.y - puz.board.client.y, screen.w, screen.h);
+  return R(screen.x - puz.Board().client.x, screen.y - puz.Board().client.y, screen.w, screen.h);
 }
 
 TEST(Scatter, ShuffleKeepsPinnedOnTopAndGroupsTogether) {
@@ -90,7 +90,7 @@ TEST(Scatter, ShuffleKeepsPinnedOnTopAndGroupsTogether) {
     for (int n : {0, 1, 11}) puz.Piece(n).flags |= PF_PINNED;
     puz.SetStackingOrder({3, 11, 2, 1, 0, 4, 5, 6, 7, 8, 9, 10});
     ShufflePile(puz);
-    std::vector<int16_t> first(puz.order.begin(), puz.order.begin() + 3);
+    std::vector<int16_t> first(puz.Order().begin(), puz.Order().begin() + 3);
     EXPECT_EQ(first, (std::vector<int16_t>{11, 1, 0})) << "seed " << seed;
     for (int level = 0; level < puz.Count(); level++) {
       ASSERT_EQ(puz.AtLevel(level).level, level);
@@ -100,14 +100,14 @@ TEST(Scatter, ShuffleKeepsPinnedOnTopAndGroupsTogether) {
     PieceList group = puz.NewList();
     puz.GroupOf(puz.AtLevel(at), &group);
     ASSERT_EQ(group.Count(), 3);
-    for (int i = 0; i < 3; i++) EXPECT_EQ(puz.order[at + i], group[i]->number) << "seed " << seed;
+    for (int i = 0; i < 3; i++) EXPECT_EQ(puz.Order()[at + i], group[i]->number) << "seed " << seed;
 
     // The same library seed gives the same pile.
-    const std::vector<int16_t> once = puz.order;
+    const std::vector<int16_t> once = puz.Order();
     puz.SetStackingOrder({3, 11, 2, 1, 0, 4, 5, 6, 7, 8, 9, 10});
     ProgramLibRandom().Seed(seed);
     ShufflePile(puz);
-    EXPECT_EQ(puz.order, once) << "seed " << seed;
+    EXPECT_EQ(puz.Order(), once) << "seed " << seed;
   }
 }
 
@@ -123,13 +123,11 @@ TEST(Scatter, LoosePiecesAvoidEachOtherFixedPiecesAndReservedAreas) {
           "style " + std::to_string(b.style) + " seed " + std::to_string(seed);
       Puz puz;
       Open(puz, b, seed);
-      puz.assembly_area = R(b.width / 3, b.height / 3, b.columns * b.cell, b.rows * b.cell);
-      puz.board.preview_shown = true;
-      puz.board.preview_panel = R(0, b.height - 90, 120, 90);
-      puz.has_action_bar = true;
-      puz.action_bar = R(b.width - 40, 0, 40, 200);
-      puz.score_visible = true;
-      puz.score_window = R(puz.board.client.x + 200, puz.board.client.y, 150, 60);
+      puz.SetAssemblyArea(R(b.width / 3, b.height / 3, b.columns * b.cell, b.rows * b.cell));
+      puz.Board().preview_shown = true;
+      puz.Board().preview_panel = R(0, b.height - 90, 120, 90);
+      puz.SetActionBar(R(b.width - 40, 0, 40, 200));
+      puz.SetScoreWindow(true, R(puz.Board().client.x + 200, puz.Board().client.y, 150, 60));
       puz.CreateBoxes();
       const std::vector<Rect> extra = {R(500, 10, 60, 60)};
       // A joined pair and a pinned piece keep their places.
@@ -141,7 +139,7 @@ TEST(Scatter, LoosePiecesAvoidEachOtherFixedPiecesAndReservedAreas) {
         puz.Piece(n - 1).flags |= PF_PINNED | PF_PINHOLDER;
         puz.Piece(n - 1).SetPosition(300, 40);
       }
-      for (SPuz& p : puz.pieces) p.flags |= PF_MOVED;
+      for (SPuz& p : puz.Pieces()) p.flags |= PF_MOVED;
       const std::vector<Rect> before = Positions(puz);
 
       RandSeed(seed);
@@ -149,11 +147,11 @@ TEST(Scatter, LoosePiecesAvoidEachOtherFixedPiecesAndReservedAreas) {
       ASSERT_TRUE(ArrangeLoose(puz, kMainBoard, false, 0, extra, &report)) << label;
       EXPECT_TRUE(report.Clear()) << label;
       EXPECT_EQ(report.placed, n > 4 ? n - 3 : n) << label;
-      std::vector<Rect> reserved = {puz.assembly_area, puz.board.preview_panel, puz.action_bar,
-                                    ClientOf(puz, puz.score_window), extra[0]};
-      for (const auto& box : puz.boxes) reserved.push_back(ClientOf(puz, box->window.client));
+      std::vector<Rect> reserved = {puz.AssemblyArea(), puz.Board().preview_panel, puz.ActionBar(),
+                                    ClientOf(puz, puz.ScoreWindow()), extra[0]};
+      for (const auto& box : puz.Boxes()) reserved.push_back(ClientOf(puz, box->window.client));
       EXPECT_EQ(Overlaps(puz, kMainBoard, reserved), "") << label;
-      for (const SPuz& p : puz.pieces) {
+      for (const SPuz& p : puz.Pieces()) {
         if (Loose(p)) {
           EXPECT_FALSE(p.Has(PF_MOVED)) << label;
           EXPECT_GE(p.board_outline.x, 0) << label;
@@ -169,7 +167,7 @@ TEST(Scatter, LoosePiecesAvoidEachOtherFixedPiecesAndReservedAreas) {
       // Determinism: the same seeds give the same board, another seed another one.
       const std::vector<Rect> placed = Positions(puz);
       for (uint32_t again : {seed, seed + 100}) {
-        for (SPuz& p : puz.pieces) p.SetPosition(before[p.number].x, before[p.number].y);
+        for (SPuz& p : puz.Pieces()) p.SetPosition(before[p.number].x, before[p.number].y);
         puz.SetStackingOrder({});
         RandSeed(again);
         ProgramLibRandom().Seed(again);
@@ -200,26 +198,26 @@ TEST(Scatter, ReportsWhenThereIsNoRoom) {
   // Reserved areas leaving no place for even one piece: failure, and the window is repainted.
   Puz full;
   Open(full, Board{3, 2, 50, kCutClassic, 320, 240}, 5);
-  full.assembly_area = R(0, 30, 320, 210);
+  full.SetAssemblyArea(R(0, 30, 320, 210));
   RandSeed(5);
   EXPECT_FALSE(ArrangeLoose(full, kMainBoard, false, 0, {}, &report));
   EXPECT_EQ(report.placed, 0);
-  ASSERT_FALSE(full.board.invalid.empty());
-  EXPECT_EQ(full.board.invalid.back(), R(0, 0, 320, 240));
+  ASSERT_FALSE(full.Board().invalid.empty());
+  EXPECT_EQ(full.Board().invalid.back(), R(0, 0, 320, 240));
 }
 
 TEST(Scatter, DrawingAtOnceRepaintsTheWindowOnceAndMovesNothingElse) {
   Puz puz;
   Open(puz, Board{5, 4, 40, kCutClassic, 640, 480}, 9);
-  puz.board.ClearRecord();
+  puz.Board().ClearRecord();
   RandSeed(9);
   ASSERT_TRUE(ArrangeLoose(puz, kMainBoard, true, kReserveNoAssembly, {}));
-  EXPECT_EQ(puz.board.invalid, std::vector<Rect>({R(0, 0, 640, 480), R(0, 0, 640, 480)}));
+  EXPECT_EQ(puz.Board().invalid, std::vector<Rect>({R(0, 0, 640, 480), R(0, 0, 640, 480)}));
   EXPECT_EQ(Overlaps(puz, kMainBoard, {}), "");
 
   // A box arranges only its own pieces and reserves only its preview panel.
   puz.CreateBoxes();
-  Box& box = *puz.boxes[1];
+  Box& box = *puz.Boxes()[1];
   box.window.client = R(100, 100, 300, 200);
   box.window.preview_shown = true;
   box.window.preview_panel = R(0, 0, 100, 80);
@@ -228,7 +226,7 @@ TEST(Scatter, DrawingAtOnceRepaintsTheWindowOnceAndMovesNothingElse) {
   RandSeed(10);
   ASSERT_TRUE(ArrangeLoose(puz, 1, true, 0, {}));
   EXPECT_EQ(Overlaps(puz, 1, {box.window.preview_panel}), "");
-  for (const SPuz& p : puz.pieces) {
+  for (const SPuz& p : puz.Pieces()) {
     if (p.window == kMainBoard) {
       EXPECT_EQ(p.board_cell, board_before[p.number]);
     }
@@ -239,27 +237,27 @@ TEST(Scatter, StartScatterFallsBackToACornerOfTheAssemblyArea) {
   Puz puz;
   Open(puz, Board{6, 5, 40, kCutClassic, 800, 600}, 21);
   // An assembly area over the whole board leaves no room at all.
-  puz.assembly_area = R(0, 0, 800, 600);
+  puz.SetAssemblyArea(R(0, 0, 800, 600));
   RandSeed(21);
   EXPECT_TRUE(StartScatter(puz));
-  ASSERT_EQ(puz.boxes.size(), static_cast<size_t>(kBoxCount));
-  for (const auto& box : puz.boxes) {
+  ASSERT_EQ(puz.Boxes().size(), static_cast<size_t>(kBoxCount));
+  for (const auto& box : puz.Boxes()) {
     EXPECT_TRUE(box->IsCollapsed());
     EXPECT_EQ(box->piece_count, 0);
   }
   // The corner block: 40 doubled (the cell is under a tenth of the board's height), plus 4, and
   // not doubled again (84 is not under a tenth of the width).
   std::vector<Rect> reserved = {R(0, 0, 84, 84)};
-  for (const auto& box : puz.boxes) reserved.push_back(ClientOf(puz, box->window.client));
+  for (const auto& box : puz.Boxes()) reserved.push_back(ClientOf(puz, box->window.client));
   EXPECT_EQ(Overlaps(puz, kMainBoard, reserved), "");
 
   // With room enough the first arrangement keeps the whole assembly area free.
   Puz roomy;
   Open(roomy, Board{6, 5, 40, kCutClassic, 800, 600}, 21);
-  roomy.assembly_area = R(250, 150, 240, 200);
+  roomy.SetAssemblyArea(R(250, 150, 240, 200));
   RandSeed(21);
   EXPECT_TRUE(StartScatter(roomy));
-  EXPECT_EQ(Overlaps(roomy, kMainBoard, {roomy.assembly_area}), "");
+  EXPECT_EQ(Overlaps(roomy, kMainBoard, {roomy.AssemblyArea()}), "");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ class BoardInputTest : public ::testing::Test {
   // board is empty and known.
   void ClearLeft() {
     int y = 0;
-    for (SPuz& p : game.puz.pieces) {
+    for (SPuz& p : game.puz.Pieces()) {
       game.puz.MovePiece(p, kW - p.board_cell.w - 2, y, Puz::kMoveMark);
       y = (y + 7) % (kH - p.board_cell.h - 40);
     }

@@ -33,7 +33,7 @@ TEST_F(BoardInput, WithTheEnterOptionTheBandNeedsEnterHeld) {
     hb->ButtonDown(20, 20);
     hb->MouseMove(120, 120);
     Settle();
-    const bool band = puz.selection != nullptr;
+    const bool band = puz.Selection() != nullptr;
     hb->ButtonUp(120, 120);
     Settle();
     hb->KeyDown(wm::kKeyEscape);
@@ -69,7 +69,7 @@ TEST_F(BoardInput, BandFrameFollowsTheClickMode) {
     hb->MouseMove(120, 90);
     hb->MouseMove(220, 160);
     Settle();
-    ASSERT_NE(game.puz.selection, nullptr);
+    ASSERT_NE(game.puz.Selection(), nullptr);
     const auto white = [&](int y) {
       auto row = app->Wm().Grab(gfx::Box::Xywh(60, y, 40, 1));
       int n = 0;
@@ -92,8 +92,8 @@ TEST_F(BoardInput, RubberBandSelectsExactlyThePiecesInside) {
   SPuz& a = puz.Piece(0);
   SPuz& b = puz.Piece(1);  // a's right neighbour
   SPuz& c = puz.Piece(2);
-  SPuz& d = puz.Piece(puz.columns);  // below a: joined to e, which stays outside
-  SPuz& e = puz.Piece(puz.columns + 1);
+  SPuz& d = puz.Piece(puz.Columns());  // below a: joined to e, which stays outside
+  SPuz& e = puz.Piece(puz.Columns() + 1);
   const int cw = a.board_cell.w, ch = a.board_cell.h;
   Place(a, 40, 40);
   Place(b, 40 + 2 * cw, 40);
@@ -107,19 +107,19 @@ TEST_F(BoardInput, RubberBandSelectsExactlyThePiecesInside) {
   hb->ButtonDown(20, 20);
   hb->MouseMove(28, 28);
   Settle();
-  EXPECT_EQ(puz.selection, nullptr);
+  EXPECT_EQ(puz.Selection(), nullptr);
   const int right = 40 + 4 * cw + cw / 2, bottom = 40 + 3 * ch + 10;
   hb->MouseMove(right, bottom);
   hb->ButtonUp(right, bottom);
   Settle();
-  ASSERT_NE(puz.selection, nullptr);
+  ASSERT_NE(puz.Selection(), nullptr);
   std::vector<int> selected;
-  for (const SPuz& p : puz.pieces) {
+  for (const SPuz& p : puz.Pieces()) {
     if (p.Has(PF_SELECTED)) selected.push_back(p.number);
   }
   const std::vector<int> want = {a.number, b.number, d.number, e.number};
   EXPECT_EQ(selected, want) << "e comes with d; c sticks out of the band";
-  EXPECT_EQ(puz.selection->Count(), 4);
+  EXPECT_EQ(puz.Selection()->Count(), 4);
 
   // Dragging the band moves its pieces by the drag's offset; a pinned one stays.
   game.moves.SetPinned(b, true, false);
@@ -144,8 +144,8 @@ TEST_F(BoardInput, RubberBandSelectsExactlyThePiecesInside) {
 
   // Escape ends the selection and clears every mark.
   Key(wm::kKeyEscape);
-  EXPECT_EQ(puz.selection, nullptr);
-  for (const SPuz& p : puz.pieces) EXPECT_FALSE(p.Has(PF_SELECTED)) << p.number;
+  EXPECT_EQ(puz.Selection(), nullptr);
+  for (const SPuz& p : puz.Pieces()) EXPECT_FALSE(p.Has(PF_SELECTED)) << p.number;
 }
 
 TEST_F(BoardInput, AltClickPinsAndUnpinsAGroup) {
@@ -161,7 +161,7 @@ TEST_F(BoardInput, AltClickPinsAndUnpinsAGroup) {
   ClickWith(Middle(a), wm::kButtonLeft, wm::kKeyAlt);
   EXPECT_TRUE(a.Has(PF_PINNED) && b.Has(PF_PINNED));
   EXPECT_TRUE(a.Has(PF_PINHOLDER));
-  EXPECT_EQ(puz.picked, nullptr);
+  EXPECT_EQ(puz.Picked(), nullptr);
   // Alt-clicking the other member moves the pin there.
   ClickWith(Middle(b), wm::kButtonLeft, wm::kKeyAlt);
   EXPECT_TRUE(b.Has(PF_PINHOLDER));
@@ -177,7 +177,7 @@ TEST_F(BoardInput, AltClickPinsAndUnpinsAGroup) {
   ASSERT_TRUE(a.Has(PF_PINNED));
   ClickWith(Middle(a), wm::kButtonLeft);
   EXPECT_FALSE(a.Has(PF_PINNED));
-  EXPECT_EQ(puz.picked, nullptr);
+  EXPECT_EQ(puz.Picked(), nullptr);
 }
 
 TEST_F(BoardInput, PieceMenuItemsDoWhatTheySay) {
@@ -230,15 +230,15 @@ TEST_F(BoardInput, BoardAndSelectionMenusSendTheirCommands) {
   SPuz& b = puz.Piece(2);
   Place(a, 40, 40);
   Place(b, 40 + 2 * a.board_cell.w, 40);
-  puz.selection = std::make_unique<MultiSPuzs>(puz, kMainBoard, MakePoint(20, 20));
-  puz.selection->Track(MakePoint(60 + 4 * a.board_cell.w, 60 + a.board_cell.h));
-  ASSERT_EQ(puz.selection->Count(), 2);
+  puz.SetSelection(std::make_unique<MultiSPuzs>(puz, kMainBoard, MakePoint(20, 20)));
+  puz.Selection()->Track(MakePoint(60 + 4 * a.board_cell.w, 60 + a.board_cell.h));
+  ASSERT_EQ(puz.Selection()->Count(), 2);
   hb->Advance(600);
   hb->ButtonDown(25, 25, wm::kButtonRight);
   ChooseItem(hb, 2);
   Settle();
   EXPECT_TRUE(a.Has(PF_PINNED) && b.Has(PF_PINNED));
-  EXPECT_EQ(puz.selection->PinnedCount(), 2);
+  EXPECT_EQ(puz.Selection()->PinnedCount(), 2);
 }
 
 TEST_F(BoardInput, DoubleClickOnEmptyBoardTogglesThePreview) {
@@ -284,10 +284,10 @@ TEST_F(BoardInput, ArrowKeysTurnTheHeldPieceAndUpLiftsHiddenPieces) {
   hb->MouseMove(at.x, at.y);
   hb->ButtonDown(at.x, at.y);
   Settle();
-  ASSERT_EQ(puz.picked, &p);
+  ASSERT_EQ(puz.Picked(), &p);
   Key(wm::kKeyRight);
   EXPECT_EQ(p.rotation, (r + 1) & 3);
-  EXPECT_EQ(puz.picked, &p) << "still held";
+  EXPECT_EQ(puz.Picked(), &p) << "still held";
   Key(wm::kKeyLeft);
   EXPECT_EQ(p.rotation, r);
   hb->ButtonUp(at.x, at.y);
@@ -309,10 +309,10 @@ TEST_F(BoardInput, LeavingTheProgramDropsTheHeldPiece) {
   hb->MouseMove(at.x, at.y);
   hb->ButtonDown(at.x, at.y);
   Settle();
-  ASSERT_EQ(game.puz.picked, &p);
+  ASSERT_EQ(game.puz.Picked(), &p);
   hb->AppActive(false);
   Settle();
-  EXPECT_EQ(game.puz.picked, nullptr);
+  EXPECT_EQ(game.puz.Picked(), nullptr);
 }
 
 TEST_F(BoardInput, TurningClicksFollowTheButtonOption) {
@@ -399,10 +399,10 @@ TEST_F(BoardInput, SwappedButtonsKeepEachHandsTurnAndItsText) {
   hb->MouseMove(at.x, at.y);
   hb->ButtonDown(at.x, at.y, wm::kButtonRight);
   Settle();
-  EXPECT_EQ(game.puz.picked, &p);
+  EXPECT_EQ(game.puz.Picked(), &p);
   hb->ButtonUp(at.x, at.y, wm::kButtonRight);
   Settle();
-  EXPECT_EQ(game.puz.picked, nullptr);
+  EXPECT_EQ(game.puz.Picked(), nullptr);
 }
 
 }  // namespace
@@ -421,14 +421,14 @@ TEST_F(BoardInput, ButtonAreaUnderASolvedPuzzleShowsTheMessageAgain) {
   puz.hooks.has_message = [&] { return has_message; };
   puz.hooks.show_message = [&] { shown++; };
   EXPECT_TRUE(puz.ButtonArea().IsEmpty()) << "not solved";
-  puz.gs_flags |= GS_SOLVED;
+  puz.SetFlag(GS_SOLVED);
   EXPECT_TRUE(puz.ButtonArea().IsEmpty()) << "no message";
   has_message = true;
   const Rect area = puz.ButtonArea();
   ASSERT_FALSE(area.IsEmpty());
   EXPECT_LE(area.Bottom(), kH);
   // Nothing lies on it, so that the presses reach it.
-  for (SPuz& p : puz.pieces) {
+  for (SPuz& p : puz.Pieces()) {
     if (p.board_cell.Intersects(area)) Place(p, kW - p.board_cell.w - 2, 0);
   }
   app->Wm().Invalidate(board->Handle());
@@ -436,21 +436,21 @@ TEST_F(BoardInput, ButtonAreaUnderASolvedPuzzleShowsTheMessageAgain) {
   const Point in = MakePoint(area.x + area.w / 2, area.y + area.h / 2);
   hb->MouseMove(in.x, in.y);
   Settle();
-  EXPECT_TRUE(puz.button_area_hot);
+  EXPECT_TRUE(puz.ButtonAreaHot());
   EXPECT_EQ(app->Wm().CursorShown(), wm::kCursorHand);
   auto lit = app->Wm().Grab(gfx::Box::Xywh(area.x, area.y, area.w, area.h));
   EXPECT_TRUE(testgolden::MatchesGolden(*lit, "engine", "button_area_hot"));
   // Pressed and let go elsewhere: nothing.
   hb->ButtonDown(in.x, in.y);
   Settle();
-  EXPECT_TRUE(puz.button_area_down);
+  EXPECT_TRUE(puz.ButtonAreaDown());
   hb->MouseMove(in.x, area.y - 40);
   hb->ButtonUp(in.x, area.y - 40);
   Settle();
-  EXPECT_FALSE(puz.button_area_down);
-  EXPECT_FALSE(puz.button_area_hot);
+  EXPECT_FALSE(puz.ButtonAreaDown());
+  EXPECT_FALSE(puz.ButtonAreaHot());
   EXPECT_EQ(shown, 0);
-  EXPECT_EQ(puz.selection, nullptr);
+  EXPECT_EQ(puz.Selection(), nullptr);
   hb->Advance(600);
   // Pressed and let go over it: the message.
   hb->MouseMove(in.x, in.y);
@@ -458,7 +458,7 @@ TEST_F(BoardInput, ButtonAreaUnderASolvedPuzzleShowsTheMessageAgain) {
   hb->ButtonUp(in.x, in.y);
   Settle();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(puz.picked, nullptr);
+  EXPECT_EQ(puz.Picked(), nullptr);
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ TEST_F(SaveDialogTest, CancelAndTheClosingQuestion) {
   ASSERT_EQ(box_texts.size(), 1u);
   EXPECT_NE(box_texts[0].find("Auto-save has been switched off"), std::string::npos);
 
-  game.puz.gs_flags |= GS_CHANGED;
+  game.puz.SetFlag(GS_CHANGED);
   struct Case {
     int key;  // 0: the No button
     bool goes;
@@ -276,7 +276,7 @@ TEST_F(SaveDialogTest, GameFromALargerWindow) {
   game.puz.MovePiece(game.puz.Piece(0), 900, 620, 0);
   ASSERT_TRUE(game.SaveGame(saved.c_str()).Ok());
   int outside = 0;
-  for (const SPuz& p : game.puz.pieces) outside += p.board_cell.x >= 780 || p.board_cell.y >= 540;
+  for (const SPuz& p : game.puz.Pieces()) outside += p.board_cell.x >= 780 || p.board_cell.y >= 540;
   ASSERT_GT(outside, 0);
   for (bool go_on : {false, true}) {
     box_texts.clear();
@@ -291,7 +291,7 @@ TEST_F(SaveDialogTest, GameFromALargerWindow) {
     EXPECT_NE(box_texts[0].find("1000 x 700"), std::string::npos) << box_texts[0];
     EXPECT_EQ(st.Take(), go_on ? 0 : 1);
     EXPECT_EQ(back.HasGame(), go_on);
-    for (const SPuz& p : back.puz.pieces) {
+    for (const SPuz& p : back.puz.Pieces()) {
       const Rect& c = p.board_cell;
       ASSERT_TRUE(c.x < 780 && c.y < 540 && c.x + c.w > 0 && c.y + c.h > 0) << p.number;
     }

@@ -46,25 +46,25 @@ class PrintWindowTest : public DialogTest {
     r.options = OpenOptions(style, no_rotation);
     Status st = game.OpenPuzzle(r);
     ASSERT_TRUE(st.Ok()) << st.Text().c_str();
-    game.puz.board.client = MakeRect(0, 0, 1000, 700);
+    game.puz.Board().client = MakeRect(0, 0, 1000, 700);
   }
   // Puts every piece at home, unturned, joined to its neighbours: the solved puzzle.
   void Solve() {
     const int x0 = 40, y0 = 30;
-    for (SPuz& p : game.puz.pieces) {
+    for (SPuz& p : game.puz.Pieces()) {
       p.SetPosition(x0 + p.home_x, y0 + p.home_y);
       for (int s = 0; s < 4; s++) {
         if (p.neighbour[s] >= 0) p.joined |= 1u << s;
       }
     }
-    game.puz.gs_flags |= GS_SOLVED;
+    game.puz.SetFlag(GS_SOLVED);
   }
 
   // Lays the pieces out on the main board in rows with gaps, the way a player might sort them
   // (the scattering depends on the board windows a test happens to have).
   void LayOut() {
     int x = 10, y = 10, row_h = 0;
-    for (SPuz& p : game.puz.pieces) {
+    for (SPuz& p : game.puz.Pieces()) {
       if (x + p.board_outline.w > 980) {
         x = 10;
         y += row_h + 12;

@@ -56,7 +56,7 @@ TEST_F(BoxOptionsTest, KeepStoresTheBoxBackgroundInTheGame) {
   Background& bk = boxes->BackgroundOf(2);
   bk.SetColours(0x336699, 0xCCDDEE, 0);
   ASSERT_TRUE(bk.SetTexture("tex_2.jpg", true).Ok());
-  game.puz.gs_flags &= ~GS_CHANGED;
+  game.puz.ClearFlag(GS_CHANGED);
 
   ASSERT_TRUE(RunClicking(2, {WBoxOptions::kIdKeep, 1}));
   EXPECT_STREQ(game.box_colours, ",,0x336699;0xCCDDEE");

@@ -175,7 +175,7 @@ TEST_F(PrintWindowTest, PrintsEachModeToAPdfFile) {
 TEST_F(PrintWindowTest, CancellingAPrintLeavesEveryRotationAndNoFile) {
   Open(kCutClassic, false);
   std::vector<uint8_t> before;
-  for (const SPuz& p : game.puz.pieces) before.push_back(p.rotation);
+  for (const SPuz& p : game.puz.Pieces()) before.push_back(p.rotation);
   ASSERT_NE(std::count(before.begin(), before.end(), 0), static_cast<long>(before.size()));
   const std::string dir = UniqueDir("cancelled");
   const std::string pdf = dir + "/cancelled.pdf";
@@ -190,7 +190,7 @@ TEST_F(PrintWindowTest, CancellingAPrintLeavesEveryRotationAndNoFile) {
   }});
   EXPECT_EQ(result, 2);
   std::vector<uint8_t> after;
-  for (const SPuz& p : game.puz.pieces) after.push_back(p.rotation);
+  for (const SPuz& p : game.puz.Pieces()) after.push_back(p.rotation);
   EXPECT_EQ(after, before);
   EXPECT_TRUE(std::filesystem::is_empty(dir));
 }

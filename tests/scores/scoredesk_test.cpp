@@ -247,7 +247,7 @@ TEST_F(ScoreDeskTest, ACertificateForTheGameInProgressJoinsItsLiveRanking) {
   desk->GameShown();
   SetScore(40000);
   ASSERT_EQ(desk->Live().Position(), 1);
-  game.puz.gs_flags &= ~GS_CHANGED;
+  game.puz.ClearFlag(GS_CHANGED);
   Certificate c = desk->GameCertificate();
   c.entry.player = "Visitor";
   c.entry.pack_owner = "@abcdefgh";

@@ -164,12 +164,12 @@ bool WriteBoard(const CutResult& cut, PieceSheets& sheets, bool no_rotate, int b
                 const std::string& path) {
   sheets.TurnAsCut(cut);
   Puz puz;
-  puz.board.client = Rect{0, 0, static_cast<int16_t>(bw), static_cast<int16_t>(bh)};
+  puz.Board().client = Rect{0, 0, static_cast<int16_t>(bw), static_cast<int16_t>(bh)};
   puz.LoadCut(cut, no_rotate);
   puz.PlaceInSheets(sheets);
-  puz.assembly_area =
-      Rect{static_cast<int16_t>((bw - cut.width) / 2), static_cast<int16_t>((bh - cut.height) / 2),
-           static_cast<int16_t>(cut.width), static_cast<int16_t>(cut.height)};
+  puz.SetAssemblyArea(Rect{static_cast<int16_t>((bw - cut.width) / 2),
+                           static_cast<int16_t>((bh - cut.height) / 2),
+                           static_cast<int16_t>(cut.width), static_cast<int16_t>(cut.height)});
   ArrangeReport report;
   puz.CreateBoxes();
   bool ok = ArrangeLoose(puz, kMainBoard, false, 0, {}, &report);
@@ -180,7 +180,7 @@ bool WriteBoard(const CutResult& cut, PieceSheets& sheets, bool no_rotate, int b
   BmpMem out(nullptr, bw, bh);
   if (!out.Ok()) return false;
   for (int y = 0; y < bh; y++) std::fill(out.Row32(y), out.Row32(y) + bw, 0x1E4628u);
-  const Rect& a = puz.assembly_area;
+  const Rect& a = puz.AssemblyArea();
   for (int x = std::max<int>(a.x, 0); x < std::min(a.Right(), bw); x++) {
     if (a.y >= 0) out.Row32(a.y)[x] = 0xC0C0C0;
     if (a.Bottom() - 1 < bh) out.Row32(a.Bottom() - 1)[x] = 0xC0C0C0;
@@ -189,7 +189,7 @@ bool WriteBoard(const CutResult& cut, PieceSheets& sheets, bool no_rotate, int b
     if (a.x >= 0) out.Row32(y)[a.x] = 0xC0C0C0;
     if (a.Right() - 1 < bw) out.Row32(y)[a.Right() - 1] = 0xC0C0C0;
   }
-  for (const auto& box : puz.boxes) {
+  for (const auto& box : puz.Boxes()) {
     const Rect& t = box->window.client;
     for (int y = std::max<int>(t.y, 0); y < std::min(t.Bottom(), bh); y++) {
       for (int x = std::max<int>(t.x, 0); x < std::min(t.Right(), bw); x++) {

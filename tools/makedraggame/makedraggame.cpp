@@ -38,14 +38,14 @@ int main(int argc, char** argv) {
   const int bw = std::min(cols, 40);
   const int bh = std::min(game.rows, (group + bw - 1) / bw);
   auto in_block = [&](int n) { return n >= 0 && n % cols < bw && n / cols < bh; };
-  for (SPuz& p : puz.pieces) {
+  for (SPuz& p : puz.Pieces()) {
     if (!in_block(p.number)) continue;
     for (int s = 0; s < 4; s++) {
       if (in_block(p.neighbour[s])) p.joined |= static_cast<uint8_t>(1 << s);
     }
   }
-  puz.gs_flags |= GS_JOINED;
-  const Rect area = puz.assembly_area;
+  puz.SetFlag(GS_JOINED);
+  const Rect area = puz.AssemblyArea();
   puz.MovePiece(puz.Piece(0), area.x + 20, area.y + 20, 0);
   game.moves.AlignGroup(puz.Piece(0), nullptr, false);
   const SPuz& first = puz.Piece(0);

@@ -1,18 +1,19 @@
-// The game object's command and key table.
+#include "engine/board/puzcommands.h"
+
 #include <cstring>
 #include <string>
 
+#include "engine/board/boardmenus.h"
 #include "engine/board/gamesession.h"
 #include "engine/board/multispuzs.h"
 #include "engine/board/puz.h"
 #include "engine/board/scatter.h"
-#include "engine/windows/menupictures.h"
-#include "engine/windows/wpuz.h"
 #include "framework/app.h"
 #include "framework/commands.h"
 #include "framework/help.h"
 #include "framework/infoctl.h"
 #include "framework/languagemenu.h"
+#include "framework/menupictures.h"
 #include "framework/msgbox.h"
 #include "framework/mubox.h"
 #include "framework/popmenu.h"
@@ -69,73 +70,52 @@ constexpr int kHintSpace = 598;
 
 }  // namespace
 
-intptr_t Puz::MenuArgument(int id) const {
+bool PuzCommands::alt_used_with_mouse = false;
+
+PuzCommands::PuzCommands(GameSession& game) : game_(game), puz_(game.puz) {}
+
+bool PuzCommands::IsA(const char* name, bool exact) const {
+  if (!std::strcmp(name, "PuzCommands")) return true;
+  return !exact && EventHandler::IsA(name, false);
+}
+
+intptr_t PuzCommands::MenuArgument(int id) const {
   switch (id) {
     case cmd::kEdgesOnly:
-      return !HasFlag(GS_EDGESONLY);
+      return !puz_.HasFlag(GS_EDGESONLY);
     case cmd::kPreviewPanel:
-      return board.preview_shown ? 1 : 0;  // non-zero hides the panel
+      return puz_.Board().preview_shown ? 1 : 0;  // non-zero hides the panel
     case cmd::kGuidePicture:
-      return game_ != nullptr && game_->stats.guide_shown ? 0 : 1;
+      return game_.stats.guide_shown ? 0 : 1;
     default:
       return 0;
   }
 }
 
-bool Puz::IsA(const char* name, bool exact) const {
-  if (!std::strcmp(name, "Puz")) return true;
-  return !exact && EventHandler::IsA(name, false);
-}
-
-bool Puz::BoardFree() const {
-  return picked == nullptr && (selection == nullptr || !selection->Dragging());
-}
-
-void Puz::EndSelection() {
-  selection.reset();
-}
-
-int Puz::Ask(const char* text, unsigned style) {
-  if (hooks.message_box) return hooks.message_box(text, style);
+int PuzCommands::Ask(const char* text, unsigned style) {
+  if (puz_.hooks.message_box) return puz_.hooks.message_box(text, style);
   return MessageBox(nullptr, text, MessageBoxTitle(), style);
 }
 
-void Puz::NotAvailable(int command) {
+void PuzCommands::NotAvailable(int command) {
   const VString text = tr::Format(kMsgNotAvailable, tr::PlainLabel(command).c_str());
   Ask(text.c_str(), kMbOk | kMbIconInformation);
 }
 
-void Puz::Hook(int id, intptr_t arg) {
-  auto it = hooks.commands.find(id);
-  if (it == hooks.commands.end() || !it->second) {
+void PuzCommands::Hook(int id, intptr_t arg) {
+  auto it = puz_.hooks.commands.find(id);
+  if (it == puz_.hooks.commands.end() || !it->second) {
     NotAvailable(id);
     return;
   }
   it->second(arg);
 }
 
-bool Puz::UnderCursor(int* window, Point* at) const {
-  App* app = App::Get();
-  if (app == nullptr) return false;
-  const gfx::Pt c = app->Wm().CursorPos();
-  auto inside = [&](const BoardWindow& w, int index) {
-    if (w.handle == wm::kNoWindow || !w.client.Contains(c.x, c.y)) return false;
-    *window = index;
-    *at = w.ToClient(c.x, c.y);
-    return true;
-  };
-  // Open boxes lie over the main board.
-  for (int i = 0; i < static_cast<int>(boxes.size()); i++) {
-    if (inside(boxes[i]->window, i)) return true;
-  }
-  return inside(board, kMainBoard);
-}
-
-intptr_t Puz::HandleEvent(Event& ev) {
+intptr_t PuzCommands::HandleEvent(Event& ev) {
   switch (ev.code) {
     case EV_HELP:
-      if (hooks.help) {
-        hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
+      if (puz_.hooks.help) {
+        puz_.hooks.help(puz_.Selection() != nullptr ? kHelpSelection : kHelpContents);
       } else {
         NotAvailable(cmd::kShowHelp);
       }
@@ -162,8 +142,9 @@ intptr_t Puz::HandleEvent(Event& ev) {
       break;
     case EV_DIALOG:
       // A held piece is dropped where it lies before whatever announced itself.
-      if (picked != nullptr && game_ != nullptr) {
-        game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
+      if (puz_.Picked() != nullptr) {
+        game_.moves.DropPicked(puz_.Picked()->window, puz_.Picked()->board_cell.x,
+                               puz_.Picked()->board_cell.y);
         if (App* app = App::Get()) app->Wm().ReleaseCapture();
       }
       ev.result = 200;
@@ -176,8 +157,8 @@ intptr_t Puz::HandleEvent(Event& ev) {
     case EV_DIALOGNOTIFY:
       return ev.Handle();
     case EV_GAMECLOSING:
-      if (selection != nullptr) EndSelection();
-      if (hooks.game_closing) hooks.game_closing();
+      if (puz_.Selection() != nullptr) puz_.EndSelection();
+      if (puz_.hooks.game_closing) puz_.hooks.game_closing();
       return ev.Handle();
     case EV_MENUGREYITEM: {
       // Grey items show their picture greyed; one without a picture the grey item picture.
@@ -201,9 +182,9 @@ intptr_t Puz::HandleEvent(Event& ev) {
   return EventHandler::HandleEvent(ev);
 }
 
-bool Puz::Command(int id, intptr_t arg) {
-  const bool has_puzzle = Count() > 0;
-  const bool free = BoardFree();
+bool PuzCommands::Command(int id, intptr_t arg) {
+  const bool has_puzzle = puz_.Count() > 0;
+  const bool free = puz_.BoardFree();
   App* app = App::Get();
   if (IsLanguageCommand(id)) {
     // Every open window takes the new language's texts; not while a piece is held.
@@ -229,19 +210,19 @@ bool Puz::Command(int id, intptr_t arg) {
       if (free) Hook(id, arg);
       return true;
     case cmd::kJoinHelp:
-      if (has_puzzle && picked == nullptr && game_ != nullptr) game_->helps.HelpJoin();
+      if (has_puzzle && puz_.Picked() == nullptr) game_.helps.HelpJoin();
       return true;
     case cmd::kArrange: {
       // Arranging moves loose pieces, so never under a held piece.
       if (!has_puzzle || !free) return true;
       const int flags = alt_arrange_ ? kReserveNoAssembly : 0;
-      ArrangeMainBoard(*this, true, flags, (alt_arrange_ ? 0 : kReserveCorner) + 1);
-      gs_flags |= GS_CHANGED;
+      ArrangeMainBoard(puz_, true, flags, (alt_arrange_ ? 0 : kReserveCorner) + 1);
+      puz_.SetFlag(GS_CHANGED);
       return true;
     }
     case cmd::kPreviewWindow:
-      if (hooks.preview_window_shown && hooks.preview_window_shown()) {
-        if (hooks.hide_preview_window) hooks.hide_preview_window();
+      if (puz_.hooks.preview_window_shown && puz_.hooks.preview_window_shown()) {
+        if (puz_.hooks.hide_preview_window) puz_.hooks.hide_preview_window();
       } else if (free && has_puzzle) {
         Hook(id, arg);
       }
@@ -252,61 +233,61 @@ bool Puz::Command(int id, intptr_t arg) {
     case cmd::kPreviewPanel:
     case cmd::kGuidePicture:
     case cmd::kGuideToggle:
-      if (game_ == nullptr || !game_->items.no_preview) Hook(id, arg);
+      if (!game_.items.no_preview) Hook(id, arg);
       return true;
     case cmd::kArrangeSelection:
     case cmd::kPinSelection:
     case cmd::kUnpinSelection:
-      if (selection == nullptr || selection->Dragging()) return true;
+      if (puz_.Selection() == nullptr || puz_.Selection()->Dragging()) return true;
       if (id == cmd::kArrangeSelection) {
-        selection->Arrange();
-      } else if (game_ != nullptr) {
-        selection->Pin(game_->moves, id == cmd::kPinSelection);
+        puz_.Selection()->Arrange();
+      } else {
+        puz_.Selection()->Pin(game_.moves, id == cmd::kPinSelection);
       }
       return true;
     case cmd::kMakePuzzle:
       if (!free) return true;
-      if (hooks.commands.count(id) == 0) {
+      if (puz_.hooks.commands.count(id) == 0) {
         NotAvailable(id);
         return true;
       }
-      if (hooks.check_save && !hooks.check_save()) return true;
+      if (puz_.hooks.check_save && !puz_.hooks.check_save()) return true;
       // Saved, or the player chose not to: making the puzzle asks no second time.
-      gs_flags &= ~GS_CHANGED;
+      puz_.ClearFlag(GS_CHANGED);
       Hook(id, arg);
       return true;
     case cmd::kPieceSize:
       if (has_puzzle) Hook(id, arg);
       return true;
     case cmd::kHideClock:
-      hooks.options |= kOptHideClock;
-      board.InvalidateAll();
-      if (hooks.commands.count(id)) hooks.commands[id](arg);
+      puz_.hooks.options |= kOptHideClock;
+      puz_.Board().InvalidateAll();
+      if (puz_.hooks.commands.count(id)) puz_.hooks.commands[id](arg);
       return true;
     case cmd::kRemoveActionBar:
       if (Ask(tr::String(kMsgRemoveActionBar).c_str(), kMbYesNo | kMbIconQuestion) != kIdYes) {
         return true;
       }
-      hooks.options |= kOptNoActionBar;
-      if (hooks.commands.count(id)) hooks.commands[id](arg);
+      puz_.hooks.options |= kOptNoActionBar;
+      if (puz_.hooks.commands.count(id)) puz_.hooks.commands[id](arg);
       return true;
     case cmd::kRankingWindow:
-      if (free && game_ != nullptr && (game_->game_options & kGameCompetition)) Hook(id, arg);
+      if (free && (game_.game_options & kGameCompetition)) Hook(id, arg);
       return true;
     case cmd::kCertificate:
     case cmd::kGiftCertificate:
       if (has_puzzle && free) Hook(id, arg);
       return true;
     case cmd::kShowHelp:
-      if (hooks.help) {
-        hooks.help(selection != nullptr ? kHelpSelection : kHelpContents);
+      if (puz_.hooks.help) {
+        puz_.hooks.help(puz_.Selection() != nullptr ? kHelpSelection : kHelpContents);
       } else {
         NotAvailable(id);
       }
       return true;
     case cmd::kHowToPlay:
-      if (hooks.help) {
-        hooks.help(kHelpHowToPlay);
+      if (puz_.hooks.help) {
+        puz_.hooks.help(kHelpHowToPlay);
       } else {
         NotAvailable(id);
       }
@@ -329,61 +310,60 @@ bool Puz::Command(int id, intptr_t arg) {
   return false;
 }
 
-void Puz::CloseGame(int id) {
+void PuzCommands::CloseGame(int id) {
   (void)id;
-  if (picked != nullptr && game_ != nullptr) {
-    game_->moves.DropPicked(picked->window, picked->board_cell.x, picked->board_cell.y);
+  if (puz_.Picked() != nullptr) {
+    game_.moves.DropPicked(puz_.Picked()->window, puz_.Picked()->board_cell.x,
+                           puz_.Picked()->board_cell.y);
   }
-  EndSelection();
-  if (hooks.check_save && !hooks.check_save()) return;
-  auto it = hooks.commands.find(cmd::kClose);
-  if (it != hooks.commands.end() && it->second) it->second(0);  // boxes hidden, closing effect
+  puz_.EndSelection();
+  if (puz_.hooks.check_save && !puz_.hooks.check_save()) return;
+  auto it = puz_.hooks.commands.find(cmd::kClose);
+  if (it != puz_.hooks.commands.end() && it->second) it->second(0);  // boxes hidden, closing effect
   App* app = App::Get();
   if (app != nullptr && app->MainWindow() != nullptr) app->MainWindow()->Destroy(0);
   // The game may be gone now.
 }
 
-void Puz::SetEdgesOnly(bool on) {
-  if (on == HasFlag(GS_EDGESONLY)) return;
-  EndSelection();
+void PuzCommands::SetEdgesOnly(bool on) {
+  if (on == puz_.HasFlag(GS_EDGESONLY)) return;
+  puz_.EndSelection();
   if (on) {
     // The mode's use costs points for the rest of the game: the saved game keeps it.
-    gs_flags |= GS_EDGESONLY | GS_CHANGED;
-    if (game_ != nullptr) {
-      game_->stats.edges_mode_used = 1;
-      game_->stats.Recompute();
-    }
+    puz_.SetFlag(GS_EDGESONLY | GS_CHANGED);
+    game_.stats.edges_mode_used = 1;
+    game_.stats.Recompute();
   } else {
-    gs_flags &= ~GS_EDGESONLY;
+    puz_.ClearFlag(GS_EDGESONLY);
   }
-  for (const SPuz& p : pieces) {
-    if (!p.IsEdgePiece()) InvalidatePiece(p);
+  for (const SPuz& p : puz_.Pieces()) {
+    if (!p.IsEdgePiece()) puz_.InvalidatePiece(p);
   }
-  if (!HasFlag(GS_NOUPDATE)) {
-    board.Update();
-    for (auto& b : boxes) b->window.Update();
+  if (!puz_.HasFlag(GS_NOUPDATE)) {
+    puz_.Board().Update();
+    for (auto& b : puz_.Boxes()) b->window.Update();
   }
 }
 
-void Puz::Zoom(double factor) {
-  if (game_ == nullptr || Count() == 0 || !BoardFree()) return;
-  game_->moves.Signals().Sound("zoom");
-  EndSelection();
-  const Status st = game_->ResizePieces(game_->resize_factor * factor, false);
+void PuzCommands::Zoom(double factor) {
+  if (puz_.Count() == 0 || !puz_.BoardFree()) return;
+  game_.moves.Signals().Sound("zoom");
+  puz_.EndSelection();
+  const Status st = game_.ResizePieces(game_.resize_factor * factor, false);
   if (st.Failed()) st.Show();
-  board.InvalidateAll();
-  for (auto& b : boxes) b->window.InvalidateAll();
+  puz_.Board().InvalidateAll();
+  for (auto& b : puz_.Boxes()) b->window.InvalidateAll();
 }
 
-void Puz::PopMenuUnderCursor() {
+void PuzCommands::PopMenuUnderCursor() {
   int window = kMainBoard;
   Point at;
-  if (!UnderCursor(&window, &at)) return;
-  auto* w = dynamic_cast<WSPuz*>(::Window::FromHandle(Window(window).handle));
+  if (!puz_.UnderCursor(&window, &at)) return;
+  auto* w = dynamic_cast<BoardMenus*>(::Window::FromHandle(puz_.Window(window).handle));
   if (w != nullptr) w->PopMenuAt(at.x, at.y, true);
 }
 
-bool Puz::BoxKey(KeyEvent& k, bool has_piece) {
+bool PuzCommands::BoxKey(KeyEvent& k, bool has_piece) {
   const unsigned mods = k.key_flags & (KF_CTRL | KF_SHIFT | KF_ALT);
   if (k.kind != KEY_DOWN || mods != 0 || (k.key_flags & KF_REPEAT)) return false;
   int box = -2;
@@ -393,16 +373,16 @@ bool Puz::BoxKey(KeyEvent& k, bool has_piece) {
   if (v == 'Q' || v == wm::kKeyEnter || v == wm::kKeyClear) box = PuzHooks::kAllBoxes;
   if (box == -2) return false;
   if (has_piece) {
-    if (hooks.put_picked_in_box) hooks.put_picked_in_box(box);
-  } else if (hooks.toggle_box) {
-    hooks.toggle_box(box);
+    if (puz_.hooks.put_picked_in_box) puz_.hooks.put_picked_in_box(box);
+  } else if (puz_.hooks.toggle_box) {
+    puz_.hooks.toggle_box(box);
   } else {
     NotAvailable(cmd::kOpenBox);
   }
   return true;
 }
 
-bool Puz::Key(KeyEvent& k) {
+bool PuzCommands::Key(KeyEvent& k) {
   const unsigned flags = k.key_flags & (KF_CTRL | KF_SHIFT | KF_ALT | KF_REPEAT);
   const unsigned mods = flags & (KF_CTRL | KF_SHIFT | KF_ALT);
   const int key = k.kind == KEY_CHAR ? k.ch : k.vkey;
@@ -410,28 +390,28 @@ bool Puz::Key(KeyEvent& k) {
   const bool down = k.kind == KEY_DOWN;
 
   // A shown loupe takes its own keys (size, magnification, closing) before the table.
-  if (hooks.loupe_keys && hooks.loupe_keys(k)) return true;
-  if (down && hooks.loupe_key != 0 && k.vkey == hooks.loupe_key &&
-      (mods == hooks.loupe_mods || mods == 0)) {
-    if (hooks.loupe_shown && hooks.loupe_shown()) {
-      if (hooks.hide_loupe) hooks.hide_loupe();
-    } else if (hooks.show_loupe && !(hooks.options & kOptNoLoupe) && Count() > 0) {
+  if (puz_.hooks.loupe_keys && puz_.hooks.loupe_keys(k)) return true;
+  if (down && puz_.hooks.loupe_key != 0 && k.vkey == puz_.hooks.loupe_key &&
+      (mods == puz_.hooks.loupe_mods || mods == 0)) {
+    if (puz_.hooks.loupe_shown && puz_.hooks.loupe_shown()) {
+      if (puz_.hooks.hide_loupe) puz_.hooks.hide_loupe();
+    } else if (puz_.hooks.show_loupe && !(puz_.hooks.options & kOptNoLoupe) && puz_.Count() > 0) {
       const gfx::Pt c = App::Get()->Wm().CursorPos();
-      hooks.show_loupe(Point{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)});
+      puz_.hooks.show_loupe(Point{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)});
     }
     return true;
   }
-  if (down && hooks.preview_window_shown && hooks.preview_window_shown() &&
-      hooks.hide_preview_window) {
-    hooks.hide_preview_window();
+  if (down && puz_.hooks.preview_window_shown && puz_.hooks.preview_window_shown() &&
+      puz_.hooks.hide_preview_window) {
+    puz_.hooks.hide_preview_window();
     // The preview's own keys have toggled it off: they do not show it again.
     if (mods == 0 && (k.vkey == wm::kKeySpace || k.vkey == wm::kKeyPad0)) return true;
   }
 
   // A rubber-band selection takes its own keys first.
-  if (selection != nullptr && down && !selection->Dragging()) {
+  if (puz_.Selection() != nullptr && down && !puz_.Selection()->Dragging()) {
     if (k.vkey == wm::kKeyEscape && mods == 0) {
-      EndSelection();
+      puz_.EndSelection();
       return true;
     }
     if (k.vkey == wm::kKeyApps || (k.vkey == wm::kKeyF10 && (mods == 0 || mods == KF_ALT))) {
@@ -452,7 +432,7 @@ bool Puz::Key(KeyEvent& k) {
     return true;
   }
 
-  const bool has_piece = picked != nullptr;
+  const bool has_piece = puz_.Picked() != nullptr;
   switch (code) {
     case Down('T', kCtrl):
       if (App* app = App::Get(); app != nullptr && app->MainWindow() != nullptr) {
@@ -460,11 +440,11 @@ bool Puz::Key(KeyEvent& k) {
       }
       return true;
     case Down('E', kCtrl):
-      if (game_ != nullptr && game_->items.no_help) return true;
-      HandleCommandKey(cmd::kEdgesOnly, HasFlag(GS_EDGESONLY) ? 0 : 1);
+      if (game_.items.no_help) return true;
+      HandleCommandKey(cmd::kEdgesOnly, puz_.HasFlag(GS_EDGESONLY) ? 0 : 1);
       return true;
     case Up(wm::kKeyF1 + 4):  // F5 acts when released
-      if (game_ != nullptr && game_->items.no_help) return true;
+      if (game_.items.no_help) return true;
       HandleCommandKey(cmd::kJoinHelp, 0);
       return true;
     case Down(wm::kKeyF1 + 4):
@@ -479,11 +459,11 @@ bool Puz::Key(KeyEvent& k) {
       PopMenuUnderCursor();
       return true;
     case Down(wm::kKeyAlt):
-      WSPuz::alt_used_with_mouse = false;
+      PuzCommands::alt_used_with_mouse = false;
       return false;
     case Up(wm::kKeyAlt):
       // Alt pressed and released alone; Alt used with another key or the mouse says so.
-      if ((k.key_flags & KF_NOMENU) || WSPuz::alt_used_with_mouse) return false;
+      if ((k.key_flags & KF_NOMENU) || PuzCommands::alt_used_with_mouse) return false;
       PopMenuUnderCursor();
       return true;
     case Down(wm::kKeyLeft, kCtrl):
@@ -496,8 +476,8 @@ bool Puz::Key(KeyEvent& k) {
   if (plain_down && (k.vkey == wm::kKeyUp || k.vkey == 'Z')) {
     int window;
     Point at;
-    if (!has_piece && game_ != nullptr && UnderCursor(&window, &at)) {
-      game_->moves.LiftHidden(HitTest(window, at.x, at.y));
+    if (!has_piece && puz_.UnderCursor(&window, &at)) {
+      game_.moves.LiftHidden(puz_.HitTest(window, at.x, at.y));
     }
     return true;
   }
@@ -506,8 +486,8 @@ bool Puz::Key(KeyEvent& k) {
       // The keys stand for the middle and right buttons pressed at the cursor.
       int window;
       Point at;
-      if (!UnderCursor(&window, &at)) return true;
-      ::Window* w = ::Window::FromHandle(Window(window).handle);
+      if (!puz_.UnderCursor(&window, &at)) return true;
+      ::Window* w = ::Window::FromHandle(puz_.Window(window).handle);
       if (w == nullptr) return true;
       App* app = App::Get();
       const gfx::Pt c = app->Wm().CursorPos();
@@ -520,30 +500,30 @@ bool Puz::Key(KeyEvent& k) {
       press.time = app->Ticks();
       press.window = w;
       app->Send(press, w);
-    } else if (hooks.choose_box) {
-      hooks.choose_box(k.vkey == wm::kKeyLeft ? -1 : 1);
+    } else if (puz_.hooks.choose_box) {
+      puz_.hooks.choose_box(k.vkey == wm::kKeyLeft ? -1 : 1);
     }
     return true;
   }
   if (plain_down && (k.vkey == wm::kKeyPageUp || k.vkey == wm::kKeyPageDown)) {
-    if (hooks.choose_box) hooks.choose_box(k.vkey == wm::kKeyPageUp ? -1 : 1);
+    if (puz_.hooks.choose_box) puz_.hooks.choose_box(k.vkey == wm::kKeyPageUp ? -1 : 1);
     return true;
   }
   if (plain_down &&
       (k.vkey == wm::kKeyTab || k.vkey == wm::kKeyEscape || k.vkey == wm::kKeyPadAdd)) {
-    return hooks.front_box_key && hooks.front_box_key(k);
+    return puz_.hooks.front_box_key && puz_.hooks.front_box_key(k);
   }
   return BoxKey(k, has_piece);
 }
 
-void Puz::HandleCommandKey(int id, intptr_t arg) {
+void PuzCommands::HandleCommandKey(int id, intptr_t arg) {
   if (Command(id, arg)) {
     last_command_ = id;
     last_arg_ = arg;
   }
 }
 
-VString Puz::ShortcutText(int command) {
+VString PuzCommands::ShortcutText(int command) {
   const VString ctrl = tr::String(txt::kHintCtrl);
   switch (command) {
     case cmd::kJoinHelp:
@@ -585,18 +565,18 @@ VString Puz::ShortcutText(int command) {
   }
 }
 
-void Puz::FillPopMenu(XPopMenu& menu, int kind) {
+void PuzCommands::FillPopMenu(XPopMenu& menu, int kind) {
   // The items' pictures and shortcut texts come from the game object (EV_CTLINFO).
   auto item = [&](int id) { return &menu.AddItem(id); };
-  if (kind == kMenuClock) {
+  if (kind == Puz::kMenuClock) {
     item(cmd::kHideClock);
     menu.AddItem(0);
     menu.AddItem(cmd::kShowHelp);
     return;
   }
-  const bool has_puzzle = Count() > 0;
-  const bool no_help = game_ != nullptr && game_->items.no_help;
-  const bool no_preview = game_ != nullptr && game_->items.no_preview;
+  const bool has_puzzle = puz_.Count() > 0;
+  const bool no_help = game_.items.no_help;
+  const bool no_preview = game_.items.no_preview;
   item(cmd::kJoinHelp)->enabled = has_puzzle && !no_help;
   item(cmd::kArrange)->enabled = has_puzzle;
   item(cmd::kPreviewWindow)->enabled = has_puzzle;
@@ -610,31 +590,31 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   };
   XPopMenu::Item* edges = item(cmd::kEdgesOnly);
   edges->enabled = has_puzzle && !no_help;
-  mark(edges, cmd::kEdgesOnly, HasFlag(GS_EDGESONLY));
+  mark(edges, cmd::kEdgesOnly, puz_.HasFlag(GS_EDGESONLY));
   XPopMenu::Item* panel = item(cmd::kPreviewPanel);
   panel->enabled = !no_preview && has_puzzle;
-  mark(panel, cmd::kPreviewPanel, board.preview_shown);
+  mark(panel, cmd::kPreviewPanel, puz_.Board().preview_shown);
   XPopMenu::Item* guide = item(cmd::kGuidePicture);
   guide->enabled = !no_preview && has_puzzle;
-  mark(guide, cmd::kGuidePicture, game_ != nullptr && game_->stats.guide_shown);
+  mark(guide, cmd::kGuidePicture, game_.stats.guide_shown);
   // Hidden tabs cannot be pressed: the board's menu brings them back.
   XPopMenu::Item* tabs =
-      item(collapsed_boxes_hidden ? cmd::kShowCollapsedBoxes : cmd::kHideCollapsedBoxes);
+      item(puz_.CollapsedBoxesHidden() ? cmd::kShowCollapsedBoxes : cmd::kHideCollapsedBoxes);
   tabs->enabled = has_puzzle;
-  mark(tabs, cmd::kHideCollapsedBoxes, collapsed_boxes_hidden);
+  mark(tabs, cmd::kHideCollapsedBoxes, puz_.CollapsedBoxesHidden());
   menu.AddItem(0);
   item(cmd::kSave)->enabled = has_puzzle;
   item(cmd::kSaveAs)->enabled = has_puzzle;
   item(cmd::kShelf);
   menu.AddItem(0);
   item(cmd::kScoreWindow)->enabled = has_puzzle;
-  const bool competition = game_ != nullptr && (game_->game_options & kGameCompetition);
+  const bool competition = (game_.game_options & kGameCompetition);
   item(cmd::kRankingWindow)->enabled = has_puzzle && competition;
   item(cmd::kCertificate)->enabled = has_puzzle;
-  if (game_ != nullptr && hooks.gift_puzzle && hooks.gift_puzzle()) {
+  if (puz_.hooks.gift_puzzle && puz_.hooks.gift_puzzle()) {
     item(cmd::kGiftCertificate)->enabled = has_puzzle;
   }
-  if (hooks.has_gift_rankings && hooks.has_gift_rankings()) item(cmd::kGiftRankings);
+  if (puz_.hooks.has_gift_rankings && puz_.hooks.has_gift_rankings()) item(cmd::kGiftRankings);
   item(cmd::kOptions);
   if (std::unique_ptr<XPopMenu> languages = LanguageMenu(menu.Owner()))
     menu.AddItem(cmd::kLanguageMenu, true, std::move(languages));

@@ -1,13 +1,8 @@
-#include "engine/windows/menupictures.h"
+#include "framework/menupictures.h"
 
 #include <array>
 #include <mutex>
 
-#include "engine/board/moves.h"
-#include "engine/board/multispuzs.h"
-#include "engine/board/puz.h"
-#include "engine/windows/boxes.h"
-#include "engine/windows/wpuz.h"
 #include "framework/commands.h"
 #include "framework/help.h"
 #include "platform/controls/control.h"
