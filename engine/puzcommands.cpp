@@ -265,6 +265,7 @@ bool Puz::Command(int id, intptr_t arg) {
       }
       return true;
     case kCmdMakePuzzle:
+    case kCmdGift:
       if (!free) return true;
       if (hooks.commands.count(id) == 0) {
         NotAvailable(id);
@@ -319,7 +320,6 @@ bool Puz::Command(int id, intptr_t arg) {
     case kCmdSpecialOptions:
     case kCmdLastPuzzle:
     case kCmdHomePage:
-    case kCmdGift:
     case kCmdSounds:
     case kCmdGiftRankings:
     case kCmdBackground:
