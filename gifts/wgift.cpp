@@ -33,6 +33,7 @@ namespace gifts {
 namespace {
 
 constexpr int kHelpTopic = 123;
+constexpr int kGiftCaption = 14501;
 constexpr int kMargin = 8;
 constexpr int kRowHeight = 24;
 constexpr int kCheckHeight = 20;
@@ -91,12 +92,6 @@ bool InBox(const Rect& r, int x, int y) {
 
 }  // namespace
 
-Rect DefaultLinkBox(const Rect& picture) {
-  const int w = std::min<int>(picture.w, std::max(280, picture.w / 3));
-  const int h = std::min<int>(picture.h, std::clamp(picture.h / 6, 20, 40));
-  return MakeRect(picture.x + (picture.w - w) / 2, picture.y + picture.h - h - h / 2, w, h);
-}
-
 Rect KeptInside(const Rect& box, const Rect& picture) {
   Rect r = box;
   r.w = std::min(r.w, picture.w);
@@ -104,6 +99,14 @@ Rect KeptInside(const Rect& box, const Rect& picture) {
   r.x = static_cast<int16_t>(std::clamp<int>(r.x, picture.x, picture.Right() - r.w));
   r.y = static_cast<int16_t>(std::clamp<int>(r.y, picture.y, picture.Bottom() - r.h));
   return r;
+}
+
+Rect DefaultLinkBox(const Rect& picture) {
+  const int w = std::min<int>(picture.w, std::max(280, picture.w / 3));
+  const int h = std::min<int>(picture.h, std::clamp(picture.h / 6, 20, 40));
+  // Centred near the bottom, where it covers least of what the picture shows.
+  return KeptInside(MakeRect(picture.x + (picture.w - w) / 2, picture.y + picture.h - h - h / 2, w, h),
+                    picture);
 }
 
 WGift::WGift(WEdPuz& editor, GiftHooks hooks)
@@ -139,7 +142,7 @@ bool WGift::Open(const GiftStart& start) {
   p.style = wm::kStyleCaption | wm::kStyleAcceptFiles;
   p.frame = wm::Frame::kDialog;
   p.rect = gfx::Box::Xywh(0, 0, kWidth, 400);
-  p.title = tr::String(6024).c_str();
+  p.title = tr::String(kGiftCaption).c_str();
   p.background = ctl::colours::kFace;
   if (!Create(p)) return false;
   Layout();
