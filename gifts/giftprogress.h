@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/window.h"
 #include "foundation/vstring.h"
+#include "framework/window.h"
 #include "puzzle/jpegcodec.h"
 
 namespace gifts {

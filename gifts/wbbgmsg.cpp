@@ -69,9 +69,9 @@ WBBGMsg::WBBGMsg(Window* owner, const char* title, const char* text, const std::
   wm::WindowSystem& ws = App::Get()->Wm();
   if (Handle()) {
     const gfx::Pt size = ws.WindowSizeFor(Handle(), kWidth, height);
-    ws.SetRect(Handle(), gfx::Box::Xywh(std::max(0, (ws.ScreenWidth() - size.x) / 2),
-                                        std::max(0, (ws.ScreenHeight() - size.y) / 2), size.x,
-                                        size.y));
+    ws.SetRect(Handle(),
+               gfx::Box::Xywh(std::max(0, (ws.ScreenWidth() - size.x) / 2),
+                              std::max(0, (ws.ScreenHeight() - size.y) / 2), size.x, size.y));
   }
   card_ = Rect{8, 8, int16_t(kWidth - 16), int16_t(height - 16)};
   int y = text_box_.Bottom() + 16;
@@ -140,8 +140,8 @@ bool OpenGiftLink(Window* owner, const std::string& link,
     MessageBox(owner, text.c_str(), MessageBoxTitle(), kMbOk | kMbIconExclamation);
     return false;
   }
-  Status st = open_link ? open_link(checked.link.c_str())
-                        : App::Get()->ShellOpen(checked.link.c_str());
+  Status st =
+      open_link ? open_link(checked.link.c_str()) : App::Get()->ShellOpen(checked.link.c_str());
   if (st.Ok()) return true;
   st.Take();
   const VString text = tr::Format(kMsgLinkNotOpened, checked.link.c_str());

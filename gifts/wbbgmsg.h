@@ -23,6 +23,8 @@ class WBBGMsg : public GameDialog {
           std::function<Status(const char* link)> open_link = nullptr);
   bool IsA(const char* name, bool exact = false) const override;
   void PaintBackground(gfx::Dc& dc) override;
+  const std::string& Text() const { return text_; }
+  const std::string& Link() const { return link_; }
 
   static constexpr int kIdLink = 6534;
 

@@ -45,35 +45,8 @@ constexpr int kSampleWidth = 44, kSampleHeight = 28;
 // The names of the cut styles 0 to 5.
 constexpr int kStyleNames[] = {580, 583, 586, 584, 581, 582};
 constexpr int kPieceCountWidth = 64;
-// Texts of our own: the font dialog's captions.
-constexpr int kFontTitle = 14510;
-constexpr int kFontFace = 14511;
-constexpr int kFontStyle = 14512;
-constexpr int kFontSize = 14513;
-constexpr int kFontSample = 14514;
-constexpr int kFontRegular = 14515;
-constexpr int kFontItalic = 14516;
-constexpr int kFontBold = 14517;
-constexpr int kFontBoldItalic = 14518;
-
 const gfx::Colour kLinkPaper = gfx::Rgb(255, 255, 240);
 const gfx::Colour kLinkInk = gfx::Rgb(0, 0, 192);
-
-dlg::FontTexts FontDialogTexts() {
-  dlg::FontTexts t;
-  t.title = tr::String(kFontTitle).c_str();
-  t.face = tr::String(kFontFace).c_str();
-  t.style = tr::String(kFontStyle).c_str();
-  t.size = tr::String(kFontSize).c_str();
-  t.sample = tr::String(kFontSample).c_str();
-  t.regular = tr::String(kFontRegular).c_str();
-  t.italic = tr::String(kFontItalic).c_str();
-  t.bold = tr::String(kFontBold).c_str();
-  t.bold_italic = tr::String(kFontBoldItalic).c_str();
-  t.ok = tr::PlainLabel(1).c_str();
-  t.cancel = tr::PlainLabel(2).c_str();
-  return t;
-}
 
 std::shared_ptr<const gfx::Font> TextFont(const PictureText& t) {
   gfx::FontRequest fr;
@@ -105,8 +78,8 @@ Rect DefaultLinkBox(const Rect& picture) {
   const int w = std::min<int>(picture.w, std::max(280, picture.w / 3));
   const int h = std::min<int>(picture.h, std::clamp(picture.h / 6, 20, 40));
   // Centred near the bottom, where it covers least of what the picture shows.
-  return KeptInside(MakeRect(picture.x + (picture.w - w) / 2, picture.y + picture.h - h - h / 2, w, h),
-                    picture);
+  return KeptInside(
+      MakeRect(picture.x + (picture.w - w) / 2, picture.y + picture.h - h - h / 2, w, h), picture);
 }
 
 WGift::WGift(WEdPuz& editor, GiftHooks hooks)
@@ -189,10 +162,10 @@ void WGift::Layout() {
   Add("Static", kIdGiftCount, 0, {int16_t(kValueX + 88), int16_t(y + 3), kPieceCountWidth, 14},
       "--");
   y += kRowHeight + 2;
-  caption(6025, 0);
+  Add("Static", -1, 0, {kMargin, int16_t(y), inner, 14}, tr::String(6025));
   y += 16;
-  Control* list = Add("ListBox", kIdGiftCutStyle, S::kBorder | S::kTabStop | ctl::kOwnerDraw |
-                                                      ctl::kMultiColumn,
+  Control* list = Add("ListBox", kIdGiftCutStyle,
+                      S::kBorder | S::kTabStop | ctl::kOwnerDraw | ctl::kMultiColumn,
                       {kMargin, int16_t(y), inner, int16_t(3 * kStyleItemHeight + 4)}, "");
   if (list != nullptr) {
     if (auto* l = dynamic_cast<ctl::ListBox*>(list->Platform())) {
@@ -202,9 +175,10 @@ void WGift::Layout() {
         const int s = static_cast<int>(item.index);
         dc.FillBox(item.box, item.selected ? ctl::colours::kHighlight : ctl::colours::kWindow);
         if (s >= 0 && s < kCutStyleCount && samples_[s]) {
-          dc.Blt(gfx::Box::Xywh(item.box.l + 3, item.box.t + (item.box.Height() - kSampleHeight) / 2,
-                                kSampleWidth, kSampleHeight),
-                 *samples_[s], {0, 0}, 0xCC);
+          dc.Blt(
+              gfx::Box::Xywh(item.box.l + 3, item.box.t + (item.box.Height() - kSampleHeight) / 2,
+                             kSampleWidth, kSampleHeight),
+              *samples_[s], {0, 0}, 0xCC);
         }
         if (s >= 0 && s < kCutStyleCount) {
           dc.SetBackMode(gfx::BackMode::kTransparent);
@@ -235,7 +209,7 @@ void WGift::Layout() {
   Add("Button", kIdGiftMessages, S::kTabStop,
       {int16_t(kMargin + half + 6), int16_t(y), half, kButtonHeight}, tr::String(6026));
   y += kButtonHeight + 8;
-  caption(6520, 0);
+  Add("Static", -1, 0, {kMargin, int16_t(y), inner, 14}, tr::String(6520));
   y += 16;
   Add("Edit", kIdGiftText, S::kBorder | S::kTabStop | ctl::kMultiLine | ctl::kVScroll,
       {kMargin, int16_t(y), inner, 48}, "");
@@ -260,10 +234,12 @@ void WGift::Layout() {
     y += kCheckHeight;
   }
   y += 6;
-  Add("Button", kIdGiftMail, S::kTabStop, {kMargin, int16_t(y), half, kButtonHeight},
-      tr::String(6541));
+  // The two ways of delivering, each the whole width: their texts are the panel's longest.
   Add("Button", kIdGiftSave, S::kTabStop | S::kDefaultButton,
-      {int16_t(kMargin + half + 6), int16_t(y), half, kButtonHeight}, tr::String(6542));
+      {kMargin, int16_t(y), inner, kButtonHeight}, tr::String(6542));
+  y += kButtonHeight + 4;
+  Add("Button", kIdGiftMail, S::kTabStop, {kMargin, int16_t(y), inner, kButtonHeight},
+      tr::String(6541));
   y += kButtonHeight + 6;
   Add("Button", 2, S::kTabStop, {kMargin, int16_t(y), half, kButtonHeight}, tr::Label(2));
   Add("Button", 119, S::kTabStop, {int16_t(kMargin + half + 6), int16_t(y), half, kButtonHeight},
@@ -470,8 +446,8 @@ GiftPuzzleRequest WGift::Request() const {
   r.title = Item(kIdGiftTitle)->GetText();
   r.title.Trim();
   r.puzzle_root = editor_.Hooks().puzzle_root;
-  r.cut_style = static_cast<uint8_t>(std::clamp<int>(
-      static_cast<int>((Item(kIdGiftCutStyle))->Get()), 0, kCutStyleCount - 1));
+  r.cut_style = static_cast<uint8_t>(
+      std::clamp<int>(static_cast<int>((Item(kIdGiftCutStyle))->Get()), 0, kCutStyleCount - 1));
   r.no_preview = (Item(kIdGiftNoPreview))->Get() != 0;
   r.no_help = (Item(kIdGiftNoHelp))->Get() != 0;
   r.no_rotable = (Item(kIdGiftNoRotable))->Get() != 0;

@@ -4,8 +4,8 @@
 
 #include "framework/control.h"
 #include "framework/texts.h"
-#include "graphics/rectgeom.h"
 #include "gifts/wbbgmsg.h"
+#include "graphics/rectgeom.h"
 
 namespace gifts {
 
@@ -35,9 +35,9 @@ WMsgInPuz::WMsgInPuz(Window* owner, const GiftMessages& messages, const char* pu
     const VString label = tr::String(row.label);
     AddText(MakeRect(kMargin, y, text_w, Measure(label.c_str()).y), label.c_str());
     y += 18;
-    Control* edit = Add("Edit", row.edit, ctl::kTabStop | ctl::kBorder | ctl::kMultiLine |
-                                              ctl::kVScroll,
-                        MakeRect(kMargin, y, text_w, kEditHeight), row.text->c_str());
+    Control* edit =
+        Add("Edit", row.edit, ctl::kTabStop | ctl::kBorder | ctl::kMultiLine | ctl::kVScroll,
+            MakeRect(kMargin, y, text_w, kEditHeight), row.text->c_str());
     if (edit) edit->LimitText(kMaxMessage);
     y += kEditHeight + 6;
     Add("Button", row.preview, ctl::kTabStop,

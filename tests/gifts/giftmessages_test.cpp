@@ -23,7 +23,10 @@ TEST(GiftMessages, StoredFormAndRoundTrip) {
       {"only the first", {"Hello", ""}, "0Hello", {"Hello", ""}},
       {"none", {"", ""}, "", {"", ""}},
       {"blank ones count as none", {"  \r\n", " "}, "", {"", ""}},
-      {"a typed byte 1 is removed", {"He\x01llo", "Bye\x01"}, "2Hello\x01" "Bye",
+      {"a typed byte 1 is removed",
+       {"He\x01llo", "Bye\x01"},
+       "2Hello\x01"
+       "Bye",
        {"Hello", "Bye"}},
       {"a second made of byte 1 only", {"Hi", "\x01\x01"}, "0Hi", {"Hi", ""}},
       {"line breaks kept", {"a\r\nb", ""}, "0a\r\nb", {"a\r\nb", ""}},
@@ -66,11 +69,8 @@ TEST(GiftMessages, DamagedFormsReadAsWellAsTheyCan) {
     const char* first;
     const char* second;
   } cases[] = {
-      {"", "", ""},
-      {"2", "", ""},
-      {"2no separator", "no separator", ""},
-      {"9other", "", ""},
-      {"0", "", ""},
+      {"", "", ""},       {"2", "", ""}, {"2no separator", "no separator", ""},
+      {"9other", "", ""}, {"0", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -268,7 +268,9 @@ TEST_F(GiftPanelTest, MailAndOkDeliverAsTheyShould) {
   struct Case {
     int button;
     GiftDelivery delivery;
-  } cases[] = {{kIdGiftMail, GiftDelivery::kMail}, {kIdGiftSave, GiftDelivery::kSave}, {1, GiftDelivery::kSave}};
+  } cases[] = {{kIdGiftMail, GiftDelivery::kMail},
+               {kIdGiftSave, GiftDelivery::kSave},
+               {1, GiftDelivery::kSave}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     orders.clear();
@@ -381,10 +383,8 @@ TEST(GiftLinkBox, SizeAndPlaceStayInsideThePicture) {
     Rect picture;
     int w, h;
   } cases[] = {
-      {MakeRect(0, 0, 900, 600), 300, 40},
-      {MakeRect(0, 0, 1200, 120), 400, 20},
-      {MakeRect(10, 10, 600, 150), 280, 25},
-      {MakeRect(0, 0, 200, 90), 200, 20},
+      {MakeRect(0, 0, 900, 600), 300, 40},   {MakeRect(0, 0, 1200, 120), 400, 20},
+      {MakeRect(10, 10, 600, 150), 280, 25}, {MakeRect(0, 0, 200, 90), 200, 20},
       {MakeRect(0, 0, 200, 16), 200, 16},
   };
   for (const Case& c : cases) {
