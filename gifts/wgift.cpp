@@ -41,6 +41,8 @@ constexpr int kButtonHeight = 24;
 constexpr int kCaptionWidth = 86;
 constexpr int kValueX = kMargin + kCaptionWidth + 4;
 constexpr int kStyleItemHeight = 34;
+// Three rows of styles in two columns, with room for the list's scroll bar.
+constexpr int kStyleListHeight = 3 * kStyleItemHeight + 4 + 18;
 constexpr int kSampleWidth = 44, kSampleHeight = 28;
 // The names of the cut styles 0 to 5.
 constexpr int kStyleNames[] = {580, 583, 586, 584, 581, 582};
@@ -166,7 +168,7 @@ void WGift::Layout() {
   y += 16;
   Control* list = Add("ListBox", kIdGiftCutStyle,
                       S::kBorder | S::kTabStop | ctl::kOwnerDraw | ctl::kMultiColumn,
-                      {kMargin, int16_t(y), inner, int16_t(3 * kStyleItemHeight + 4)}, "");
+                      {kMargin, int16_t(y), inner, int16_t(kStyleListHeight)}, "");
   if (list != nullptr) {
     if (auto* l = dynamic_cast<ctl::ListBox*>(list->Platform())) {
       l->SetItemHeight(kStyleItemHeight);
@@ -196,7 +198,7 @@ void WGift::Layout() {
       for (int s = 0; s < kCutStyleCount; s++) l->AddString(tr::String(kStyleNames[s]).c_str(), s);
     }
   }
-  y += 3 * kStyleItemHeight + 10;
+  y += kStyleListHeight + 6;
   for (int id : {kIdGiftNoPreview, kIdGiftNoHelp, kIdGiftNoRotable, kIdGiftHideBoxes}) {
     Add("Button", id, CTL_CHECKBOX | S::kTabStop, {kMargin, int16_t(y), inner, kCheckHeight},
         tr::String(id));

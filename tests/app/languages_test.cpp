@@ -213,11 +213,10 @@ class Inspector {
 };
 
 // The class names the inspection tells windows by.
-const char* const kWindowClasses[] = {"WLoad",       "WSaveAs",     "WPassw",    "WResize",
-                                      "WBkgChooser", "WMakePuzzke", "WPrint",    "WSound",
-                                      "WDir",        "WOptions",    "WAdvanced", "WGameOptions",
-                                      "WBoxOptions", "WHelp",       "MUBox",     "WGift",
-                                      "WMsgInPuz",   "WBBGMsg"};
+const char* const kWindowClasses[] = {
+    "WLoad",       "WSaveAs", "WPassw", "WResize",  "WBkgChooser", "WMakePuzzke",
+    "WPrint",      "WSound",  "WDir",   "WOptions", "WAdvanced",   "WGameOptions",
+    "WBoxOptions", "WHelp",   "MUBox",  "WGift",    "WMsgInPuz",   "WBBGMsg"};
 
 std::string ClassOf(::Window& w) {
   for (const char* c : kWindowClasses)
@@ -416,8 +415,7 @@ TEST_P(Languages, NothingIsCutOff) {
   // A sender's message as the recipient sees it, with a link.
   gifts::ShowGiftMessage(nullptr, "Ladybird", "A long message of the sender to see the lines wrap.",
                          "http://example.org");
-  {
-  }
+  {}
 
   // Every string of the dictionary as the text of a question box.
   Traductor* t = TheTraductor();
@@ -428,10 +426,10 @@ TEST_P(Languages, NothingIsCutOff) {
   }
 
   for (const char* cls :
-       {"WLoad", "WSaveAs", "WResize", "WOptions", "WAdvanced", "WGameOptions", "WPrint", "WSound",
-        "WBkgChooser", "WMakePuzzke", "WBoxOptions", "WDir", "WHelp", "WEdPuz", "WDEdPuz", "WGift",
-        "WMsgInPuz", "WBBGMsg", "font dialog",
-        "board menu", "piece menu", "box menu", "action bar"})
+       {"WLoad",       "WSaveAs",    "WResize",     "WOptions",    "WAdvanced",   "WGameOptions",
+        "WPrint",      "WSound",     "WBkgChooser", "WMakePuzzke", "WBoxOptions", "WDir",
+        "WHelp",       "WEdPuz",     "WDEdPuz",     "WGift",       "WMsgInPuz",   "WBBGMsg",
+        "font dialog", "board menu", "piece menu",  "box menu",    "action bar"})
     EXPECT_TRUE(in.Inspected().count(cls)) << cls << " was not shown";
   std::string all;
   for (const std::string& f : in.Faults()) all += "\n  " + f;

@@ -29,6 +29,7 @@
 #include "platform/backend/headless/headlessbackend.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/puzzleitems.h"
+#include "support/english.h"
 #include "support/testenv.h"
 
 namespace {
@@ -45,12 +46,14 @@ class GiftPanelTest : public ::testing::Test {
     hb = backend.get();
     app = std::make_unique<App>(std::make_unique<wm::WindowSystem>(std::move(backend)));
     Settings().Open("Qvdl", false);
+    StartEnglish(("gift_dix" + std::to_string(counter)).c_str());
     Background::SetTextureFolder((std::string(QV_SOURCE_DIR) + "/data/textures").c_str());
     root = testenv::NewDir(("puzzles" + std::to_string(counter++)).c_str());
     picture = std::string(QV_SOURCE_DIR) + "/data/textures/tex_0.jpg";
   }
   ~GiftPanelTest() override {
     GameDialog::SetShowHook(nullptr);
+    InstallTraductor(nullptr);
     app.reset();
   }
 
@@ -423,6 +426,50 @@ TEST_F(GiftPanelTest, TheBoxesMoveOnThePictureAndStayOnIt) {
   EXPECT_EQ(gift->TextBox().y, text.y + 40);
   // No crop frame was drawn by moving them.
   EXPECT_TRUE(editor->Frame().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The gift panel over a photograph with a text and a link box, and a message as the recipient
+// sees it; pictures for people to look at go to QV_SHOT_DIR when it is set.
+TEST_F(GiftPanelTest, LooksRightOverAPhotograph) {
+  if (!testenv::HaveSharedPictures()) GTEST_SKIP() << "no shared pictures";
+  picture = testenv::SharedPicture("TwoWings.jpg");
+  WGift* gift = OpenGift("", "Two wings");
+  ASSERT_NE(gift, nullptr);
+  Type(gift->Item(kIdGiftText), "Happy birthday, Ana!");
+  Type(gift->Item(kIdGiftLink), "www.example.org/ana");
+  Pump();
+  const Rect link = gift->LinkBox();
+  const Rect text = gift->TextBox();
+  ASSERT_FALSE(link.IsEmpty());
+  ASSERT_FALSE(text.IsEmpty());
+  EXPECT_FALSE(link.Intersects(text));
+  // The link box is painted over the picture, not under the panel.
+  const gfx::Box panel = app->Wm().WindowRectOnScreen(gift->Handle());
+  EXPECT_FALSE(link.Intersects(MakeRect(panel.l, panel.t, panel.Width(), panel.Height())));
+  const char* dir = std::getenv("QV_SHOT_DIR");
+  if (dir) {
+    EXPECT_EQ(hb->SaveScreen(std::string(dir) + "/gift_panel.png"), gfx::GfxStatus::kOk);
+  }
+
+  GameDialog::SetShowHook([&](GameDialog& d) {
+    ASSERT_TRUE(d.IsA("WBBGMsg"));
+    EXPECT_NE(d.ControlById(WBBGMsg::kIdLink), nullptr);
+    app->Wm().UpdateAll();
+    app->Wm().Flush();
+    if (dir) {
+      EXPECT_EQ(hb->SaveScreen(std::string(dir) + "/gift_message.png"), gfx::GfxStatus::kOk);
+    }
+    app->SendCommand(&d, kIdOk);
+  });
+  ShowGiftMessage(gift, "Two wings",
+                  "Dear Ana, here is a puzzle of the butterflies we saw in the garden last summer. "
+                  "Have fun putting it together!",
+                  "http://www.example.org/ana");
+  GameDialog::SetShowHook(nullptr);
 }
 
 }  // namespace
