@@ -626,6 +626,8 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   item(kCmdSave)->enabled = has_puzzle;
   item(kCmdSaveAs)->enabled = has_puzzle;
   item(kCmdShelf);
+  // Making a gift needs the program's gift windows.
+  if (hooks.commands.count(kCmdGift)) item(kCmdGift);
   menu.AddItem(0);
   item(kCmdScoreWindow)->enabled = has_puzzle;
   const bool competition = game_ != nullptr && (game_->game_options & kGameCompetition);

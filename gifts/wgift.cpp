@@ -23,6 +23,7 @@
 #include "graphics/rectgeom.h"
 #include "platform/controls/control.h"
 #include "platform/controls/listbox.h"
+#include "platform/dialogs/colourdialog.h"
 #include "platform/dialogs/fontdialog.h"
 #include "platform/gfx/dc.h"
 #include "platform/gfx/font.h"
@@ -438,7 +439,13 @@ void WGift::ChooseFont() {
 
 void WGift::ChooseTextColour() {
   gfx::Colour colour = text_.colour;
-  if (!::ChooseColour(&colour, this, &Settings(), false, kDefaultCustomColours)) return;
+  // The platform's colour dialog under the title of the button, with the player's custom
+  // colours kept in the settings.
+  dlg::ColourTexts texts = ColourDialogTexts();
+  texts.title = tr::String(kIdGiftTextColour).c_str();
+  dlg::CustomColours custom = ReadCustomColours(Settings(), kDefaultCustomColours);
+  if (!dlg::ChooseColour(Handle(), &colour, &custom, false, texts)) return;
+  WriteCustomColours(Settings(), custom);
   text_.colour = colour;
   InvalidateBoxes();
 }

@@ -213,6 +213,15 @@ TEST_F(GiftPanelTest, MakesTheGiftPuzzleAndHandsItToThePackaging) {
   ClickOn(gift->Item(kIdGiftZip));
   Type(gift->Item(kIdGiftLink), "example.org/hello");
   Type(gift->Item(kIdGiftText), "Happy birthday");
+  // Its font and colour through the platform's dialogs.
+  hb->QueueDialogAnswer("Arial,24,bold");
+  ClickOn(gift->Item(kIdGiftFont));
+  hb->QueueDialogAnswer("#FF0000");
+  ClickOn(gift->Item(kIdGiftTextColour));
+  EXPECT_EQ(gift->TextStyle().face, "Arial");
+  EXPECT_EQ(gift->TextStyle().points, 24);
+  EXPECT_TRUE(gift->TextStyle().bold);
+  EXPECT_EQ(gift->TextStyle().colour, gfx::Rgb(255, 0, 0));
   // The messages through the dialog, a byte 1 typed into the first.
   GameDialog::SetShowHook([&](GameDialog& d) {
     ASSERT_TRUE(d.IsA("WMsgInPuz"));
