@@ -626,8 +626,6 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   item(kCmdSave)->enabled = has_puzzle;
   item(kCmdSaveAs)->enabled = has_puzzle;
   item(kCmdShelf);
-  // Making a gift needs the program's gift windows.
-  if (hooks.commands.count(kCmdGift)) item(kCmdGift);
   menu.AddItem(0);
   item(kCmdScoreWindow)->enabled = has_puzzle;
   const bool competition = game_ != nullptr && (game_->game_options & kGameCompetition);
@@ -637,6 +635,8 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
     item(kCmdGiftCertificate)->enabled = has_puzzle;
   }
   if (hooks.has_gift_rankings && hooks.has_gift_rankings()) item(kCmdGiftRankings);
+  // Making a gift needs the program's gift windows.
+  if (hooks.commands.count(kCmdGift)) item(kCmdGift);
   item(kCmdOptions);
   if (std::unique_ptr<XPopMenu> languages = LanguageMenu(menu.Owner()))
     menu.AddItem(kCmdLanguageMenu, true, std::move(languages));

@@ -100,6 +100,8 @@ bool WEdPuz::Open() {
   if (!panel_->Open()) return false;
   panel_->UpdateZoom(percent, range_.min_percent, range_.max_percent);
   if (hooks_.choose_shelf) panel_->ShowShelf(true, hooks_.shelf_name);
+  // A gift from the start takes the gift's own first level, not the making panel's suggestions.
+  if (hooks_.open_as_gift && SwitchToGift()) return true;
   panel_->FillLevels();
   ws.Activate(panel_->Handle());
   // The suggested level is selected: what the player types replaces it.
@@ -107,7 +109,6 @@ bool WEdPuz::Open() {
     ws.SetFocus(first->Handle());
     first->SetSel(0, -1);
   }
-  if (hooks_.open_as_gift) SwitchToGift();
   return true;
 }
 

@@ -10,15 +10,22 @@
 #include "app/gamewindow.h"
 #include "app/startup.h"
 #include "engine/dialog_fixture.h"
+#include "engine/making/wdedpuz.h"
+#include "engine/making/wedpuz.h"
 #include "engine/render/background.h"
 #include "gifts/giftlink.h"
 #include "gifts/giftpuzzle.h"
 #include "gifts/wbbgmsg.h"
+#include "gifts/wgift.h"
 #include "graphics/rectgeom.h"
 #include "options/programoptions.h"
 #include "puzzle/makepuzzle.h"
+#include "shelf/shelves.h"
 
 namespace {
+
+constexpr int kIdPictureFile = 6012;
+constexpr int kCmdGift = 1400;
 
 class GiftGame : public DialogTest {
  protected:
@@ -36,6 +43,10 @@ class GiftGame : public DialogTest {
         messages.push_back(m.Text());
         links.push_back(m.Link());
         app->SendCommand(&d, 1);
+      } else if (d.IsA("WMakePuzzke")) {
+        // The picture is chosen with the window's file button.
+        hb->QueueDialogAnswer(std::string(QV_SOURCE_DIR) + "/data/textures/tex_0.jpg");
+        ClickControl(d, kIdPictureFile);
       } else if (!d.IsA("WDir")) {
         hb->KeyDown(wm::kKeyEnter);
       }
@@ -118,6 +129,30 @@ TEST_F(GiftGame, TheFirstMessageGreetsANewGameAndTheSecondTheSolvedPuzzle) {
     window->Destroy(0);
     Until([] { return false; });
   }
+}
+
+// The gift command chooses a picture as making a puzzle does and opens the editor on its gift
+// panel, the making panel hidden.
+TEST_F(GiftGame, TheGiftCommandOpensTheEditorOnTheGiftPanel) {
+  window = new GameMainWindow("");
+  window_ref = WindowRefOf<GameMainWindow>(window);
+  ASSERT_TRUE(window->Open("Quorvandil"));
+  Until([] { return false; });
+  CommandEvent gift(kCmdGift, 0);
+  window->Game().puz.HandleEvent(gift);
+  WEdPuz* editor = nullptr;
+  ASSERT_TRUE(Until([&] {
+    for (Window* w : app->Windows())
+      if (w->IsA("WEdPuz", true)) editor = static_cast<WEdPuz*>(w);
+    return editor != nullptr && editor->GiftPanel() != nullptr;
+  }));
+  EXPECT_TRUE(app->Wm().IsVisible(editor->GiftPanel()->Handle()));
+  EXPECT_FALSE(app->Wm().IsVisible(editor->Panel()->Handle()));
+  EXPECT_STREQ(editor->Hooks().puzzle_root, RootFolder());
+  auto* panel = static_cast<gifts::WGift*>(editor->GiftPanel());
+  EXPECT_STREQ(panel->Item(gifts::kIdGiftLevel)->GetText(), gifts::kDefaultGiftLevel);
+  editor->Destroy(0);
+  Until([] { return false; });
 }
 
 }  // namespace

@@ -390,6 +390,29 @@ TEST_F(GiftPanelTest, TryingTheLinkOpensOnlyItsCheckedForm) {
   EXPECT_EQ(shown[1], tr::Format(1023, "file:///etc/passwd").c_str());
 }
 
+// The making panel's messages button edits the same messages, and a puzzle made there carries
+// them for its players.
+TEST_F(GiftPanelTest, TheMakingPanelsMessagesGoIntoThePuzzle) {
+  WEdPuz* e = OpenEditor(picture, Hooks());
+  ASSERT_NE(e, nullptr);
+  for (int i = 0; i < kMakingLevels; i++) e->Panel()->Item(kIdLevel0 + i)->SetText("");
+  e->Panel()->Item(kIdLevel0)->SetText("4x4");
+  e->Panel()->Item(kIdTitle)->SetText("Wings");
+  GameDialog::SetShowHook([&](GameDialog& d) {
+    ASSERT_TRUE(d.IsA("WMsgInPuz"));
+    d.SetTextOf(WMsgInPuz::kIdSecond, "Bye");
+    app->SendCommand(&d, kIdOk);
+  });
+  ClickOn(e->Panel()->Item(kIdMessages));
+  GameDialog::SetShowHook(nullptr);
+  ClickOn(e->Panel()->Item(kIdOk));
+  ASSERT_FALSE(made.empty());
+  PuzzleHeader h;
+  ASSERT_TRUE(ReadPuzzleHeader(made.c_str(), h).Ok());
+  EXPECT_EQ(h.flags, 0x10);
+  EXPECT_STREQ(h.message, "1Bye");
+}
+
 TEST(GiftLinkBox, SizeAndPlaceStayInsideThePicture) {
   struct Case {
     Rect picture;
