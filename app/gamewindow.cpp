@@ -349,7 +349,7 @@ void GameMainWindow::ShowSenderMessage(bool closing) {
   const bool link_now = gift && game_.items.has_url && (closing || !game_.items.link_at_end);
   const std::string link = link_now ? std::string(game_.items.url.c_str()) : std::string();
   if (text.IsEmpty() && (link.empty() || !closing)) return;
-  gifts::ShowGiftMessage(this, game_.Title().c_str(), text.c_str(), link);
+  gifts::ShowGiftMessage(this, game_.items.title.c_str(), text.c_str(), link);
 }
 
 void GameMainWindow::Saved(Status st) {

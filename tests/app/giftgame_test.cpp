@@ -3,6 +3,7 @@
 // kept for the end; the second when it is solved.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ class GiftGame : public DialogTest {
     OnDialog([this](GameDialog& d) {
       if (d.IsA("WBBGMsg")) {
         auto& m = static_cast<gifts::WBBGMsg&>(d);
+        // The recipient's first sight of the gift, for people to look at.
+        if (const char* dir = std::getenv("QV_SHOT_DIR"); dir != nullptr && !shot_taken) {
+          shot_taken = true;
+          app->Wm().UpdateAll();
+          app->Wm().Flush();
+          (void)hb->SaveScreen(std::string(dir) + "/gift_in_game.png");
+        }
         messages.push_back(m.Text());
         links.push_back(m.Link());
         app->SendCommand(&d, 1);
@@ -94,6 +102,7 @@ class GiftGame : public DialogTest {
   }
 
   std::string root;
+  bool shot_taken = false;
   std::vector<std::string> messages, links;
   GameMainWindow* window = nullptr;
   WindowRefOf<GameMainWindow> window_ref;
