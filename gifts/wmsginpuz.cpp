@@ -79,7 +79,8 @@ bool WMsgInPuz::OnCommand(int id) {
       st.Show();
       return true;
     }
-    if (out_) *out_ = typed;
+    // What is kept is what travels: without the separator byte, blank messages dropped.
+    if (out_) *out_ = ReadGiftMessages(stored.c_str());
     if (stored_out_) *stored_out_ = stored;
     Destroy(1);
     return true;

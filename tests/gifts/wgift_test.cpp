@@ -232,6 +232,24 @@ TEST_F(GiftPanelTest, MakesTheGiftPuzzleAndHandsItToThePackaging) {
   ClickOn(gift->Item(kIdGiftMessages));
   GameDialog::SetShowHook(nullptr);
   EXPECT_STREQ(editor->Messages().stored, "2Hello\x01Well done");
+  // The dialog again: it shows the stored messages, and each preview shows its own as the
+  // recipient will see it.
+  std::vector<std::string> previews;
+  GameDialog::SetShowHook([&](GameDialog& d) {
+    if (d.IsA("WBBGMsg")) {
+      previews.push_back(static_cast<WBBGMsg&>(d).Text());
+      app->SendCommand(&d, kIdOk);
+      return;
+    }
+    EXPECT_STREQ(d.TextOf(WMsgInPuz::kIdSecond), "Well done");
+    app->SendCommand(&d, WMsgInPuz::kIdPreviewFirst);
+    app->SendCommand(&d, WMsgInPuz::kIdPreviewSecond);
+    app->SendCommand(&d, kIdCancel);
+  });
+  ClickOn(gift->Item(kIdGiftMessages));
+  GameDialog::SetShowHook(nullptr);
+  EXPECT_EQ(previews, (std::vector<std::string>{"Hello", "Well done"}));
+  EXPECT_STREQ(editor->Messages().stored, "2Hello\x01Well done");
 
   const MakeGeometry g = editor->Geometry();
   ClickOn(gift->Item(kIdGiftSave));
@@ -458,6 +476,19 @@ TEST_F(GiftPanelTest, TheBoxesMoveOnThePictureAndStayOnIt) {
   EXPECT_EQ(gift->TextBox().y, text.y + 40);
   // No crop frame was drawn by moving them.
   EXPECT_TRUE(editor->Frame().IsEmpty());
+  // With the boxes hidden a drag over them draws the crop frame instead; the boxes then keep to
+  // the framed part, which is the gift's picture.
+  ClickOn(gift->Item(kIdGiftHideBoxes));
+  const Rect before = gift->LinkBox();
+  Drag(before.x + 5, before.y + 5, before.x - 300, before.y - 300);
+  const Rect frame = editor->Frame();
+  ASSERT_FALSE(frame.IsEmpty());
+  EXPECT_EQ(gift->GiftArea(), frame);
+  const Rect after = gift->LinkBox();
+  EXPECT_GE(after.x, frame.x);
+  EXPECT_GE(after.y, frame.y);
+  EXPECT_LE(after.Right(), frame.Right());
+  EXPECT_LE(after.Bottom(), frame.Bottom());
 }
 
 }  // namespace
