@@ -615,6 +615,14 @@ intptr_t WGift::HandleEvent(Event& ev) {
     }
     case EV_DROPFILES:
       return App::Get()->Send(ev, &editor_);
+    case EV_LANGUAGE: {
+      // The controls retranslate their captions; the title and the style names drawn in the
+      // list follow here.
+      wm::WindowSystem& ws = App::Get()->Wm();
+      ws.SetTitle(Handle(), tr::String(kGiftCaption).c_str());
+      if (Control* list = Item(kIdGiftCutStyle)) ws.Invalidate(list->Handle());
+      break;
+    }
   }
   return Window::HandleEvent(ev);
 }
