@@ -383,7 +383,11 @@ void WGift::PaintOverPicture(gfx::Dc& dc) {
     const gfx::Box box = gfx::Box::Xywh(l.x, l.y, l.w, l.h);
     dc.FillBox(box, kLinkPaper);
     dc.FrameBox(box, gfx::Brush::Solid(kLinkInk));
-    dc.SetFont(nullptr);
+    // The link in the panel's second face, Arial 14.
+    PictureText link_face;
+    link_face.face = "Arial";
+    link_face.points = 14;
+    dc.SetFont(TextFont(link_face));
     dc.SetTextColour(kLinkInk);
     dc.SetBackMode(gfx::BackMode::kTransparent);
     gfx::Box tb = gfx::Box::Xywh(l.x + 4, l.y, l.w - 8, l.h);
