@@ -31,6 +31,9 @@
 #include "framework/texts.h"
 #include "framework/tip.h"
 #include "framework/wbaseinfo.h"
+#include "gifts/giftmessages.h"
+#include "gifts/wbbgmsg.h"
+#include "gifts/wgift.h"
 #include "graphics/rectgeom.h"
 #include "graphics/screenformat.h"
 #include "options/programoptions.h"
@@ -71,19 +74,12 @@ void ShowUnlessCancelled(Status st) {
 }
 
 // The message of the puzzle's sender shown when the puzzle opens (closing false) or when it is
-// solved: the header's message text is a kind digit and the message(s), two of them split by
-// the byte 1. Empty when the puzzle has none for that moment.
+// solved. Empty when the puzzle has none for that moment.
 VString SenderMessage(const VString& text, bool closing) {
-  if (text.Length() < 2) return VString();
-  const char kind = text[0];
-  const std::string all(text.c_str() + 1);
-  const size_t split = all.find('\x01');
-  if (kind == '0') return closing ? VString() : VString(all.c_str());
-  if (kind == '1') return closing ? VString(all.c_str()) : VString();
-  if (kind == '2' && split != std::string::npos) {
-    return VString((closing ? all.substr(split + 1) : all.substr(0, split)).c_str());
-  }
-  return VString();
+  const gifts::GiftMessages m = gifts::ReadGiftMessages(text.c_str());
+  const std::string& chosen = closing ? m.second : m.first;
+  if (chosen.size() > static_cast<size_t>(VString::kMaxLength)) return VString();
+  return VString(chosen.c_str());
 }
 
 }  // namespace
@@ -219,11 +215,11 @@ void GameMainWindow::WireCommands() {
     ShowCredits(this, (g_gameOptions & kOptionMute) != 0);
   };
   // The board's button area under a solved puzzle brings the sender's closing message back.
-  h.has_message = [this] { return !SenderMessage(game_.header.message, true).IsEmpty(); };
-  h.show_message = [this] {
-    const VString text = SenderMessage(game_.header.message, true);
-    if (!text.IsEmpty()) MessageBox(this, text.c_str(), game_.Title().c_str(), kMbOk);
+  h.has_message = [this] {
+    const bool gift_link = (game_.header.flags & kPuzCutStyleSealed) && game_.items.has_url;
+    return gift_link || !SenderMessage(game_.header.message, true).IsEmpty();
   };
+  h.show_message = [this] { ShowSenderMessage(true); };
   h.commands[cmd::kHomePage] = [this](intptr_t) {
     Status st = OpenHomePage();
     if (st.Ok()) return;
@@ -263,6 +259,14 @@ void GameMainWindow::WireCommands() {
   h.commands[cmd::kMakePuzzle] = [this](intptr_t) {
     VString picture;
     if (RunMakePuzzleWindow(this, &picture)) MakeFromPicture(picture.c_str());
+  };
+  // A gift starts as a puzzle does, from a picture, and the editor opens on its gift panel.
+  h.commands[cmd::kGift] = [this](intptr_t) {
+    VString picture;
+    if (!RunMakePuzzleWindow(this, &picture)) return;
+    MakerHooks hooks = MakingHooks();
+    hooks.open_as_gift = true;
+    MakePuzzle(this, picture.c_str(), nullptr, std::move(hooks));
   };
   // A file dropped on the board: a picture becomes a puzzle, anything else is opened.
   h.drop_file = [this](const char* path) {
@@ -319,9 +323,18 @@ void GameMainWindow::Idle() {
   if (puz.SolveTick() >= 0 && quiet && now - puz.SolveTick() >= 500 &&
       !puz.HasFlag(GS_CLOSINGSHOWN)) {
     puz.SetFlag(GS_CLOSINGSHOWN);
-    const VString text = SenderMessage(game_.header.message, true);
-    if (!text.IsEmpty()) MessageBox(this, text.c_str(), game_.Title().c_str(), kMbOk);
+    ShowSenderMessage(true);
   }
+}
+
+void GameMainWindow::ShowSenderMessage(bool closing) {
+  const VString text = SenderMessage(game_.header.message, closing);
+  // The sender's link comes with the message: with the first unless it is kept for the end.
+  const bool gift = (game_.header.flags & kPuzCutStyleSealed) != 0;
+  const bool link_now = gift && game_.items.has_url && (closing || !game_.items.link_at_end);
+  const std::string link = link_now ? std::string(game_.items.url.c_str()) : std::string();
+  if (text.IsEmpty() && (link.empty() || !closing)) return;
+  gifts::ShowGiftMessage(this, game_.items.title.c_str(), text.c_str(), link);
 }
 
 void GameMainWindow::Saved(Status st) {
@@ -392,6 +405,22 @@ MakerHooks GameMainWindow::MakingHooks() {
     if (PuzzleShortId(path.c_str(), &id))
       SetPuzzleOwner(id, Settings().Get("Main", "Player").c_str());
     OpenShelf(path);
+  };
+  hooks.puzzle_root = RootFolder();
+  hooks.gift_panel = gifts::GiftPanelOpener(gifts::GiftHooks());
+  hooks.edit_messages = gifts::MessagesEditor();
+  // A delivered gift leaves nothing on the board and the shelf opens with nothing chosen.
+  hooks.gift_made = [this] {
+    Settings().Set("Main", "LastPuz", "");
+    if (game_.HasGame()) {
+      GameClosing();
+      game_.CloseGame();
+      background_.LoadBackground("nopuz", false);
+      if (board_ != nullptr) App::Get()->Wm().Invalidate(board_->Handle());
+    }
+    Puz& puz = game_.puz;
+    CommandEvent last(cmd::kLastPuzzle, 0);
+    puz.HandleEvent(last);
   };
   return hooks;
 }
@@ -512,8 +541,7 @@ bool GameMainWindow::OpenChosen(const char* file, const OpenRequest& request) {
   }
   plat::TimeStamp("shown");
   if (!saved_game) {
-    const VString hello = SenderMessage(game_.header.message, false);
-    if (!hello.IsEmpty()) MessageBox(this, hello.c_str(), game_.Title().c_str(), kMbOk);
+    ShowSenderMessage(false);
     ShowUnlessCancelled(SaveNewGameIfAsked(this, game_));
   }
   return true;

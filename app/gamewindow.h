@@ -94,6 +94,8 @@ class GameMainWindow : public MainWindow {
   // How the puzzle editor reaches the game: the shelf folder, closing the game on the board,
   // opening the puzzle made.
   MakerHooks MakingHooks();
+  // The sender's message of the puzzle for its opening or its end, with the sender's link.
+  void ShowSenderMessage(bool closing);
 
   VString file_;
   GameSession game_;

@@ -99,6 +99,7 @@ inline constexpr int kSlideStep = 13453;    // ranking window: the next step of 
 inline constexpr int kPollPreview = 13050;  // print window: looks at the preview's worker again
 inline constexpr int kPollPrint = 13061;    // print progress window: looks at the print job again
 inline constexpr int kCloseEditor = 0x7E10;  // puzzle editor: closes once its button is done
+inline constexpr int kEditorPictureChanged = 0x7E12;  // to the gift panel: a new picture
 
 }  // namespace cmd
 

@@ -61,6 +61,24 @@ dlg::ColourTexts ColourDialogTexts() {
   return t;
 }
 
+dlg::FontTexts FontDialogTexts() {
+  // The font dialog's own captions: title, the three lists, the sample and the four styles.
+  constexpr int kFontTitle = 14510;
+  dlg::FontTexts t;
+  t.title = tr::String(kFontTitle).c_str();
+  t.face = tr::String(kFontTitle + 1).c_str();
+  t.style = tr::String(kFontTitle + 2).c_str();
+  t.size = tr::String(kFontTitle + 3).c_str();
+  t.sample = tr::String(kFontTitle + 4).c_str();
+  t.regular = tr::String(kFontTitle + 5).c_str();
+  t.italic = tr::String(kFontTitle + 6).c_str();
+  t.bold = tr::String(kFontTitle + 7).c_str();
+  t.bold_italic = tr::String(kFontTitle + 8).c_str();
+  t.ok = tr::Label(kLblOk).c_str();
+  t.cancel = tr::Label(kLblCancel).c_str();
+  return t;
+}
+
 dlg::PrinterTexts PrinterDialogTexts() {
   dlg::PrinterTexts t;
   t.printer = tr::Label(kLblPrinterName).c_str();

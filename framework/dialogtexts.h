@@ -11,6 +11,7 @@
 
 dlg::FileTexts FileDialogTexts();
 dlg::ColourTexts ColourDialogTexts();
+dlg::FontTexts FontDialogTexts();
 // The printer choice's captions; its title is the caller's (the command that opened it).
 dlg::PrinterTexts PrinterDialogTexts();
 

@@ -278,6 +278,7 @@ Status BuildMadeDescription(const FinishRequest& request, PuzzleDescription* d) 
   it.background.colour2 = request.tint;
   it.background.texture = request.texture;
   it.texture = request.texture;
+  d->message = request.message;
   d->flags = kMadePuzzleFlags;
   d->cut_style = 0;
   d->gsflags = kGsMakingFlag;

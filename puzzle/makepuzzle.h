@@ -115,6 +115,7 @@ struct FinishRequest {
   long seed = 0;       // the seed the description kept from the last puzzle opened
   Rect source;         // picture pixels
   double scale = 1.0;  // the editor zoom
+  VString message;     // the sender's messages in their stored form, or empty
 };
 
 // The description a request writes.

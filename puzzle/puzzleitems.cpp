@@ -1,5 +1,6 @@
 #include "puzzle/puzzleitems.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,22 @@ void ParsePuzzleItems(const char* header_text, uint32_t gsflags, PuzzleItems& it
     items.url = url.c_str();
     items.url_date = date.c_str();
   }
+  if (text.Take("LinkBox:", value)) {
+    int v[4] = {};
+    const char* p = value;
+    for (int i = 0; i < 4; i++) {
+      char* end = nullptr;
+      v[i] = static_cast<int>(std::strtol(p, &end, 10));
+      if (end == p) break;
+      p = *end == ',' ? end + 1 : end;
+    }
+    if (v[2] > 0 && v[3] > 0 && v[0] >= 0 && v[1] >= 0 && v[0] <= INT16_MAX && v[1] <= INT16_MAX &&
+        v[2] <= INT16_MAX && v[3] <= INT16_MAX) {
+      items.link_box = Rect{static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]),
+                            static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3])};
+    }
+  }
+  if (text.TakeFlag("LinkAtEnd")) items.link_at_end = true;
   if (text.TakeLong("SxSubstV3:", number)) items.sx_subst = number;
   if (text.TakeFlag("NoReduceImg")) items.no_reduce_img = true;
   if (text.TakeFlag("ScatterFull")) items.scatter_full = true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/rect.h"
 #include "foundation/status.h"
 #include "foundation/vstring.h"
 #include "puzzle/puzzlefile.h"
@@ -41,6 +42,10 @@ struct PuzzleItems {
   bool has_url = false;  // "urlG:"
   VString url;
   VString url_date;
+  // "LinkBox:x,y,w,h": where a gift shows its link over the picture, in picture pixels (empty:
+  // no box); "LinkAtEnd": the link is offered only once the puzzle is solved.
+  Rect link_box;
+  bool link_at_end = false;
   long sx_subst = 0;  // "SxSubstV3:"
   bool no_reduce_img = false;
   bool scatter_full = false;

@@ -93,6 +93,12 @@ VString BuildPuzzleHeaderText(const PuzzleDescription& d) {
     std::replace(url.begin(), url.end(), '/', '\x03');
     text += "/urlG:" + url + '\x04' + Escaped(it.url_date);
   }
+  if (!it.link_box.IsEmpty()) {
+    const Rect& r = it.link_box;
+    text += "/LinkBox:" + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+            std::to_string(r.w) + "," + std::to_string(r.h);
+  }
+  if (it.link_at_end) text += "/LinkAtEnd";
   if (it.sx_subst != 0) text += "/SxSubstV3:" + std::to_string(it.sx_subst);
   if (text.size() > static_cast<size_t>(VString::kMaxLength)) return VString();
   return VString(text.c_str());

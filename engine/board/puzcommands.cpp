@@ -246,6 +246,7 @@ bool PuzCommands::Command(int id, intptr_t arg) {
       }
       return true;
     case cmd::kMakePuzzle:
+    case cmd::kGift:
       if (!free) return true;
       if (puz_.hooks.commands.count(id) == 0) {
         NotAvailable(id);
@@ -300,7 +301,6 @@ bool PuzCommands::Command(int id, intptr_t arg) {
     case cmd::kSpecialOptions:
     case cmd::kLastPuzzle:
     case cmd::kHomePage:
-    case cmd::kGift:
     case cmd::kSounds:
     case cmd::kGiftRankings:
     case cmd::kBackground:
@@ -615,6 +615,8 @@ void PuzCommands::FillPopMenu(XPopMenu& menu, int kind) {
     item(cmd::kGiftCertificate)->enabled = has_puzzle;
   }
   if (puz_.hooks.has_gift_rankings && puz_.hooks.has_gift_rankings()) item(cmd::kGiftRankings);
+  // Making a gift needs the program's gift windows.
+  if (puz_.hooks.commands.count(cmd::kGift)) item(cmd::kGift);
   item(cmd::kOptions);
   if (std::unique_ptr<XPopMenu> languages = LanguageMenu(menu.Owner()))
     menu.AddItem(cmd::kLanguageMenu, true, std::move(languages));

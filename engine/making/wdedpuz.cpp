@@ -201,6 +201,9 @@ bool WDEdPuz::Open() {
   Add("Button", kIdGift, S::kTabStop, {kMargin, int16_t(y), int16_t(2 * half + 6), kButtonHeight},
       tr::String(6024));
   y += kButtonHeight + 10;
+  // Without the program's gift and messages windows the buttons have nothing to open.
+  if (!editor_->Hooks().gift_panel) Item(kIdGift)->Show(1);
+  if (!editor_->Hooks().edit_messages) Item(kIdMessages)->Show(1);
   const int16_t third = (kWidth - 2 * kMargin - 8 - 12) / 3;
   Add("Button", 1, S::kTabStop | S::kDefaultButton, {kMargin, int16_t(y), third, kButtonHeight},
       tr::Label(txt::kLabelOk));
@@ -352,8 +355,10 @@ intptr_t WDEdPuz::HandleEvent(Event& ev) {
           editor_->ChooseShelf();
           return ev.Handle();
         case kIdMessages:
+          editor_->EditMessages();
+          return ev.Handle();
         case kIdGift:
-          // Messages and gifts belong to other parts of the program.
+          editor_->SwitchToGift();
           return ev.Handle();
       }
       break;

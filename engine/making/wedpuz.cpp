@@ -20,6 +20,8 @@
 
 namespace {
 
+// The closing result after a gift was made: the gift hook follows instead of the made hook.
+constexpr int kClosedAfterGift = 0x7E11;
 constexpr int kMinFrame = 4;
 
 Rect Normalised(Point a, int bx, int by) {
@@ -52,6 +54,8 @@ WEdPuz::WEdPuz(Window* owner, std::unique_ptr<BmpMem> picture, MakerHooks hooks)
 WEdPuz::~WEdPuz() = default;
 
 void WEdPuz::Destroy(int result) {
+  if (Window* gift = gift_ref_.Get()) gift->Destroy(0);
+  overlay_ = nullptr;
   if (WDEdPuz* panel = panel_ref_.Get()) panel->Destroy(0);
   panel_ = nullptr;
   Window::Destroy(result);
@@ -64,8 +68,8 @@ bool WEdPuz::IsA(const char* name, bool exact) const {
 
 int WEdPuz::Ask(int text_id, unsigned style) {
   if (hooks_.ask) return hooks_.ask(text_id, style);
-  Window* owner = panel_ != nullptr ? static_cast<Window*>(panel_) : this;
-  return MessageBoxId(owner, text_id, style);
+  Window* owner = ActivePanel();
+  return MessageBoxId(owner != nullptr ? owner : this, text_id, style);
 }
 
 bool WEdPuz::Open() {
@@ -95,6 +99,8 @@ bool WEdPuz::Open() {
   if (!panel_->Open()) return false;
   panel_->UpdateZoom(percent, range_.min_percent, range_.max_percent);
   if (hooks_.choose_shelf) panel_->ShowShelf(true, hooks_.shelf_name);
+  // A gift from the start takes the gift's own first level, not the making panel's suggestions.
+  if (hooks_.open_as_gift && SwitchToGift()) return true;
   panel_->FillLevels();
   ws.Activate(panel_->Handle());
   // The suggested level is selected: what the player types replaces it.
@@ -103,6 +109,45 @@ bool WEdPuz::Open() {
     first->SetSel(0, -1);
   }
   return true;
+}
+
+Window* WEdPuz::ActivePanel() const {
+  if (Window* gift = gift_ref_.Get()) return gift;
+  return panel_ref_.Get();
+}
+
+bool WEdPuz::SwitchToGift() {
+  if (!hooks_.gift_panel || gift_ref_.Get() != nullptr || panel_ref_.Get() == nullptr) {
+    return false;
+  }
+  const PanelValues values = panel_->Values();
+  GiftStart start;
+  start.title = values.title;
+  start.zoom_percent = static_cast<int>(zoom_ * 100 + 0.5);
+  start.level = values.levels[0];
+  start.no_preview = values.no_preview;
+  start.no_help = values.no_help;
+  wm::WindowSystem& ws = App::Get()->Wm();
+  ws.ShowWindow(panel_->Handle(), wm::Show::kHide);
+  Window* gift = hooks_.gift_panel(*this, start);
+  if (gift == nullptr) {
+    ws.ShowWindow(panel_->Handle(), wm::Show::kShow);
+    return false;
+  }
+  gift_ref_ = WindowRef(gift);
+  overlay_ = dynamic_cast<EditorOverlay*>(gift);
+  ws.Invalidate(Handle());
+  return true;
+}
+
+void WEdPuz::EditMessages() {
+  if (!hooks_.edit_messages) return;
+  Window* owner = ActivePanel();
+  hooks_.edit_messages(owner != nullptr ? owner : this, &messages_);
+}
+
+void WEdPuz::CloseAfterGift() {
+  App::Get()->PostCommand(this, cmd::kCloseEditor, kClosedAfterGift);
 }
 
 void WEdPuz::PickBackgroundColour() {
@@ -197,20 +242,25 @@ void WEdPuz::Paint(gfx::Dc& dc, const Rect& invalid) {
     dc.FrameBox(gfx::Box::Xywh(frame_.x, frame_.y, frame_.w, frame_.h),
                 gfx::Brush::Solid(0xFFFFFF));
   }
+  if (overlay_ != nullptr && gift_ref_.Get() != nullptr) overlay_->PaintOverPicture(dc);
 }
 
 void WEdPuz::KeepPanelClear() {
-  if (!panel_) return;
+  Window* panel = ActivePanel();
+  if (!panel) return;
   wm::WindowSystem& ws = App::Get()->Wm();
-  const gfx::Box p = ws.WindowRectOnScreen(panel_->Handle());
+  const gfx::Box p = ws.WindowRectOnScreen(panel->Handle());
   const Rect pr = MakeRect(p.l, p.t, p.Width(), p.Height());
   const bool over = tracking_ && frame_.Intersects(pr);
-  if (over == !ws.IsVisible(panel_->Handle())) return;
-  ws.ShowWindow(panel_->Handle(), over ? wm::Show::kHide : wm::Show::kShowNoActivate);
+  if (over == !ws.IsVisible(panel->Handle())) return;
+  ws.ShowWindow(panel->Handle(), over ? wm::Show::kHide : wm::Show::kShowNoActivate);
 }
 
 void WEdPuz::OnMouse(MouseEvent& m) {
   wm::WindowSystem& ws = App::Get()->Wm();
+  if (!tracking_ && overlay_ != nullptr && gift_ref_.Get() != nullptr && overlay_->EditorMouse(m)) {
+    return;
+  }
   switch (m.action) {
     case MA_LDOWN: {
       if (frame_hidden_) return;
@@ -240,7 +290,10 @@ void WEdPuz::OnMouse(MouseEvent& m) {
       if (frame_.w < kMinFrame || frame_.h < kMinFrame) SetFrame(Rect());
       KeepPanelClear();
       // The keyboard goes back to the panel, to the field it was typing in.
-      if (panel_) {
+      if (Window* gift = gift_ref_.Get()) {
+        ws.Activate(gift->Handle());
+        if (wm::WinId focus = gift->FocusMemory()) ws.SetFocus(focus);
+      } else if (panel_) {
         ws.Activate(panel_->Handle());
         wm::WinId focus = panel_->FocusMemory();
         if (!focus) {
@@ -267,8 +320,10 @@ void WEdPuz::ChooseShelf() {
   if (WDEdPuz* panel = panel_ref_.Get()) panel->ShowShelf(true, name);
 }
 
-void WEdPuz::ChooseBackground() {
-  if (RunBackgroundChooser(panel_, background_)) App::Get()->Wm().Invalidate(Handle());
+void WEdPuz::ChooseBackground(Window* owner) {
+  if (RunBackgroundChooser(owner != nullptr ? owner : panel_, background_)) {
+    App::Get()->Wm().Invalidate(Handle());
+  }
 }
 
 Status WEdPuz::Finish() {
@@ -313,6 +368,7 @@ Status WEdPuz::Finish() {
   r.seed = hooks_.seed;
   r.source = g.source;
   r.scale = zoom_;
+  r.message = messages_.stored;
   Status st;
   {
     BusyProgress progress;
@@ -345,8 +401,10 @@ intptr_t WEdPuz::HandleEvent(Event& ev) {
       if (c.id == cmd::kCloseEditor) {
         const VString made = c.arg == kIdOk ? made_ : VString();
         auto hook = hooks_.made;
+        auto gift_hook = c.arg == kClosedAfterGift ? hooks_.gift_made : nullptr;
         Destroy(static_cast<int>(c.arg));
         if (hook && !made.IsEmpty()) hook(made);
+        if (gift_hook) gift_hook();
         return ev.Handle();
       }
       if (c.id == cmd::kExit) {
@@ -375,6 +433,10 @@ intptr_t WEdPuz::HandleEvent(Event& ev) {
             PickBackgroundColour();
             RebuildView();
             panel_->UpdateZoom(percent, range_.min_percent, range_.max_percent);
+            if (Window* gift = gift_ref_.Get()) {
+              CommandEvent changed(cmd::kEditorPictureChanged);
+              App::Get()->Send(changed, gift);
+            }
             App::Get()->Wm().Invalidate(Handle());
           }
         }

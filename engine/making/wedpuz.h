@@ -12,6 +12,34 @@
 #include "puzzle/makepuzzle.h"
 
 class WDEdPuz;
+class WEdPuz;
+
+// What the making panel hands to the gift panel when the player turns the puzzle into a gift.
+struct GiftStart {
+  VString title;
+  int zoom_percent = 100;
+  VString level;  // the making panel's first level field
+  bool no_preview = false;
+  bool no_help = false;
+};
+
+// The sender's two messages the editor keeps (the messages dialog edits them), and their stored
+// form for the puzzle's message string.
+struct EditorMessages {
+  VString first;
+  VString second;
+  VString stored;
+};
+
+// A panel that shows things over the editor's picture and takes the mouse there first (the gift
+// panel's movable boxes).
+class EditorOverlay {
+ public:
+  virtual ~EditorOverlay() = default;
+  // True when the panel took the mouse event (window coordinates of the editor).
+  virtual bool EditorMouse(MouseEvent& m) = 0;
+  virtual void PaintOverPicture(gfx::Dc& dc) = 0;
+};
 
 // What the puzzle maker needs from the rest of the program. Every hook may be left empty.
 struct MakerHooks {
@@ -35,6 +63,19 @@ struct MakerHooks {
   std::function<int(int text_id, unsigned style)> ask;
   // A fixed text to the player in an information box (tests record it).
   std::function<void(const char* text)> inform;
+
+  // The gift panel, made over the editor when the player turns the puzzle into a gift (the
+  // making panel then hides): a window the editor destroys with itself, null when it did not
+  // open. Missing: the making panel offers no gift.
+  std::function<Window*(WEdPuz& editor, const GiftStart& start)> gift_panel;
+  // The editor opens straight on the gift panel.
+  bool open_as_gift = false;
+  // Called once the editor has closed after a gift was made and delivered.
+  std::function<void()> gift_made;
+  // The messages dialog over owner: true when the player stored the messages.
+  std::function<bool(Window* owner, EditorMessages* messages)> edit_messages;
+  // The puzzles folder (the gift puzzle is written there).
+  VString puzzle_root;
 };
 
 // The puzzle editor: a window over the whole screen that shows the picture at the editor zoom
@@ -72,9 +113,29 @@ class WEdPuz : public Window {
   // Cancel and the program's end: asks question 812; Yes closes the editor without writing.
   bool CancelAsked();
   // The background colour chooser for "crea".
-  void ChooseBackground();
+  void ChooseBackground(Window* owner = nullptr);
   // The panel's shelf button: another shelf receives the puzzle.
   void ChooseShelf();
+
+  // Hides the making panel and opens the gift panel with the making panel's title, level and
+  // options; false when there is no gift panel.
+  bool SwitchToGift();
+  // The gift panel while it is open, else null.
+  Window* GiftPanel() const { return gift_ref_.Get(); }
+  // The panel the player works in: the gift panel once open, else the making panel.
+  Window* ActivePanel() const;
+  // The messages dialog over the active panel.
+  void EditMessages();
+  EditorMessages& Messages() { return messages_; }
+  // Closes the editor after a gift was made and delivered (the gift_made hook follows).
+  void CloseAfterGift();
+  // The screen's size as the editor covers it.
+  int ScreenWidth() const { return screen_w_; }
+  int ScreenHeight() const { return screen_h_; }
+  // The picture as the editor shows it, in window coordinates (the zoomed picture, at most the
+  // screen).
+  Rect ShownPictureRect() const { return ShownPicture(); }
+  void InvalidateRect(const Rect& r) { InvalidateFrame(r); }
 
   WDEdPuz* Panel() const { return panel_; }
   const BmpMem& Picture() const { return *picture_; }
@@ -98,6 +159,9 @@ class WEdPuz : public Window {
   MakerHooks hooks_;
   WDEdPuz* panel_ = nullptr;
   WindowRefOf<WDEdPuz> panel_ref_;  // asked when the panel may have gone first
+  WindowRef gift_ref_;
+  EditorOverlay* overlay_ = nullptr;  // the gift panel's, while gift_ref_ lives
+  EditorMessages messages_;
   Background background_;
   double zoom_ = 1.0;
   ZoomRange range_;

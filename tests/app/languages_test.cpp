@@ -48,6 +48,8 @@
 #include "framework/tip.h"
 #include "framework/wbaseinfo.h"
 #include "framework/whelp.h"
+#include "gifts/wbbgmsg.h"
+#include "gifts/wgift.h"
 #include "options/programoptions.h"
 #include "platform/backend/headless/headlessbackend.h"
 #include "platform/controls/control.h"
@@ -212,10 +214,10 @@ class Inspector {
 };
 
 // The class names the inspection tells windows by.
-const char* const kWindowClasses[] = {"WLoad",       "WSaveAs",     "WPassw",    "WResize",
-                                      "WBkgChooser", "WMakePuzzke", "WPrint",    "WSound",
-                                      "WDir",        "WOptions",    "WAdvanced", "WGameOptions",
-                                      "WBoxOptions", "WHelp",       "MUBox"};
+const char* const kWindowClasses[] = {
+    "WLoad",       "WSaveAs", "WPassw", "WResize",  "WBkgChooser", "WMakePuzzke",
+    "WPrint",      "WSound",  "WDir",   "WOptions", "WAdvanced",   "WGameOptions",
+    "WBoxOptions", "WHelp",   "MUBox",  "WGift",    "WMsgInPuz",   "WBBGMsg"};
 
 std::string ClassOf(::Window& w) {
   for (const char* c : kWindowClasses)
@@ -350,11 +352,19 @@ TEST_P(Languages, NothingIsCutOff) {
   MakerHooks maker;
   maker.shelf_folder = home.c_str();
   maker.ask = [](int, unsigned) { return 1; };
+  maker.gift_panel = gifts::GiftPanelOpener(gifts::GiftHooks());
+  maker.edit_messages = gifts::MessagesEditor();
   const std::string picture = std::string(QV_SOURCE_DIR) + "/data/textures/tex_0.jpg";
   if (WEdPuz* editor = MakePuzzle(nullptr, picture.c_str(), nullptr, maker)) {
     app->Wm().UpdateAll();
     in.Window(editor->Handle(), "WEdPuz");
     if (editor->Panel() != nullptr) in.Window(editor->Panel()->Handle(), "WDEdPuz");
+    // The gift panel over the same picture, and its messages dialog.
+    if (editor->SwitchToGift() && editor->GiftPanel() != nullptr) {
+      app->Wm().UpdateAll();
+      in.Window(editor->GiftPanel()->Handle(), "WGift");
+    }
+    editor->EditMessages();
     editor->Destroy(0);
   }
 
@@ -400,7 +410,13 @@ TEST_P(Languages, NothingIsCutOff) {
     in.Window(colour.Frame().Handle(), "colour dialog");
     dlg::PrinterDialog printer(0, PrinterDialogTexts());
     in.Window(printer.Frame().Handle(), "printer choice");
+    dlg::FontDialog font(0, dlg::FontChoice(), FontDialogTexts());
+    in.Window(font.Frame().Handle(), "font dialog");
   }
+  // A sender's message as the recipient sees it, with a link.
+  gifts::ShowGiftMessage(nullptr, "Ladybird", "A long message of the sender to see the lines wrap.",
+                         "http://example.org");
+  {}
 
   // Every string of the dictionary as the text of a question box.
   Traductor* t = TheTraductor();
@@ -411,9 +427,10 @@ TEST_P(Languages, NothingIsCutOff) {
   }
 
   for (const char* cls :
-       {"WLoad", "WSaveAs", "WResize", "WOptions", "WAdvanced", "WGameOptions", "WPrint", "WSound",
-        "WBkgChooser", "WMakePuzzke", "WBoxOptions", "WDir", "WHelp", "WEdPuz", "WDEdPuz",
-        "board menu", "piece menu", "box menu", "action bar"})
+       {"WLoad",       "WSaveAs",    "WResize",     "WOptions",    "WAdvanced",   "WGameOptions",
+        "WPrint",      "WSound",     "WBkgChooser", "WMakePuzzke", "WBoxOptions", "WDir",
+        "WHelp",       "WEdPuz",     "WDEdPuz",     "WGift",       "WMsgInPuz",   "WBBGMsg",
+        "font dialog", "board menu", "piece menu",  "box menu",    "action bar"})
     EXPECT_TRUE(in.Inspected().count(cls)) << cls << " was not shown";
   std::string all;
   for (const std::string& f : in.Faults()) all += "\n  " + f;
