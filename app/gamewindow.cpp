@@ -101,7 +101,17 @@ VString SenderMessage(const VString& text, bool closing) {
   return VString();
 }
 
+bool g_gift_play = false;
+
 }  // namespace
+
+void SetGiftPlayMode(bool on) {
+  g_gift_play = on;
+}
+
+bool GiftPlayMode() {
+  return g_gift_play;
+}
 
 GameMainWindow::GameMainWindow(const char* file) : file_(file) {}
 
@@ -177,7 +187,12 @@ void GameMainWindow::Opened() {
     App::Get()->PostCommand(this, kCmdRunShelf, 0);
     return;
   }
-  if (IsPictureName(file_)) {
+  if (g_gift_play) {
+    // The gift's puzzle lies in the gift's own folder: it is played there, and an empty
+    // board never brings a shelf.
+    shelf_posted_ = true;
+    OpenFile(file_);
+  } else if (IsPictureName(file_)) {
     MakeFromPicture(file_);
   } else if (KindByExtension(file_) == FileKind::kPuzzle && IsOutsidePuzzleRoot(file_)) {
     OfferShelfCopy(file_);
@@ -293,6 +308,12 @@ void GameMainWindow::WireCommands() {
   // the game object's command handling: the command posts the main window's own.
   h.commands[kCmdShelf] = [this](intptr_t) { App::Get()->PostCommand(this, kCmdRunShelf, 0); };
   h.commands[kCmdShelfLast] = h.commands[kCmdShelf];
+  if (g_gift_play) {
+    // A gift is one puzzle: nothing else is opened, made or shelved from it.
+    const auto inert = [](intptr_t) {};
+    h.commands[kCmdShelf] = h.commands[kCmdShelfLast] = h.commands[kCmdMakePuzzle] = inert;
+    h.drop_file = [](const char*) {};
+  }
   WireOptionCommands();
 }
 
@@ -313,6 +334,12 @@ void GameMainWindow::Idle() {
   if (scores_ != nullptr) scores_->Idle();
   Puz& puz = game_.puz;
   const bool quiet = puz.picked == nullptr && ws.ModalWindow() == wm::kNoWindow;
+  // The gift's recipient gets the gift certificate for the giver once the puzzle is solved.
+  if (g_gift_play && !gift_certified_ && game_.HasGame() && puz.HasFlag(GS_SOLVED) && quiet) {
+    gift_certified_ = true;
+    CommandEvent c(Puz::kCmdGiftCertificate, 0);
+    puz.HandleEvent(c);
+  }
   const int32_t now = static_cast<int32_t>(game_.stats.Now());
   // A finished border offers, after a while, to play with all the pieces.
   if (puz.HasFlag(GS_EDGESONLY) && puz.border_tick >= 0 && quiet && !aids_->loupe.Shown() &&
