@@ -18,6 +18,7 @@
 #include "engine/making/wedpuz.h"
 #include "engine/making/wmakepuzzke.h"
 #include "engine/sounds.h"
+#include "engine/windows/actionbar.h"
 #include "engine/windows/playaids.h"
 #include "engine/windows/wbox.h"
 #include "engine/windows/wpuz.h"
@@ -107,6 +108,7 @@ bool g_gift_play = false;
 
 void SetGiftPlayMode(bool on) {
   g_gift_play = on;
+  QVAcBar::SetOnePuzzle(on);
 }
 
 bool GiftPlayMode() {

@@ -150,7 +150,7 @@ void ChooseFirstPuzzle(const CommandLine& line, StartupReport& report) {
     }
     // A puzzle from outside the puzzle root is offered to be copied onto the current shelf
     // once the main window is up; one on another shelf opens where it lies.
-    if (on_shelf) {
+    if (on_shelf && !line.gift_player) {
       const char* next = header.DefinedLevels() > 1 ? "the shelf window" : "the load dialog";
       VString what = Format("puzzle \"%s\" (%i levels) read; %s is not built yet",
                             header.title.c_str(), header.DefinedLevels(), next);

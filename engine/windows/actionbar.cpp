@@ -356,6 +356,14 @@ intptr_t QVAcBar::HandleEvent(Event& ev) {
   return AcBar::HandleEvent(ev);
 }
 
+namespace {
+bool g_one_puzzle = false;
+}  // namespace
+
+void QVAcBar::SetOnePuzzle(bool on) {
+  g_one_puzzle = on;
+}
+
 void QVAcBar::Fill(int board_width, uint32_t options) {
   options_ = options;
   SetText(BarText(), kTextColour);
@@ -376,8 +384,10 @@ void QVAcBar::Fill(int board_width, uint32_t options) {
   AddButton(1106);
   if (wide) AddButton(6018, false, 7);
   AddButton(1008, false, 2);
-  AddButton(1132);
-  AddButton(1300);
+  if (!g_one_puzzle) {
+    AddButton(1132);
+    AddButton(1300);
+  }
   if (wide) {
     AddButton(10, false, 9);
     AddButton(119, false, 8);

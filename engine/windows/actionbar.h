@@ -94,6 +94,8 @@ class QVAcBar : public AcBar {
   // The command that removes the bar for good.
   static constexpr int kCmdRemoveBar = 2530;
   static constexpr int kCmdEdgesOnly = 1117;
+  // A program that plays one puzzle only (a gift) shows no buttons for opening or making others.
+  static void SetOnePuzzle(bool on);
   // The colour of the bar's own text.
   static constexpr gfx::Colour kTextColour = gfx::Rgb(0, 0, 128);
 
