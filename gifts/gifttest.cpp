@@ -113,7 +113,7 @@ GiftTestEnd RunGiftTest(Window* owner, const char* gift, const char* folder, VSt
     return GiftTestEnd::kNotStarted;
   }
   GiftTestEnd end = GiftTestEnd::kEnded;
-  if (owner != nullptr && App::Get() != nullptr && App::Get()->Ok()) {
+  if (App::Get() != nullptr && App::Get()->Ok()) {
     auto* window = new WGiftTest(owner, child, timeout_ms);
     const int result = window->Run();
     if (result == kResultTimedOut) end = GiftTestEnd::kTimedOut;

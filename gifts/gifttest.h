@@ -20,8 +20,8 @@ inline constexpr uint32_t kTestTimeoutMs = 60000;
 // Starts the gift once in its test mode and waits for it: the private settings file in folder
 // holds "?" under "qvg"/"test" first; the gift is started with an argument vector (its path
 // and "/test:" with that file's path) in folder and asked every 100 ms whether it has ended.
-// With an owner, a progress window (text 1009, 0, 25, 75 and 100 %) with Cancel runs modally
-// over it meanwhile, so the owner takes no input; without one, the wait is a plain one.
+// With the windows running, a progress window (text 1009, 0, 25, 75 and 100 %) with Cancel runs
+// modally over owner meanwhile, so that it takes no input; without windows the wait is a plain one.
 // *value gets what the gift wrote there (empty when it wrote nothing). Returns how it ended.
 GiftTestEnd RunGiftTest(Window* owner, const char* gift, const char* folder, VString* value,
                         uint32_t timeout_ms = kTestTimeoutMs);
