@@ -315,6 +315,7 @@ void GameMainWindow::WireCommands() {
     const auto inert = [](intptr_t) {};
     h.commands[kCmdShelf] = h.commands[kCmdShelfLast] = h.commands[kCmdMakePuzzle] = inert;
     h.drop_file = [](const char*) {};
+    h.one_puzzle = true;
   }
   WireOptionCommands();
 }

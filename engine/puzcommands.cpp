@@ -625,7 +625,7 @@ void Puz::FillPopMenu(XPopMenu& menu, int kind) {
   menu.AddItem(0);
   item(kCmdSave)->enabled = has_puzzle;
   item(kCmdSaveAs)->enabled = has_puzzle;
-  item(kCmdShelf);
+  if (!hooks.one_puzzle) item(kCmdShelf);
   menu.AddItem(0);
   item(kCmdScoreWindow)->enabled = has_puzzle;
   const bool competition = game_ != nullptr && (game_->game_options & kGameCompetition);

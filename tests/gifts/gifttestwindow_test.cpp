@@ -39,7 +39,10 @@ TEST_F(GiftTestWindow, TheProgressWindowShowsWhileTheGiftRuns) {
   std::string shown;
   WBaseInfo::SetShowHook([&](WBaseInfo& w) {
     shown = app->Wm().Title(w.Handle());
-    if (Control* c = w.ControlById(2)) shown += "|" + std::string(app->Wm().Title(c->Handle()));
+    if (Control* c = w.ControlById(2)) {
+      shown.append("|");
+      shown.append(app->Wm().Title(c->Handle()));
+    }
   });
   VString value;
   EXPECT_EQ(gifts::RunGiftTest(nullptr, gift, fs::path(gift.c_str()).parent_path().c_str(), &value),
