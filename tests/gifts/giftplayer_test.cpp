@@ -39,12 +39,15 @@ TEST(GiftPlayer, TheTestModeAnswersOkOnlyWhenTheGiftCanBePlayed) {
   const std::vector<uint8_t> dix = compiler.FileBytes({});
   struct Case {
     const char* what;
-    bool dictionary, puzzle;
+    bool dictionary;
+    const char* puzzle;  // the fixture that lies there as the gift puzzle, or none
     const char* answer_begins;
   } cases[] = {
-      {"everything there", true, true, "OK"},
-      {"no puzzle", true, false, "puzzle: "},
-      {"no dictionary", false, true, "dictionary: "},
+      {"everything there", true, "written-gift.puz", "OK"},
+      {"no puzzle", true, nullptr, "puzzle: "},
+      {"a damaged puzzle", true, "trunc-title.puz", "puzzle: "},
+      {"not a puzzle", true, "bad-signature.puz", "puzzle: "},
+      {"no dictionary", false, "written-gift.puz", "dictionary: "},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -52,7 +55,7 @@ TEST(GiftPlayer, TheTestModeAnswersOkOnlyWhenTheGiftCanBePlayed) {
     const std::string dir = testenv::NewDir(("player" + std::to_string(++n)).c_str());
     if (c.dictionary) testenv::WriteText(dir + "/QV40eng.dix", std::string(dix.begin(), dix.end()));
     if (c.puzzle)
-      fs::copy_file(std::string(QV_FIXTURES) + "/puzzle/written-gift.puz", dir + "/##qvgift.puz");
+      fs::copy_file(std::string(QV_FIXTURES) + "/puzzle/" + c.puzzle, dir + "/##qvgift.puz");
     const std::string settings = dir + "/test.ini";
     testenv::WriteText(settings, "[qvg]\ntest=?\n");
     const int code = RunGiftSelfTest(dir.c_str(), settings.c_str());
