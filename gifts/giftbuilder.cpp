@@ -68,7 +68,7 @@ std::vector<GiftMember> GiftMembers(const GiftSources& s) {
   for (const char* name : kSounds) m.push_back({Join(sounds, name), name});
   if (!s.texture.IsEmpty()) m.push_back({s.texture, kGiftTextureName});
   m.push_back({s.puzzle, kGiftPuzzleName});
-  // Beyond the design's members: the solved sound, when the program has it, and the fonts.
+  // After the fixed members: the solved sound, when the program has it, and the fonts.
   const VString solved = Join(sounds, kSolvedSound);
   if (FileExists(solved)) m.push_back({solved, kSolvedSound});
   for (const VString& f : s.fonts) m.push_back({f, NameOf(f)});

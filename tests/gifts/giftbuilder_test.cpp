@@ -18,9 +18,9 @@ using giftfixture::DataFolder;
 
 namespace {
 
-const std::vector<std::string> kDesignNames = {
-    "_qvg",     "QV40eng.dix", "0.wav",    "pick.wav",    "drop.wav",    "link.wav",
-    "turn.wav", "clash.wav",   "zoom.wav", "tex_def.jpg", "##qvgift.puz"};
+const std::vector<std::string> kFixedNames = {"_qvg",     "QV40eng.dix", "0.wav",       "pick.wav",
+                                              "drop.wav", "link.wav",    "turn.wav",    "clash.wav",
+                                              "zoom.wav", "tex_def.jpg", "##qvgift.puz"};
 
 std::vector<std::string> Names(const std::vector<gifts::GiftMember>& members) {
   std::vector<std::string> names;
@@ -44,9 +44,9 @@ TEST(GiftBuilder, MembersComeInTheDesignsOrderWithTheTextureOnlyWhenChosen) {
     if (texture) s.texture = (data.dir + "/texture.jpg").c_str();
     testenv::WriteText(data.dir + "/Sans-Regular.ttf", "font");
     s.fonts = {(data.dir + "/Sans-Regular.ttf").c_str()};
-    std::vector<std::string> expected = kDesignNames;
+    std::vector<std::string> expected = kFixedNames;
     if (!texture) expected.erase(expected.begin() + 9);
-    // After the design's members: the solved sound and the fonts.
+    // After the fixed members: the solved sound and the fonts.
     expected.push_back("success.wav");
     expected.push_back("Sans-Regular.ttf");
     EXPECT_EQ(Names(gifts::GiftMembers(s)), expected);
@@ -57,7 +57,7 @@ TEST(GiftBuilder, MembersComeInTheDesignsOrderWithTheTextureOnlyWhenChosen) {
     const giftfixture::ZipLayout z = giftfixture::ReadZipLayout(testenv::ReadText(gift.c_str()));
     ASSERT_TRUE(z.ok);
     EXPECT_EQ(z.names, expected);
-    EXPECT_EQ(z.names.size(), texture ? 13u : 12u);  // the design's ten or eleven, and two more
+    EXPECT_EQ(z.names.size(), texture ? 13u : 12u);  // the fixed ten or eleven, and two more
   }
 }
 
