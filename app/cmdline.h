@@ -33,6 +33,8 @@ struct CommandLine {
   VString file;
   VString language;  // the three letters of "/lang:xxx"; empty otherwise
   VString sfx_tag;   // what follows "/sfxv:"
+  // Set by the gift player's entry, never by an argument: one puzzle, no shelf, no making.
+  bool gift_player = false;
 };
 CommandLine ParseArguments(int argc, const char* const* argv);
 

@@ -38,7 +38,7 @@ constexpr const char* kAuthors = "The Quorvandil developers";
 // from 12641 and its licence from 12661 on.
 constexpr int kFirstLibrary = 12641;
 constexpr int kFirstLibraryLicence = 12661;
-constexpr int kLibraryCount = 13;
+constexpr int kLibraryCount = 14;
 
 // The picture of the sample puzzle, shown above its credit: "{@bmp:1}".
 constexpr long kSamplePicture = 1;

@@ -18,6 +18,7 @@
 #include "engine/making/wedpuz.h"
 #include "engine/making/wmakepuzzke.h"
 #include "engine/sounds.h"
+#include "engine/windows/actionbar.h"
 #include "engine/windows/playaids.h"
 #include "engine/windows/wbox.h"
 #include "engine/windows/wpuz.h"
@@ -82,7 +83,18 @@ VString SenderMessage(const VString& text, bool closing) {
   return VString(chosen.c_str());
 }
 
+bool g_gift_play = false;
+
 }  // namespace
+
+void SetGiftPlayMode(bool on) {
+  g_gift_play = on;
+  QVAcBar::SetOnePuzzle(on);
+}
+
+bool GiftPlayMode() {
+  return g_gift_play;
+}
 
 GameMainWindow::GameMainWindow(const char* file) : file_(file) {}
 
@@ -158,7 +170,12 @@ void GameMainWindow::Opened() {
     App::Get()->PostCommand(this, cmd::kRunShelf, 0);
     return;
   }
-  if (IsPictureName(file_)) {
+  if (g_gift_play) {
+    // The gift's puzzle lies in the gift's own folder: it is played there, and an empty
+    // board never brings a shelf.
+    shelf_posted_ = true;
+    OpenFile(file_);
+  } else if (IsPictureName(file_)) {
     MakeFromPicture(file_);
   } else if (KindByExtension(file_) == FileKind::kPuzzle && IsOutsidePuzzleRoot(file_)) {
     OfferShelfCopy(file_);
@@ -282,6 +299,13 @@ void GameMainWindow::WireCommands() {
   // the game object's command handling: the command posts the main window's own.
   h.commands[cmd::kShelf] = [this](intptr_t) { App::Get()->PostCommand(this, cmd::kRunShelf, 0); };
   h.commands[cmd::kLastPuzzle] = h.commands[cmd::kShelf];
+  if (g_gift_play) {
+    // A gift is one puzzle: nothing else is opened, made or shelved from it.
+    const auto inert = [](intptr_t) {};
+    h.commands[cmd::kShelf] = h.commands[cmd::kLastPuzzle] = h.commands[cmd::kMakePuzzle] = inert;
+    h.drop_file = [](const char*) {};
+    h.one_puzzle = true;
+  }
   WireOptionCommands();
 }
 
@@ -302,6 +326,12 @@ void GameMainWindow::Idle() {
   if (scores_ != nullptr) scores_->Idle();
   Puz& puz = game_.puz;
   const bool quiet = puz.Picked() == nullptr && ws.ModalWindow() == wm::kNoWindow;
+  // The gift's recipient gets the gift certificate for the giver once the puzzle is solved.
+  if (g_gift_play && !gift_certified_ && game_.HasGame() && puz.HasFlag(GS_SOLVED) && quiet) {
+    gift_certified_ = true;
+    CommandEvent c(cmd::kGiftCertificate, 0);
+    puz.HandleEvent(c);
+  }
   const int32_t now = static_cast<int32_t>(game_.stats.Now());
   // A finished border offers, after a while, to play with all the pieces.
   if (puz.HasFlag(GS_EDGESONLY) && puz.BorderTick() >= 0 && quiet && !aids_->loupe.Shown() &&

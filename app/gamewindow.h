@@ -106,6 +106,8 @@ class GameMainWindow : public MainWindow {
   std::unique_ptr<ScoreDesk> scores_;
   // The idle routine posted the shelf command and it has not run yet.
   bool shelf_posted_ = false;
+  // The gift player gave its certificate for the solved gift.
+  bool gift_certified_ = false;
   // What the first shelf window selects (the file played last).
   VString first_select_;
   WindowRefOf<WDir> shelf_;
@@ -116,3 +118,8 @@ class GameMainWindow : public MainWindow {
 // message loop until the player closes it. Sounds play from the sound table meanwhile and end
 // with the loop. Returns the loop's exit code.
 int RunGameWindow(const char* title, const char* file);
+
+// The gift player's way of playing: the one puzzle it was started on, opened without the shelf
+// question; no shelf, no making of puzzles; the gift certificate once it is solved.
+void SetGiftPlayMode(bool on);
+bool GiftPlayMode();

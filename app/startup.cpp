@@ -20,6 +20,7 @@
 #include "framework/mainwindow.h"
 #include "framework/texts.h"
 #include "framework/window.h"
+#include "gifts/giftcleaning.h"
 #include "graphics/colourchooser.h"
 #include "graphics/screenformat.h"
 #include "options/programoptions.h"
@@ -149,7 +150,7 @@ void ChooseFirstPuzzle(const CommandLine& line, StartupReport& report) {
     }
     // A puzzle from outside the puzzle root is offered to be copied onto the current shelf
     // once the main window is up; one on another shelf opens where it lies.
-    if (on_shelf) {
+    if (on_shelf && !line.gift_player) {
       const char* next = header.DefinedLevels() > 1 ? "the shelf window" : "the load dialog";
       VString what = Format("puzzle \"%s\" (%i levels) read; %s is not built yet",
                             header.title.c_str(), header.DefinedLevels(), next);
@@ -210,6 +211,8 @@ int RunStartup(const CommandLine& line, StartupReport& report) {
   });
 
   const StartMode mode = line.mode;
+  // Gifts unpacked by earlier runs and left behind (a gift still playing is left alone).
+  if (!line.gift_player && mode != StartMode::kInstallGift) gifts::CleanGiftFolders();
   if (mode != StartMode::kNormal) {
     Unavailable(report,
                 Format("\"%s\": setup and installation are not built yet", ModeSwitch(mode)));
@@ -218,7 +221,7 @@ int RunStartup(const CommandLine& line, StartupReport& report) {
 
   report.shelf_folder = CurrentShelfFolder();
   // The first start sets the player up: the sample puzzles go onto the first shelf.
-  report.first_run = !settings.Get("WelcomeDone300").Equals("Yes");
+  report.first_run = !line.gift_player && !settings.Get("WelcomeDone300").Equals("Yes");
   if (report.first_run) {
     MakeFolder(report.shelf_folder).Take();
     report.samples_copied = CopySamples(report.shelf_folder);
@@ -240,6 +243,12 @@ int RunStartup(const CommandLine& line, StartupReport& report) {
     report.open = report.file;
   } else {
     ChooseFirstPuzzle(line, report);
+  }
+  // A gift whose puzzle cannot be read has nothing else to offer: its error was shown.
+  if (line.gift_player && report.open.IsEmpty()) {
+    settings.Set("AbEnd", "0");
+    InstallTraductor(nullptr);
+    return 1;
   }
 
   // The message loop runs until the player closes the main window.

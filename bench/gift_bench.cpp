@@ -1,70 +1,71 @@
-// Making a gift puzzle: the gift's picture (the part of the photograph the editor shows, with
-// the sender's text drawn into it) and the writing of "##qvgift.puz", as the gift panel does
-// when the player sends a gift, for the photograph of the gift's usual size.
+// Making a gift as its giver waits for it once the gift puzzle is written: the gift file built
+// (the archive at the highest compression, the self-extractor in front) and the gift started
+// once in its test mode, for the photograph of two wings. The gift file's size is a counter.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/file.h"
-#include "gifts/giftlink.h"
-#include "gifts/giftpuzzle.h"
-#include "graphics/rectgeom.h"
-#include "puzzle/makepuzzle.h"
+#include "framework/texts.h"
+#include "gifts/giftbuilder.h"
+#include "gifts/gifttest.h"
+#include "graphics/bmpmem.h"
+#include "puzzle/jpegcodec.h"
+#include "puzzle/puzzlewriter.h"
 
 namespace {
 
-std::string Picture(const char* name) {
-  return std::string(QV_SOURCE_DIR) + "/../shared/pictures/" + name;
-}
-
-std::string Scratch() {
-  static std::string dir = [] {
-    std::string d = std::string(TempFolder(true).c_str()) + "/qv_gift_bench";
-    MakeFolders(d.c_str()).Take();
-    return d;
-  }();
-  return dir;
-}
-
-// The gift written from the picture as the editor opens it on a 1024 x 768 screen (fitted).
-void BM_WriteGiftPuzzle(benchmark::State& state, const char* name) {
-  std::unique_ptr<BmpMem> picture;
-  if (LoadMakePicture(Picture(name).c_str(), &picture).Failed()) {
+void BM_GiftMadeAndTested(benchmark::State& state) {
+  const std::string picture = std::string(QV_SOURCE_DIR) + "/../shared/pictures/TwoWings.jpg";
+  if (!FileExists(picture.c_str())) {
     state.SkipWithError("the shared pictures are missing");
     return;
   }
-  const ZoomRange range = EditorZoomRange(picture->Width(), picture->Height(), 1024, 768);
-  const int percent = FittingZoomPercent(picture->Width(), picture->Height(), 1024, 768, range);
-  const MakeGeometry g =
-      SourceAndOutput(picture->Width(), picture->Height(), percent / 100.0, nullptr, 1024, 768);
-  gifts::GiftPuzzleRequest r;
-  r.title = "Two wings";
-  r.puzzle_root = Scratch().c_str();
-  r.level = {5, 7};
-  r.cut_style = 1;
-  r.texture = "tex_0.jpg";
-  r.messages = {"Dear Ana, here is a puzzle for you.", "Well done!"};
-  r.link = gifts::CheckGiftLink("www.example.org/ana").link;
-  r.link_box = MakeRect(100, g.out_h - 60, 300, 40);
-  r.text.text = "Happy birthday, Ana!";
-  r.text.box = MakeRect(20, 20, 300, 40);
-  r.source = g.source;
-  r.out_w = g.out_w;
-  r.out_h = g.out_h;
+  if (StartTranslator("eng", "eng", "QV40").Failed()) {
+    state.SkipWithError("no dictionary beside the benchmark");
+    return;
+  }
+  long size = 0;
   for (auto _ : state) {
-    VString path;
-    Status st = gifts::WriteGiftPuzzle(r, *picture, &path);
+    gifts::GiftFolder folder;
+    if (folder.Create().Failed()) {
+      state.SkipWithError("no private folder");
+      return;
+    }
+    std::vector<uint8_t> jpeg;
+    std::unique_ptr<BmpMem> bmp;
+    Status st = ReadWholeFile(picture.c_str(), jpeg);
+    if (st.Ok())
+      st = DecodeJpegFromMemory(&bmp, jpeg, kJpegFullColour, 0, nullptr, nullptr, nullptr);
+    PuzzleDescription d;
+    const VString puzzle = folder.File("##qvgift.puz");
+    d.path = puzzle;
+    d.items.title = "Two wings";
+    d.items.first[0] = 6;
+    d.items.second[0] = 8;
+    if (st.Ok()) st = WritePuzzle(d, *bmp, nullptr, nullptr, 1.0);
+    VString gift;
+    if (st.Ok())
+      st = gifts::BuildGiftFile(gifts::InstalledSources(puzzle, nullptr), folder.Path(),
+                                "Two wings", &gift);
     if (st.Failed()) {
       state.SkipWithError(st.Text().c_str());
       st.Take();
       return;
     }
+    VString value;
+    gifts::RunGiftTest(nullptr, gift, folder.Path(), &value);
+    if (!gifts::GiftTestPassed(value)) {
+      state.SkipWithError("the gift failed its test");
+      return;
+    }
+    size = File(gift).Size();
   }
-  state.counters["out_px"] = static_cast<double>(g.out_w) * g.out_h;
+  state.counters["gift_bytes"] = static_cast<double>(size);
 }
-
-BENCHMARK_CAPTURE(BM_WriteGiftPuzzle, TwoWings, "TwoWings.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GiftMadeAndTested)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -100,6 +100,7 @@ inline constexpr int kPollPreview = 13050;  // print window: looks at the previe
 inline constexpr int kPollPrint = 13061;    // print progress window: looks at the print job again
 inline constexpr int kCloseEditor = 0x7E10;  // puzzle editor: closes once its button is done
 inline constexpr int kEditorPictureChanged = 0x7E12;  // to the gift panel: a new picture
+inline constexpr int kPollGift = 14310;  // gift test run: asks whether the gift has ended
 
 }  // namespace cmd
 

@@ -145,6 +145,10 @@ Control* WBaseInfo::AddCheck(int id, const char* text, bool checked, const char*
   return c;
 }
 
+Control* WBaseInfo::AddLabel(int id, const char* text) {
+  return AddControl("Static", id, 0, Measure(text, ContentWidth(), false).y + 2, text);
+}
+
 Control* WBaseInfo::AddRadio(int id, const char* text, bool checked, bool first) {
   const int lines_h = std::max(kCheckHeight, Measure(text, ContentWidth() - 24, false).y + 4);
   const unsigned style = CTL_RADIO | ctl::kTabStop | (first ? ctl::kGroup : 0u);

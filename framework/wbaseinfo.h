@@ -37,6 +37,8 @@ class WBaseInfo : public Window {
   Control* AddRadio(int id, const char* text, bool checked, bool first);
   // A push button on a row of its own, as wide as its text needs.
   Control* AddRowButton(int id, const char* text);
+  // A text row whose text the owner changes while the window runs (a progress figure).
+  Control* AddLabel(int id, const char* text);
   // Some empty space.
   void AddSpace(int pixels);
   // A button of the bottom row; text null takes the label of the id (OK, Cancel, Help).

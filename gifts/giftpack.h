@@ -25,4 +25,8 @@ struct GiftOrder {
 // show (a failed test run has shown its own box and returns a status already taken).
 Status PackAndDeliverGift(Window* owner, const GiftOrder& order);
 
+struct GiftSources;
+// The same with the gift's parts taken from sources instead of this program's own folders.
+Status PackAndDeliverGift(Window* owner, const GiftOrder& order, const GiftSources& sources);
+
 }  // namespace gifts

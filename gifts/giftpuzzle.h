@@ -6,6 +6,7 @@
 #include "foundation/rect.h"
 #include "foundation/status.h"
 #include "foundation/vstring.h"
+#include "gifts/giftkeys.h"
 #include "gifts/giftmessages.h"
 #include "graphics/bmpmem.h"
 #include "platform/gfx/gfxtypes.h"
@@ -14,8 +15,6 @@
 
 namespace gifts {
 
-// The gift puzzle's file name: one gift is made at a time, and the packaging takes it from there.
-constexpr char kGiftPuzzleName[] = "##qvgift.puz";
 // The flags byte of a gift puzzle: scrambled, and its cut style sealed into its identity.
 constexpr uint8_t kGiftPuzzleFlags = 0x50;
 

@@ -605,7 +605,7 @@ void PuzCommands::FillPopMenu(XPopMenu& menu, int kind) {
   menu.AddItem(0);
   item(cmd::kSave)->enabled = has_puzzle;
   item(cmd::kSaveAs)->enabled = has_puzzle;
-  item(cmd::kShelf);
+  if (!puz_.hooks.one_puzzle) item(cmd::kShelf);
   menu.AddItem(0);
   item(cmd::kScoreWindow)->enabled = has_puzzle;
   const bool competition = (game_.game_options & kGameCompetition);

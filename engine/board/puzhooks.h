@@ -93,6 +93,8 @@ struct PuzHooks {
   // whether any gift ranking exists (the menu offers the list of them).
   std::function<bool()> gift_puzzle;
   std::function<bool()> has_gift_rankings;
+  // A program that plays one puzzle only (a gift's player): its menu offers no shelf.
+  bool one_puzzle = false;
 
   // The player's option word ("Options4") and the loupe key (a virtual key and the modifiers
   // that go with it; key 0: no loupe key).

@@ -356,6 +356,14 @@ intptr_t QVAcBar::HandleEvent(Event& ev) {
   return AcBar::HandleEvent(ev);
 }
 
+namespace {
+bool g_one_puzzle = false;
+}  // namespace
+
+void QVAcBar::SetOnePuzzle(bool on) {
+  g_one_puzzle = on;
+}
+
 void QVAcBar::Fill(int board_width, uint32_t options) {
   options_ = options;
   SetText(BarText(), kTextColour);
@@ -376,8 +384,10 @@ void QVAcBar::Fill(int board_width, uint32_t options) {
   AddButton(cmd::kOptions);
   if (wide) AddButton(cmd::kBackground, false, 7);
   AddButton(cmd::kGameOptions, false, 2);
-  AddButton(cmd::kShelf);
-  AddButton(cmd::kMakePuzzle);
+  if (!g_one_puzzle) {
+    AddButton(cmd::kShelf);
+    AddButton(cmd::kMakePuzzle);
+  }
   if (wide) {
     AddButton(cmd::kMinimise, false, 9);
     AddButton(cmd::kShowHelp, false, 8);

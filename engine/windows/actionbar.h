@@ -91,6 +91,8 @@ class QVAcBar : public AcBar {
   // Program options the bar reads: the rotation hint in its text, and no bar at all.
   static constexpr uint32_t kRotationHintBit = 0x40000;
   static constexpr uint32_t kNoActionBarBit = 0x80000;
+  // A program that plays one puzzle only (a gift) shows no buttons for opening or making others.
+  static void SetOnePuzzle(bool on);
   // The colour of the bar's own text.
   static constexpr gfx::Colour kTextColour = gfx::Rgb(0, 0, 128);
 

@@ -7,6 +7,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,17 @@ std::string FindFile(const std::string& family, int weight, bool italic) {
   return file;
 }
 
+// fontconfig keeps its configuration until told to let it go, once, at the end.
+bool FontconfigUp() {
+  static bool registered = false;
+  if (!FcInit()) return false;
+  if (!registered) {
+    registered = true;
+    std::atexit([] { FcFini(); });
+  }
+  return true;
+}
+
 int Round64(long v) {
   return static_cast<int>(v >= 0 ? (v + 32) / 64 : -((-v + 32) / 64));
 }
@@ -78,6 +90,28 @@ int Font::Measure(std::string_view text) const {
   return w;
 }
 
+bool Font::AddFontFolder(const char* folder) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (!FontconfigUp()) return false;
+  return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder)) == FcTrue;
+}
+
+std::vector<std::string> Font::StandInFiles() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::vector<std::string> files;
+  if (!FontconfigUp()) return files;
+  // The first stand-in of the sans and the serif faces; italics are slanted from these.
+  for (const char* face : {"Arial", "Times New Roman"}) {
+    const std::string family = Substitutes(face).front();
+    for (int weight : {400, 700}) {
+      std::string file = FindFile(family, weight, false);
+      if (!file.empty() && std::find(files.begin(), files.end(), file) == files.end())
+        files.push_back(file);
+    }
+  }
+  return files;
+}
+
 GfxStatus Font::Open(const FontRequest& request, std::shared_ptr<const Font>* out) {
   std::lock_guard<std::mutex> lock(g_mutex);
   for (const auto& f : g_cache) {
@@ -89,9 +123,7 @@ GfxStatus Font::Open(const FontRequest& request, std::shared_ptr<const Font>* ou
   const int px = request.PixelSize();
   if (px <= 0 || px > 2000) return GfxStatus::kTooLarge;
   if (!g_library) {
-    if (!FcInit() || FT_Init_FreeType(&g_library) != 0) return GfxStatus::kNoFont;
-    // fontconfig keeps its configuration until told to let it go.
-    std::atexit([] { FcFini(); });
+    if (!FontconfigUp() || FT_Init_FreeType(&g_library) != 0) return GfxStatus::kNoFont;
   }
   std::string file;
   for (const std::string& family : Substitutes(request.face)) {

@@ -47,6 +47,12 @@ class Font {
  public:
   // The font for a description; fonts are cached, so equal descriptions share one object.
   static GfxStatus Open(const FontRequest& request, std::shared_ptr<const Font>* out);
+  // Makes the font files in folder available beside the installed ones (a program that
+  // carries its own fonts); false when fontconfig refuses the folder.
+  static bool AddFontFolder(const char* folder);
+  // The font files that stand in for the faces the program names, regular and bold: the
+  // fonts a program must carry to look the same where none of them is installed.
+  static std::vector<std::string> StandInFiles();
 
   const FontRequest& Request() const { return request_; }
   // The file fontconfig chose, for diagnostics.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -38,6 +39,39 @@ std::string HomeFolder() {
   if (home && *home) return Utf8To1252(home);
   if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return Utf8To1252(pw->pw_dir);
   return std::string();
+}
+
+std::string DocumentsFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) home = h;
+  std::string file = config && *config == '/' ? std::string(config) : home + "/.config";
+  if (file == "/.config") return std::string();
+  file += "/user-dirs.dirs";
+  FILE* in = std::fopen(file.c_str(), "r");
+  if (!in) return std::string();
+  std::string folder;
+  char line[1024];
+  while (std::fgets(line, sizeof line, in)) {
+    std::string l = line;
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    if (l.compare(0, key.size(), key) != 0) continue;
+    std::string v = l.substr(key.size());
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.compare(0, 5, "$HOME") == 0) {
+      if (home.empty()) continue;
+      v = home + v.substr(5);
+    }
+    if (!v.empty() && v[0] == '/') folder = v;
+  }
+  std::fclose(in);
+  struct stat st;
+  if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return std::string();
+  // The desktop's own "no documents folder" is the home folder itself.
+  if (folder == home) return std::string();
+  return Utf8To1252(folder.c_str());
 }
 
 std::string TempFolder() {

@@ -15,6 +15,9 @@ bool HasEnv(const char* name);
 std::string ProgramFilePath();
 // The user's home folder ($HOME, else the account's).
 std::string HomeFolder();
+// The user's documents folder as the desktop's user folders name it (XDG_DOCUMENTS_DIR in
+// user-dirs.dirs); empty when none is named or it does not exist.
+std::string DocumentsFolder();
 // The system's folder for temporary files ($TMPDIR when it names a folder, else /tmp), without
 // a trailing separator.
 std::string TempFolder();

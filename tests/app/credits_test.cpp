@@ -49,7 +49,7 @@ TEST_F(Credits, NameTheProgramItsAuthorsLibrariesAndPicture) {
       EXPECT_NE(b.text.find_first_not_of("\n"), std::string::npos) << "an empty block";
     }
   }
-  EXPECT_EQ(m.blocks.size(), 40u);  // 13 libraries with their licences among them
+  EXPECT_EQ(m.blocks.size(), 42u);  // 14 libraries with their licences among them
 }
 
 TEST_F(Credits, ShowOpensOneWindowWithTheSamplesPicture) {

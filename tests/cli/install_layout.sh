@@ -17,6 +17,7 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
 for f in bin/quorvandil bin/quorvandil-thumbnailer \
   share/quorvandil/QV40eng.dix share/quorvandil/qvdleng.hlp share/quorvandil/README.md \
   share/quorvandil/samples/ladybird.puz share/quorvandil/sounds/link.wav share/quorvandil/res/icon.png \
+  share/quorvandil/_qvg share/quorvandil/qvgsfx.x \
   share/applications/org.quorvandil.Quorvandil.desktop share/mime/packages/quorvandil.xml \
   share/thumbnailers/quorvandil.thumbnailer share/metainfo/org.quorvandil.Quorvandil.metainfo.xml \
   share/icons/hicolor/16x16/apps/quorvandil.png share/icons/hicolor/256x256/apps/quorvandil.png \
@@ -24,6 +25,7 @@ for f in bin/quorvandil bin/quorvandil-thumbnailer \
   share/doc/quorvandil/copyright; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+[ -x "$prefix/share/quorvandil/_qvg" ] || fail "the gift player is not executable"
 # Nothing of the build's own folder layout or of the sources comes along.
 [ -e "$prefix/lib" ] && fail "a lib/ folder was installed"
 find "$prefix" -name '*.txt' -path '*lang*' | grep -q . && fail "dictionary sources were installed"
