@@ -255,23 +255,18 @@ void WindowSystem::SetRect(WinId win, const gfx::Box& rect_in) {
   }
   (void)root;
   if (moved) {
-    Msg m;
-    m.kind = MsgKind::kMoved;
-    m.win = win;
     gfx::Box in = Insets(r);
-    m.x = rect.l + in.l;
-    m.y = rect.t + in.t;
-    Send(m);
+    Notify({.kind = MsgKind::kMoved, .win = win, .x = rect.l + in.l, .y = rect.t + in.t});
   }
   if (sized && IsWindow(win)) {
-    Msg m;
-    m.kind = MsgKind::kSized;
-    m.win = win;
     gfx::Box c = ClientRect(win);
-    m.x = c.Width();
-    m.y = c.Height();
-    m.id = r->minimised ? kSizeMinimised : r->maximised ? kSizeMaximised : kSizeRestored;
-    Send(m);
+    Notify({.kind = MsgKind::kSized,
+            .win = win,
+            .x = c.Width(),
+            .y = c.Height(),
+            .id = r->minimised   ? kSizeMinimised
+                  : r->maximised ? kSizeMaximised
+                                 : kSizeRestored});
   }
 }
 
@@ -396,11 +391,7 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
   bool was_visible = r->visible;
   auto send_shown = [&](bool shown) {
     if (was_visible == shown || !IsWindow(win)) return;
-    Msg m;
-    m.kind = MsgKind::kShown;
-    m.win = win;
-    m.flag = shown;
-    Send(m);
+    Notify({.kind = MsgKind::kShown, .win = win, .flag = shown});
   };
   auto reveal = [&] {
     r->visible = true;
@@ -447,11 +438,7 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
         r->minimised = true;
         if (active_ == win) ActivateNext(r->parent);
         if (win == primary_) backend_->Minimise();
-        Msg m;
-        m.kind = MsgKind::kSized;
-        m.win = win;
-        m.id = kSizeMinimised;
-        Send(m);
+        Notify({.kind = MsgKind::kSized, .win = win, .id = kSizeMinimised});
       }
       send_shown(true);
       break;
@@ -469,14 +456,12 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
       if (r->minimised) {
         r->minimised = false;
         reveal();
-        Msg m;
-        m.kind = MsgKind::kSized;
-        m.win = win;
         gfx::Box c = ClientRect(win);
-        m.x = c.Width();
-        m.y = c.Height();
-        m.id = r->maximised ? kSizeMaximised : kSizeRestored;
-        Send(m);
+        Notify({.kind = MsgKind::kSized,
+                .win = win,
+                .x = c.Width(),
+                .y = c.Height(),
+                .id = r->maximised ? kSizeMaximised : kSizeRestored});
       } else if (r->maximised) {
         r->maximised = false;
         r->nc_dirty = true;
@@ -623,11 +608,7 @@ void WindowSystem::EnableWindow(WinId win, bool enable) {
     Invalidate(r->focus_when_disabled);
     r->focus_when_disabled = kNoWindow;
   }
-  Msg m;
-  m.kind = MsgKind::kEnable;
-  m.win = win;
-  m.flag = enable;
-  Send(m);
+  Notify({.kind = MsgKind::kEnable, .win = win, .flag = enable});
 }
 
 bool WindowSystem::IsEnabled(WinId win) const {
@@ -658,13 +639,9 @@ bool WindowSystem::Activate(WinId win) {
   }
   WinId old = active_;
   if (old && IsWindow(old)) {
-    Msg d;
-    d.kind = MsgKind::kActivate;
-    d.win = old;
-    d.other = r->id;
-    d.flag = false;
-    Send(d);
-    if (d.result == 1 && IsWindow(old)) return false;
+    intptr_t refused =
+        Notify({.kind = MsgKind::kActivate, .win = old, .other = r->id, .flag = false});
+    if (refused == 1 && IsWindow(old)) return false;
   }
   if (!IsWindow(r->id)) return false;
   // Captions of the old and the new active chain change their look.
@@ -673,12 +650,7 @@ bool WindowSystem::Activate(WinId win) {
   frames_dirty_ = true;
   active_ = r->id;
   BringToTop(r->id);
-  Msg a;
-  a.kind = MsgKind::kActivate;
-  a.win = r->id;
-  a.other = old;
-  a.flag = true;
-  Send(a);
+  Notify({.kind = MsgKind::kActivate, .win = r->id, .other = old, .flag = true});
   if (active_ == r->id && (focus_ == kNoWindow || TopLevelOf(focus_) != r->id)) SetFocus(r->id);
   return active_ == r->id;
 }
@@ -703,13 +675,7 @@ void WindowSystem::ActivateNext(WinId preferred) {
     active_ = kNoWindow;
     for (auto& [id, x] : recs_) x->nc_dirty = true;
     frames_dirty_ = true;
-    if (IsWindow(old)) {
-      Msg d;
-      d.kind = MsgKind::kActivate;
-      d.win = old;
-      d.flag = false;
-      Send(d);
-    }
+    if (IsWindow(old)) Notify({.kind = MsgKind::kActivate, .win = old, .flag = false});
     SetFocus(kNoWindow);
   }
 }
@@ -731,22 +697,10 @@ bool WindowSystem::SetFocus(WinId win) {
   }
   WinId old = focus_;
   focus_ = win;
-  if (old && IsWindow(old)) {
-    Msg m;
-    m.kind = MsgKind::kFocus;
-    m.win = old;
-    m.other = win;
-    m.flag = false;
-    Send(m);
-  }
-  if (win && focus_ == win && IsWindow(win)) {
-    Msg m;
-    m.kind = MsgKind::kFocus;
-    m.win = win;
-    m.other = old;
-    m.flag = true;
-    Send(m);
-  }
+  if (old && IsWindow(old))
+    Notify({.kind = MsgKind::kFocus, .win = old, .other = win, .flag = false});
+  if (win && focus_ == win && IsWindow(win))
+    Notify({.kind = MsgKind::kFocus, .win = win, .other = old, .flag = true});
   return true;
 }
 
@@ -784,13 +738,8 @@ void WindowSystem::SetCapture(WinId win) {
   if (win && !IsWindow(win)) return;
   WinId old = capture_;
   capture_ = win;
-  if (old && old != win && IsWindow(old)) {
-    Msg m;
-    m.kind = MsgKind::kCaptureLost;
-    m.win = old;
-    m.other = win;
-    Send(m);
-  }
+  if (old && old != win && IsWindow(old))
+    Notify({.kind = MsgKind::kCaptureLost, .win = old, .other = win});
 }
 
 // --- Destruction
@@ -828,30 +777,17 @@ void WindowSystem::Destroy(WinId win) {
   if (capture_ && in_subtree(capture_)) SetCapture(kNoWindow);
   if (was_active) {
     active_ = kNoWindow;
-    Msg m;
-    m.kind = MsgKind::kActivate;
-    m.win = win;
-    m.flag = false;
-    Send(m);
+    Notify({.kind = MsgKind::kActivate, .win = win, .flag = false});
   }
   if (focus_ && in_subtree(focus_)) {
     WinId old = focus_;
     focus_ = kNoWindow;
-    if (IsWindow(old)) {
-      Msg m;
-      m.kind = MsgKind::kFocus;
-      m.win = old;
-      m.flag = false;
-      Send(m);
-    }
+    if (IsWindow(old)) Notify({.kind = MsgKind::kFocus, .win = old, .flag = false});
   }
   for (WinId w : subtree) {
     if (Rec* x = R(w)) x->destroying = true;
     if (!IsWindow(w)) continue;
-    Msg m;
-    m.kind = MsgKind::kDestroyed;
-    m.win = w;
-    Send(m);
+    Notify({.kind = MsgKind::kDestroyed, .win = w});
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) DestroyOne(*it);
   if (was_active) ActivateNext(owner);
@@ -931,6 +867,11 @@ bool WindowSystem::Send(Msg& m) {
   return handled;
 }
 
+intptr_t WindowSystem::Notify(Msg m) {
+  Send(m);
+  return m.result;
+}
+
 void WindowSystem::PostMessage(const Msg& m) {
   {
     std::lock_guard<std::mutex> lock(post_mutex_);
@@ -940,10 +881,7 @@ void WindowSystem::PostMessage(const Msg& m) {
 }
 
 void WindowSystem::PostQuit(int code) {
-  Msg m;
-  m.kind = MsgKind::kQuit;
-  m.id = code;
-  PostMessage(m);
+  PostMessage({.kind = MsgKind::kQuit, .id = code});
 }
 
 bool WindowSystem::PeekMessage(Msg* out) {
@@ -979,11 +917,7 @@ bool WindowSystem::PeekMessage(Msg* out) {
   for (Timer& t : timers_) {
     if (!Due(t.due, now)) continue;
     t.due = now + t.period;
-    *out = Msg{};
-    out->kind = MsgKind::kTimer;
-    out->win = t.win;
-    out->id = t.id;
-    out->time = now;
+    *out = Msg{.kind = MsgKind::kTimer, .win = t.win, .id = t.id, .time = now};
     return true;
   }
   std::function<WinId(WinId)> find_invalid = [&](WinId w) -> WinId {
@@ -996,9 +930,7 @@ bool WindowSystem::PeekMessage(Msg* out) {
   };
   for (auto it = tops_.rbegin(); it != tops_.rend(); ++it) {
     if (WinId w = find_invalid(*it)) {
-      *out = Msg{};
-      out->kind = MsgKind::kPaint;
-      out->win = w;
+      *out = Msg{.kind = MsgKind::kPaint, .win = w};
       return true;
     }
   }

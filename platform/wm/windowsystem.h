@@ -279,6 +279,9 @@ class WindowSystem {
     bool button_inside = false;
   };
 
+  // Sends a message the window system makes itself, written with the fields its kind uses,
+  // and answers the receiver's result.
+  intptr_t Notify(Msg m);
   Rec* R(WinId win) const;
   Rec* Root(Rec* r) const;
   // True when the window and every parent up to its top-level window have the flag set.

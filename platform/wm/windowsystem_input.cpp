@@ -70,12 +70,7 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
       std::vector<WinId> tops = tops_;
       for (WinId w : tops) {
         if (!IsWindow(w)) continue;
-        Msg m;
-        m.kind = MsgKind::kAppActivate;
-        m.win = w;
-        m.flag = in.flag;
-        m.time = in.time;
-        Send(m);
+        Notify({.kind = MsgKind::kAppActivate, .win = w, .flag = in.flag, .time = in.time});
       }
       if (!in.flag) {
         inactive_app_active_ = active_;
@@ -89,11 +84,7 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
           active_ = kNoWindow;
           for (auto& [id, x] : recs_) x->nc_dirty = true;
           frames_dirty_ = true;
-          Msg d;
-          d.kind = MsgKind::kActivate;
-          d.win = old;
-          d.flag = false;
-          Send(d);
+          Notify({.kind = MsgKind::kActivate, .win = old, .flag = false});
         }
       } else {
         if (primary_ && IsMinimised(primary_)) ShowWindow(primary_, Show::kRestore);
@@ -141,11 +132,7 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
       std::vector<WinId> listeners = clip_listeners_;
       for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
         if (!IsWindow(*it)) continue;
-        Msg m;
-        m.kind = MsgKind::kClipboard;
-        m.win = *it;
-        m.time = in.time;
-        Send(m);
+        Notify({.kind = MsgKind::kClipboard, .win = *it, .time = in.time});
       }
       return false;
     }
@@ -232,13 +219,9 @@ bool WindowSystem::TranslateMouse(const RawInput& in, Msg* out) {
     case RawInput::Kind::kButtonDown: {
       Rec* root = Root(R(target));
       if (!capture_ && !track_.win && root && root->id != active_) {
-        Msg ma;
-        ma.kind = MsgKind::kMouseActivate;
-        ma.win = target;
-        ma.hit = hit;
-        ma.time = in.time;
-        Send(ma);
-        int res = ma.result ? static_cast<int>(ma.result) : kMaActivate;
+        intptr_t answer =
+            Notify({.kind = MsgKind::kMouseActivate, .win = target, .hit = hit, .time = in.time});
+        int res = answer ? static_cast<int>(answer) : kMaActivate;
         if (root->style & kStyleNoActivate)
           res = res == kMaActivateAndEat ? kMaNoActivateAndEat : kMaNoActivate;
         if ((res == kMaActivate || res == kMaActivateAndEat) && IsWindow(root->id))
@@ -267,14 +250,8 @@ bool WindowSystem::TranslateMouse(const RawInput& in, Msg* out) {
 }
 
 void WindowSystem::UpdateCursorFor(WinId win, int hit, gfx::Pt screen) {
-  Msg m;
-  m.kind = MsgKind::kSetCursor;
-  m.win = win;
-  m.hit = hit;
   gfx::Pt c = ScreenToClient(win, screen);
-  m.x = c.x;
-  m.y = c.y;
-  Send(m);
+  Notify({.kind = MsgKind::kSetCursor, .win = win, .x = c.x, .y = c.y, .hit = hit});
 }
 
 void WindowSystem::DefaultProc(Msg& m) {
@@ -293,13 +270,9 @@ void WindowSystem::DefaultProc(Msg& m) {
         case kSysRestore:
           ShowWindow(m.win, Show::kRestore);
           break;
-        case kSysClose: {
-          Msg c;
-          c.kind = MsgKind::kClose;
-          c.win = m.win;
-          Send(c);
+        case kSysClose:
+          Notify({.kind = MsgKind::kClose, .win = m.win});
           break;
-        }
       }
       break;
     case MsgKind::kSetCursor: {
@@ -409,14 +382,7 @@ void WindowSystem::DefaultNcUp(Msg& m) {
     if (t.hit == kHitMinButton) cmd = kSysMinimise;
     if (t.hit == kHitMaxButton) cmd = IsMaximised(m.win) ? kSysRestore : kSysMaximise;
   }
-  if (cmd) {
-    Msg s;
-    s.kind = MsgKind::kSysCommand;
-    s.win = m.win;
-    s.id = cmd;
-    s.time = m.time;
-    Send(s);
-  }
+  if (cmd) Notify({.kind = MsgKind::kSysCommand, .win = m.win, .id = cmd, .time = m.time});
 }
 
 // --- Cursors

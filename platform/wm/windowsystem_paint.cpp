@@ -180,11 +180,7 @@ void WindowSystem::PaintOne(Rec* r) {
     dc.SetBaseClip(&clip);
     if (!(r->style & kStyleNoBackground))
       dc.FillBox(gfx::Box::Xywh(0, 0, client.Width(), client.Height()), r->background);
-    Msg m;
-    m.kind = MsgKind::kPaint;
-    m.win = r->id;
-    m.dc = &dc;
-    m.box = inval.Bounds();
+    Msg m{.kind = MsgKind::kPaint, .win = r->id, .dc = &dc, .box = inval.Bounds()};
     WindowProc proc = r->proc;
     if (proc) proc(m);
     touched = clip.Bounds().Offset(root->rect.l, root->rect.t);
