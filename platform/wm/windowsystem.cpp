@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/wm/windowsystem_rec.h"
+#include "platform/wm/windowrec.h"
 
 namespace wm {
 namespace {
@@ -35,14 +35,14 @@ WindowSystem::WindowSystem(std::unique_ptr<Backend> backend) : backend_(std::mov
 WindowSystem::~WindowSystem() {
   // Windows the program left behind are destroyed quietly: their procedures belong to objects
   // that may be gone already.
-  for (auto& [id, rec] : recs_) {
-    rec->proc = nullptr;
-    if (rec->canvas) {
-      std::lock_guard<std::mutex> lock(rec->canvas->mutex_);
-      rec->canvas->alive_ = false;
+  tree_.ForEach([](Rec& rec) {
+    rec.proc = nullptr;
+    if (rec.canvas) {
+      std::lock_guard<std::mutex> lock(rec.canvas->mutex_);
+      rec.canvas->alive_ = false;
     }
-  }
-  recs_.clear();
+  });
+  tree_.Clear();
   SetAlertBackend(nullptr);
   // Back to the wall clock, unless a newer window system installed its own meanwhile.
   if (std::shared_ptr<plat::Clock> mine = backend_->WaitClock();
@@ -51,20 +51,10 @@ WindowSystem::~WindowSystem() {
   if (g_current == this) g_current = nullptr;
 }
 
-WindowSystem::Rec* WindowSystem::R(WinId win) const {
-  auto it = recs_.find(win);
-  return it == recs_.end() ? nullptr : it->second.get();
-}
-
-WindowSystem::Rec* WindowSystem::Root(Rec* r) const {
-  while (r && r->child) r = R(r->parent);
-  return r;
-}
-
 WinId WindowSystem::Create(const CreateParams& p) {
   auto rec = std::make_unique<Rec>();
   Rec* r = rec.get();
-  r->id = next_id_++;
+  r->id = tree_.NewId();
   r->child = (p.style & kStyleChild) != 0;
   Rec* parent = R(p.parent);
   if (r->child && !parent) r->child = false;
@@ -77,14 +67,8 @@ WinId WindowSystem::Create(const CreateParams& p) {
   r->background = p.background;
   r->cursor = p.cursor;
   r->proc = p.proc;
-  recs_[r->id] = std::move(rec);
-  if (r->child) {
-    parent->children.push_back(r->id);
-  } else {
-    tops_.push_back(r->id);
-    r->store = std::make_shared<WindowCanvas::Store>();
-    Restack();
-  }
+  if (!r->child) r->store = std::make_shared<WindowStore>();
+  tree_.Add(std::move(rec));
   if (p.style & kStyleVisible) ShowWindow(r->id, Show::kShowNoActivate);
   return r->id;
 }
@@ -140,57 +124,13 @@ void WindowSystem::SetPrimary(WinId win) {
 
 // --- Geometry
 
-int WindowSystem::FrameWidth(Frame f) {
-  switch (f) {
-    case Frame::kNone:
-      return 0;
-    case Frame::kThin:
-      return 1;
-    case Frame::kDialog:
-      return 3;
-    case Frame::kSizable:
-      return 4;
-  }
-  return 0;
-}
-
-gfx::Box WindowSystem::Insets(const Rec* r) const {
-  if (r->maximised && (r->style & kStyleBareMaximised)) return {};
-  int f = FrameWidth(r->frame);
-  int cap = (r->style & kStyleCaption) ? kCaptionHeight : 0;
-  return {f, f + cap, f, f};
-}
-
-gfx::Pt WindowSystem::StorePos(const Rec* r) const {
-  if (!r->child) return {0, 0};
-  const Rec* p = R(r->parent);
-  gfx::Pt pp = StorePos(p);
-  gfx::Box in = Insets(p);
-  return {pp.x + in.l + r->rect.l, pp.y + in.t + r->rect.t};
-}
-
-gfx::Box WindowSystem::ClientInStore(const Rec* r) const {
-  gfx::Pt o = StorePos(r);
-  gfx::Box in = Insets(r);
-  return {o.x + in.l, o.y + in.t, std::max(o.x + in.l, o.x + r->Width() - in.r),
-          std::max(o.y + in.t, o.y + r->Height() - in.b)};
-}
-
-gfx::Pt WindowSystem::ScreenOrigin(const Rec* r) const {
-  const Rec* root = Root(const_cast<Rec*>(r));
-  gfx::Pt o = StorePos(r);
-  return {root->rect.l + o.x, root->rect.t + o.y};
-}
-
 gfx::Box WindowSystem::WindowRect(WinId win) const {
   Rec* r = R(win);
   return r ? r->rect : gfx::Box{};
 }
 gfx::Box WindowSystem::WindowRectOnScreen(WinId win) const {
   Rec* r = R(win);
-  if (!r) return {};
-  gfx::Pt o = ScreenOrigin(r);
-  return gfx::Box::Xywh(o.x, o.y, r->Width(), r->Height());
+  return r ? tree_.WindowRectOnScreen(r) : gfx::Box{};
 }
 gfx::Box WindowSystem::ClientRect(WinId win) const {
   Rec* r = R(win);
@@ -200,10 +140,7 @@ gfx::Box WindowSystem::ClientRect(WinId win) const {
 }
 gfx::Box WindowSystem::ClientRectOnScreen(WinId win) const {
   Rec* r = R(win);
-  if (!r) return {};
-  gfx::Box c = ClientInStore(r);
-  gfx::Pt o = ScreenOrigin(Root(r));
-  return c.Offset(o.x, o.y);
+  return r ? tree_.ClientRectOnScreen(r) : gfx::Box{};
 }
 gfx::Pt WindowSystem::ClientToScreen(WinId win, gfx::Pt p) const {
   gfx::Box c = ClientRectOnScreen(win);
@@ -277,99 +214,14 @@ void WindowSystem::SetShape(WinId win, std::optional<gfx::Region> shape) {
   r->shape = std::move(shape);
 }
 
-bool WindowSystem::ShownDeep(const Rec* r) const {
-  for (; r; r = r->child ? R(r->parent) : nullptr) {
-    if (!r->visible || r->minimised) return false;
-    if (!r->child) return true;
-  }
-  return false;
-}
-
 WinId WindowSystem::WindowAt(gfx::Pt p, int* hit) const {
-  for (auto it = tops_.rbegin(); it != tops_.rend(); ++it) {
-    Rec* r = R(*it);
-    if (!r || !r->visible || r->minimised || !r->rect.Contains(p.x, p.y)) continue;
-    int h = HitTest(r, p);
-    if (h == kHitNowhere) continue;
-    WinId w = r->id;
-    if (h == kHitClient) {
-      w = ChildAt(r, p);
-      if (w != r->id) h = HitTest(R(w), p);
-    }
-    if (hit) *hit = h;
-    return w;
-  }
-  if (hit) *hit = kHitNowhere;
-  return kNoWindow;
-}
-
-WinId WindowSystem::ChildAt(Rec* r, gfx::Pt p) const {
-  for (auto it = r->children.rbegin(); it != r->children.rend(); ++it) {
-    Rec* c = R(*it);
-    if (!c || !c->visible) continue;
-    gfx::Box b = WindowRectOnScreen(c->id);
-    if (!b.Contains(p.x, p.y)) continue;
-    if (c->shape && !c->shape->Contains(p.x - b.l, p.y - b.t)) continue;
-    // Presses on a disabled control go to its parent.
-    if (!c->enabled) return r->id;
-    if (HitTest(c, p) == kHitClient) return ChildAt(c, p);
-    return c->id;
-  }
-  return r->id;
-}
-
-int WindowSystem::HitTest(const Rec* r, gfx::Pt p) const {
-  gfx::Box wb = WindowRectOnScreen(r->id);
-  if (!wb.Contains(p.x, p.y)) return kHitNowhere;
-  int x = p.x - wb.l, y = p.y - wb.t;
-  if (r->shape && !r->shape->Contains(x, y)) return kHitNowhere;
-  gfx::Box in = Insets(r);
-  int w = r->Width(), h = r->Height();
-  if (x >= in.l && y >= in.t && x < w - in.r && y < h - in.b) return kHitClient;
-  int f = (r->maximised && (r->style & kStyleBareMaximised)) ? 0 : FrameWidth(r->frame);
-  if ((r->style & kStyleCaption) && in.t > f && y >= f && y < in.t && x >= f && x < w - f) {
-    if (r->style & (kStyleCloseBox | kStyleMinBox | kStyleMaxBox)) {
-      int bx = w - f - 2 - 16;
-      int by = f + 3;
-      auto in_button = [&](int left) {
-        return x >= left && x < left + 16 && y >= by && y < by + 14;
-      };
-      if ((r->style & kStyleCloseBox) && in_button(bx)) return kHitClose;
-      bx -= 18;
-      if ((r->style & kStyleMaxBox) && in_button(bx)) return kHitMaxButton;
-      if (r->style & kStyleMaxBox) bx -= 16;
-      if ((r->style & kStyleMinBox) && in_button(bx)) return kHitMinButton;
-    }
-    return kHitCaption;
-  }
-  if (r->frame != Frame::kSizable || r->maximised) return kHitBorder;
-  constexpr int kCorner = 8;
-  bool left = x < f, right = x >= w - f, top = y < f, bottom = y >= h - f;
-  bool near_left = x < kCorner, near_right = x >= w - kCorner;
-  bool near_top = y < kCorner, near_bottom = y >= h - kCorner;
-  if ((top && near_left) || (left && near_top)) return kHitTopLeft;
-  if ((top && near_right) || (right && near_top)) return kHitTopRight;
-  if ((bottom && near_left) || (left && near_bottom)) return kHitBottomLeft;
-  if ((bottom && near_right) || (right && near_bottom)) return kHitBottomRight;
-  if (left) return kHitLeft;
-  if (right) return kHitRight;
-  if (top) return kHitTop;
-  if (bottom) return kHitBottom;
-  return kHitBorder;
+  return tree_.WindowAt(p, hit);
 }
 
 // --- Show, z-order, enable
 
-bool WindowSystem::UpToTopLevel(WinId win, bool Rec::*flag) const {
-  for (Rec* r = R(win); r; r = r->child ? R(r->parent) : nullptr) {
-    if (!(r->*flag)) return false;
-    if (!r->child) return true;
-  }
-  return false;
-}
-
 bool WindowSystem::IsVisible(WinId win) const {
-  return UpToTopLevel(win, &Rec::visible);
+  return tree_.UpToTopLevel(win, &Rec::visible);
 }
 bool WindowSystem::IsMinimised(WinId win) const {
   Rec* r = R(win);
@@ -490,7 +342,7 @@ void WindowSystem::UpdateTabs() {
   };
   // Tabs whose window came back or went away.
   std::vector<WinId> tabs;
-  for (WinId t : tops_)
+  for (WinId t : tree_.Tops())
     if (Rec* x = R(t); x && x->tab_for) tabs.push_back(t);
   for (WinId t : tabs) {
     Rec* x = R(t);
@@ -502,7 +354,7 @@ void WindowSystem::UpdateTabs() {
   }
   // Tabs for newly minimised windows, in the order they were minimised.
   std::vector<WinId> wanted;
-  for (WinId w : tops_)
+  for (WinId w : tree_.Tops())
     if (wants_tab(R(w)) && !R(w)->tab) wanted.push_back(w);
   for (WinId w : wanted) {
     CreateParams p;
@@ -538,54 +390,12 @@ void WindowSystem::UpdateTabs() {
   updating_tabs_ = false;
 }
 
-void WindowSystem::Restack() {
-  auto band = [&](WinId w) {
-    Rec* r = R(w);
-    return r && (r->style & kStyleTopmost) ? 1 : 0;
-  };
-  std::vector<WinId> out;
-  out.reserve(tops_.size());
-  std::function<void(WinId, int)> add = [&](WinId w, int b) {
-    out.push_back(w);
-    for (WinId x : tops_) {
-      Rec* xr = R(x);
-      if (xr && xr->parent == w && band(x) == b) add(x, b);
-    }
-  };
-  for (int b = 0; b < 2; b++) {
-    for (WinId w : tops_) {
-      Rec* r = R(w);
-      if (!r || band(w) != b) continue;
-      if (r->parent && R(r->parent) && band(r->parent) == b) continue;  // follows its owner
-      add(w, b);
-    }
-  }
-  // An owner chain that loops cannot happen, but never lose a window to one.
-  for (WinId w : tops_)
-    if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
-  tops_ = std::move(out);
-}
-
 void WindowSystem::BringToTop(WinId win) {
   Rec* r = Root(R(win));
-  if (!r) return;
-  auto it = std::find(tops_.begin(), tops_.end(), r->id);
-  if (it == tops_.end()) return;
-  std::vector<WinId> before = tops_;
-  // The owners come forward with the window, so that it is not left below another window
-  // stacked above its owner.
-  std::vector<WinId> chain;
-  for (Rec* x = r; x && !x->child; x = R(x->parent)) chain.insert(chain.begin(), x->id);
-  for (WinId w : chain) {
-    std::erase(tops_, w);
-    tops_.push_back(w);
-  }
-  Restack();
-  if (tops_ != before) {
-    for (WinId w : tops_) {
-      Rec* x = R(w);
-      if (x && ShownDeep(x)) DamageWindow(x);
-    }
+  if (!r || !tree_.BringToTop(r->id)) return;
+  for (WinId w : tree_.Tops()) {
+    Rec* x = R(w);
+    if (x && ShownDeep(x)) DamageWindow(x);
   }
 }
 
@@ -612,7 +422,7 @@ void WindowSystem::EnableWindow(WinId win, bool enable) {
 }
 
 bool WindowSystem::IsEnabled(WinId win) const {
-  return UpToTopLevel(win, &Rec::enabled);
+  return tree_.UpToTopLevel(win, &Rec::enabled);
 }
 
 // --- Activation and focus
@@ -645,8 +455,9 @@ bool WindowSystem::Activate(WinId win) {
   }
   if (!IsWindow(r->id)) return false;
   // Captions of the old and the new active chain change their look.
-  for (auto& [id, x] : recs_)
-    if (!x->child) x->nc_dirty = true;
+  tree_.ForEach([](Rec& x) {
+    if (!x.child) x.nc_dirty = true;
+  });
   frames_dirty_ = true;
   active_ = r->id;
   BringToTop(r->id);
@@ -664,7 +475,7 @@ void WindowSystem::ActivateNext(WinId preferred) {
   WinId next = kNoWindow;
   for (WinId p = preferred; p && !next; p = Parent(p))
     if (usable(p)) next = p;
-  for (auto it = tops_.rbegin(); it != tops_.rend() && !next; ++it)
+  for (auto it = tree_.Tops().rbegin(); it != tree_.Tops().rend() && !next; ++it)
     if (*it != active_ && usable(*it)) next = *it;
   if (next && next != active_) {
     Activate(next);
@@ -673,7 +484,7 @@ void WindowSystem::ActivateNext(WinId preferred) {
   if (!next && active_) {
     WinId old = active_;
     active_ = kNoWindow;
-    for (auto& [id, x] : recs_) x->nc_dirty = true;
+    tree_.ForEach([](Rec& x) { x.nc_dirty = true; });
     frames_dirty_ = true;
     if (IsWindow(old)) Notify({.kind = MsgKind::kActivate, .win = old, .flag = false});
     SetFocus(kNoWindow);
@@ -750,7 +561,7 @@ void WindowSystem::Destroy(WinId win) {
   r->destroying = true;
   // Owned windows go first.
   std::vector<WinId> owned;
-  for (WinId t : tops_)
+  for (WinId t : tree_.Tops())
     if (Rec* x = R(t); x && x->parent == win) owned.push_back(t);
   for (WinId t : owned) Destroy(t);
   if (!IsWindow(win)) return;
@@ -821,12 +632,7 @@ void WindowSystem::DestroyOne(WinId win) {
   if (capture_ == win) capture_ = kNoWindow;
   if (active_ == win) active_ = kNoWindow;
   if (std::erase(modal_, win) > 0) ModalGone(win);
-  if (r->child) {
-    if (Rec* p = R(r->parent)) std::erase(p->children, win);
-  } else {
-    std::erase(tops_, win);
-  }
-  recs_.erase(win);
+  tree_.Remove(win);
 }
 
 // --- Timers
@@ -928,7 +734,7 @@ bool WindowSystem::PeekMessage(Msg* out) {
       if (WinId f = find_invalid(c)) return f;
     return kNoWindow;
   };
-  for (auto it = tops_.rbegin(); it != tops_.rend(); ++it) {
+  for (auto it = tree_.Tops().rbegin(); it != tree_.Tops().rend(); ++it) {
     if (WinId w = find_invalid(*it)) {
       *out = Msg{.kind = MsgKind::kPaint, .win = w};
       return true;

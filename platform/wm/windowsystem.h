@@ -15,6 +15,7 @@
 #include "platform/gfx/region.h"
 #include "platform/gfx/surface.h"
 #include "platform/wm/backend.h"
+#include "platform/wm/windowtree.h"
 #include "platform/wm/wmtypes.h"
 
 namespace wm {
@@ -34,6 +35,9 @@ struct CreateParams {
   WindowProc proc;
 };
 
+// The pixels of a top-level window and of its children, and the lock that guards them.
+struct WindowStore;
+
 // Drawing on a window from another thread. Each drawing runs under the lock of the window's
 // backing store; once the window is gone (or hidden) it draws nothing and says so.
 class WindowCanvas {
@@ -43,10 +47,9 @@ class WindowCanvas {
 
  private:
   friend class WindowSystem;
-  struct Store;
   std::mutex mutex_;
   bool alive_ = true;
-  std::shared_ptr<Store> store_;
+  std::shared_ptr<WindowStore> store_;
   gfx::Pt origin_;    // the client origin in the store
   gfx::Region clip_;  // the visible client area, in store coordinates
   gfx::Pt screen_;    // the store's top-left corner on the screen
@@ -78,7 +81,7 @@ class WindowSystem {
   WinId Create(const CreateParams& params);
   // Destroys the window, the windows it owns and its children; each gets kDestroyed first.
   void Destroy(WinId win);
-  bool IsWindow(WinId win) const { return recs_.count(win) != 0; }
+  bool IsWindow(WinId win) const { return tree_.Has(win); }
   void SetProc(WinId win, WindowProc proc);
   void SetUserData(WinId win, void* data);
   void* UserData(WinId win) const;
@@ -87,7 +90,7 @@ class WindowSystem {
   WinId TopLevelOf(WinId win) const;
   std::vector<WinId> Children(WinId win) const;  // bottom to top
   // Top-level windows, bottom to top.
-  const std::vector<WinId>& ZOrder() const { return tops_; }
+  const std::vector<WinId>& ZOrder() const { return tree_.Tops(); }
   unsigned GetStyle(WinId win) const;
   void SetTitle(WinId win, const std::string& title);
   std::string Title(WinId win) const;
@@ -109,8 +112,8 @@ class WindowSystem {
   void SetRect(WinId win, const gfx::Box& rect);
   // The window size that gives a client area of w x h.
   gfx::Pt WindowSizeFor(WinId win, int w, int h) const;
-  static int FrameWidth(Frame f);
-  static constexpr int kCaptionHeight = 20;
+  static int FrameWidth(Frame f) { return WindowTree::FrameWidth(f); }
+  static constexpr int kCaptionHeight = WindowTree::kCaptionHeight;
   void SetShape(WinId win, std::optional<gfx::Region> shape);  // window coordinates
   // The deepest visible window at a screen point, and where on it the point lies.
   WinId WindowAt(gfx::Pt screen, int* hit = nullptr) const;
@@ -270,7 +273,7 @@ class WindowSystem {
     gfx::Pt pos;
     WinId clip = kNoWindow;
   };
-  struct Rec;
+  using Rec = WindowRec;
   struct Track {
     WinId win = kNoWindow;
     int hit = 0;
@@ -282,16 +285,15 @@ class WindowSystem {
   // Sends a message the window system makes itself, written with the fields its kind uses,
   // and answers the receiver's result.
   intptr_t Notify(Msg m);
-  Rec* R(WinId win) const;
-  Rec* Root(Rec* r) const;
-  // True when the window and every parent up to its top-level window have the flag set.
-  bool UpToTopLevel(WinId win, bool Rec::*flag) const;
-  gfx::Pt StorePos(const Rec* r) const;  // window origin in the top-level's store
-  gfx::Box Insets(const Rec* r) const;   // frame and caption widths: l, t, r, b
-  gfx::Box ClientInStore(const Rec* r) const;
-  gfx::Pt ScreenOrigin(const Rec* r) const;
-  bool ShownDeep(const Rec* r) const;
-  gfx::Region VisibleInStore(const Rec* r, bool client_only) const;
+  Rec* R(WinId win) const { return tree_.R(win); }
+  Rec* Root(Rec* r) const { return tree_.Root(r); }
+  gfx::Pt StorePos(const Rec* r) const { return tree_.StorePos(r); }
+  gfx::Box Insets(const Rec* r) const { return tree_.Insets(r); }
+  gfx::Box ClientInStore(const Rec* r) const { return tree_.ClientInStore(r); }
+  bool ShownDeep(const Rec* r) const { return tree_.ShownDeep(r); }
+  gfx::Region VisibleInStore(const Rec* r, bool client_only) const {
+    return tree_.VisibleInStore(r, client_only);
+  }
   void DamageWindow(const Rec* r);
   void DamageScreen(const gfx::Box& b);
   void EnsureStore(Rec* r);
@@ -301,7 +303,6 @@ class WindowSystem {
   void PaintNonClient(Rec* r);
   void DrawFrames();
   void ComposeInto(gfx::Surface* target, const gfx::Box& box, int skip_sprite);
-  void Restack();
   void ActivateNext(WinId preferred);
   // Makes and removes the tabs of minimised pop-ups and lines them up.
   void UpdateTabs();
@@ -312,8 +313,7 @@ class WindowSystem {
   // Queues the close request again once the modal window it was handed to has gone.
   void ModalGone(WinId win);
   void DestroyOne(WinId win);
-  int HitTest(const Rec* r, gfx::Pt screen) const;
-  WinId ChildAt(Rec* r, gfx::Pt screen) const;
+  int HitTest(const Rec* r, gfx::Pt screen) const { return tree_.HitTest(r, screen); }
   bool Translate(const RawInput& in, Msg* out);
   bool TranslateMouse(const RawInput& in, Msg* out);
   void ForgetDesktopPicture();
@@ -328,9 +328,7 @@ class WindowSystem {
 
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<gfx::Surface> screen_;
-  std::unordered_map<WinId, std::unique_ptr<Rec>> recs_;
-  std::vector<WinId> tops_;
-  WinId next_id_ = 1;
+  WindowTree tree_;
   WinId primary_ = kNoWindow;
   WinId active_ = kNoWindow;
   WinId focus_ = kNoWindow;

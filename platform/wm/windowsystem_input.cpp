@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/wm/windowrec.h"
 #include "platform/wm/windowsystem.h"
-#include "platform/wm/windowsystem_rec.h"
 
 namespace wm {
 
@@ -67,7 +67,7 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
         return false;
       }
       app_active_ = in.flag;
-      std::vector<WinId> tops = tops_;
+      std::vector<WinId> tops = tree_.Tops();
       for (WinId w : tops) {
         if (!IsWindow(w)) continue;
         Notify({.kind = MsgKind::kAppActivate, .win = w, .flag = in.flag, .time = in.time});
@@ -82,7 +82,7 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
           WinId old = active_;
           SetFocus(kNoWindow);
           active_ = kNoWindow;
-          for (auto& [id, x] : recs_) x->nc_dirty = true;
+          tree_.ForEach([](Rec& x) { x.nc_dirty = true; });
           frames_dirty_ = true;
           Notify({.kind = MsgKind::kActivate, .win = old, .flag = false});
         }

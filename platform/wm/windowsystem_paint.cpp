@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/gfx/syscolours.h"
+#include "platform/wm/windowrec.h"
 #include "platform/wm/windowsystem.h"
-#include "platform/wm/windowsystem_rec.h"
 
 namespace wm {
 namespace {
@@ -57,16 +57,16 @@ std::shared_ptr<WindowCanvas> WindowSystem::CanvasOf(WinId win) {
 }
 
 void WindowSystem::RefreshCanvases() {
-  for (auto& [id, r] : recs_) {
-    if (!r->canvas) continue;
-    Rec* root = Root(r.get());
-    std::lock_guard<std::mutex> lock(r->canvas->mutex_);
-    r->canvas->store_ = root->store;
-    gfx::Box c = ClientInStore(r.get());
-    r->canvas->origin_ = {c.l, c.t};
-    r->canvas->clip_ = ShownDeep(r.get()) ? VisibleInStore(r.get(), true) : gfx::Region();
-    r->canvas->screen_ = {root->rect.l, root->rect.t};
-  }
+  tree_.ForEach([this](Rec& r) {
+    if (!r.canvas) return;
+    Rec* root = Root(&r);
+    std::lock_guard<std::mutex> lock(r.canvas->mutex_);
+    r.canvas->store_ = root->store;
+    gfx::Box c = ClientInStore(&r);
+    r.canvas->origin_ = {c.l, c.t};
+    r.canvas->clip_ = ShownDeep(&r) ? VisibleInStore(&r, true) : gfx::Region();
+    r.canvas->screen_ = {root->rect.l, root->rect.t};
+  });
 }
 
 // --- Damage and invalidation
@@ -93,35 +93,6 @@ void WindowSystem::EnsureStore(Rec* r) {
   r->nc_dirty = true;
   frames_dirty_ = true;
   InvalidateDeep(r, gfx::Box::Xywh(0, 0, w, h));
-}
-
-gfx::Region WindowSystem::VisibleInStore(const Rec* r, bool client_only) const {
-  gfx::Pt sp = StorePos(r);
-  gfx::Region reg(client_only ? ClientInStore(r)
-                              : gfx::Box::Xywh(sp.x, sp.y, r->Width(), r->Height()));
-  for (const Rec* cur = r; cur->child;) {
-    const Rec* p = R(cur->parent);
-    reg.Intersect(ClientInStore(p));
-    auto it = std::find(p->children.begin(), p->children.end(), cur->id);
-    for (++it; it != p->children.end(); ++it) {
-      const Rec* s = R(*it);
-      if (!s || !s->visible) continue;
-      gfx::Pt ss = StorePos(s);
-      reg.Exclude(gfx::Box::Xywh(ss.x, ss.y, s->Width(), s->Height()));
-    }
-    cur = p;
-  }
-  if (client_only) {
-    for (WinId c : r->children) {
-      const Rec* cr = R(c);
-      if (!cr || !cr->visible) continue;
-      gfx::Pt cs = StorePos(cr);
-      reg.Exclude(gfx::Box::Xywh(cs.x, cs.y, cr->Width(), cr->Height()));
-    }
-  }
-  const Rec* root = Root(const_cast<Rec*>(r));
-  if (root->shape) reg = gfx::Region::Combine(reg, *root->shape, gfx::Region::Op::kAnd);
-  return reg;
 }
 
 void WindowSystem::InvalidateDeep(Rec* r, const gfx::Box& store_box) {
@@ -164,7 +135,7 @@ void WindowSystem::PaintOne(Rec* r) {
   EnsureStore(root);
   gfx::Region inval = std::move(r->invalid);
   r->invalid = gfx::Region();
-  std::shared_ptr<WindowCanvas::Store> store = root->store;
+  std::shared_ptr<WindowStore> store = root->store;
   gfx::Box touched;
   {
     std::lock_guard<std::recursive_mutex> lock(store->mutex);
@@ -197,7 +168,7 @@ void WindowSystem::Update(WinId win) {
 }
 
 void WindowSystem::UpdateAll() {
-  std::vector<WinId> tops = tops_;
+  std::vector<WinId> tops = tree_.Tops();
   for (WinId w : tops) Update(w);
 }
 
@@ -209,7 +180,7 @@ void WindowSystem::PaintNonClient(Rec* r) {
   if (in.l == 0 && in.t == 0 && in.r == 0 && in.b == 0) return;
   if (!ShownDeep(r)) return;
   Rec* root = Root(r);
-  std::shared_ptr<WindowCanvas::Store> store = root->store;
+  std::shared_ptr<WindowStore> store = root->store;
   std::lock_guard<std::recursive_mutex> lock(store->mutex);
   if (!store->surface) return;
   gfx::Pt sp = StorePos(r);
@@ -282,7 +253,7 @@ void WindowSystem::DrawFrames() {
     if (r->nc_dirty) PaintNonClient(r);
     for (WinId c : r->children) walk(c);
   };
-  std::vector<WinId> tops = tops_;
+  std::vector<WinId> tops = tree_.Tops();
   for (WinId t : tops) walk(t);
 }
 
@@ -294,7 +265,7 @@ void WindowSystem::ComposeInto(gfx::Surface* target, const gfx::Box& box, int sk
   gfx::Dc dc(target);
   dc.SetOrigin({-off.x, -off.y});
   dc.FillBox(box, kDesktop);
-  for (WinId id : tops_) {
+  for (WinId id : tree_.Tops()) {
     Rec* r = R(id);
     if (!r || !r->visible || r->minimised || !r->store) continue;
     gfx::Box part = r->rect.Intersect(box);
