@@ -23,7 +23,8 @@ void WindowSystem::SetCurrent(WindowSystem* ws) {
   g_current = ws;
 }
 
-WindowSystem::WindowSystem(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
+WindowSystem::WindowSystem(std::unique_ptr<Backend> backend)
+    : backend_(std::move(backend)), clipboard_(*backend_) {
   gfx::Pt size = backend_->ScreenSize();
   screen_ = gfx::Surface::Create(std::max(1, size.x), std::max(1, size.y), 32);
   if (!screen_) screen_ = gfx::Surface::Create(1, 1, 32);
@@ -621,7 +622,7 @@ void WindowSystem::DestroyOne(WinId win) {
     r->store->surface.reset();
   }
   std::erase_if(timers_, [&](const Timer& t) { return t.win == win; });
-  std::erase(clip_listeners_, win);
+  clipboard_.RemoveListener(win);
   for (auto& [id, s] : sprites_)
     if (s.clip == win) s.clip = kNoWindow;
   if (mouse_win_ == win) mouse_win_ = kNoWindow;

@@ -15,6 +15,7 @@
 #include "platform/gfx/region.h"
 #include "platform/gfx/surface.h"
 #include "platform/wm/backend.h"
+#include "platform/wm/clipboard.h"
 #include "platform/wm/windowtree.h"
 #include "platform/wm/wmtypes.h"
 
@@ -213,17 +214,19 @@ class WindowSystem {
   // --- Clipboard. Text is Windows-1252 with CR LF line ends. A picture the program puts there
   // stays inside the program; pictures of other programs come through the back end where it
   // can read them.
-  void SetClipboardText(const std::string& text);
-  std::string ClipboardText();
+  void SetClipboardText(const std::string& text) { clipboard_.SetText(text); }
+  std::string ClipboardText() { return clipboard_.Text(); }
   void SetClipboardPicture(std::unique_ptr<gfx::Surface> picture);
   // The program's own picture while it is on the clipboard, else the picture another program
   // put there (read from the back end once per change of the clipboard), else nullptr. The
   // pointer stays valid until the clipboard changes.
-  const gfx::Surface* ClipboardPicture();
+  const gfx::Surface* ClipboardPicture() { return clipboard_.Picture(); }
   // Empties the clipboard, the desktop's too.
-  void EmptyClipboard();
-  void AddClipboardListener(WinId win);
-  void RemoveClipboardListener(WinId win);
+  void EmptyClipboard() { clipboard_.Empty(); }
+  void AddClipboardListener(WinId win) {
+    if (IsWindow(win)) clipboard_.AddListener(win);
+  }
+  void RemoveClipboardListener(WinId win) { clipboard_.RemoveListener(win); }
   void Beep() { backend_->Beep(); }
 
   // --- Hand-offs: a file, folder or web address to the desktop's opener, a mail with an
@@ -316,7 +319,6 @@ class WindowSystem {
   int HitTest(const Rec* r, gfx::Pt screen) const { return tree_.HitTest(r, screen); }
   bool Translate(const RawInput& in, Msg* out);
   bool TranslateMouse(const RawInput& in, Msg* out);
-  void ForgetDesktopPicture();
   void UpdateCursorFor(WinId win, int hit, gfx::Pt screen);
   void ApplyCursor();
   void DefaultNcDown(Msg& m);
@@ -375,11 +377,7 @@ class WindowSystem {
     gfx::Pt at;
   } last_click_;
 
-  std::unique_ptr<gfx::Surface> clip_picture_;
-  // The picture of another program, once asked for since the last change of the clipboard.
-  std::unique_ptr<gfx::Surface> desk_picture_;
-  bool desk_asked_ = false;
-  std::vector<WinId> clip_listeners_;
+  Clipboard clipboard_;
 };
 
 }  // namespace wm

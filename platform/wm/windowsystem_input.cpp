@@ -124,12 +124,8 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
       return true;
     }
     case RawInput::Kind::kClipboard: {
-      // Whatever was read from the clipboard before is stale now, and the program's own
-      // picture is gone once another program has taken the clipboard over.
-      desk_picture_.reset();
-      desk_asked_ = false;
-      if (clip_picture_ && !backend_->ClipboardOwned()) clip_picture_.reset();
-      std::vector<WinId> listeners = clip_listeners_;
+      clipboard_.Changed();
+      std::vector<WinId> listeners = clipboard_.Listeners();
       for (auto it = listeners.rbegin(); it != listeners.rend(); ++it) {
         if (!IsWindow(*it)) continue;
         Notify({.kind = MsgKind::kClipboard, .win = *it, .time = in.time});
@@ -429,58 +425,12 @@ void WindowSystem::SetCursorPos(gfx::Pt screen) {
 
 // --- Clipboard
 
-void WindowSystem::SetClipboardText(const std::string& text) {
-  clip_picture_.reset();
-  ForgetDesktopPicture();
-  backend_->SetClipboardText(text);
-}
-
-std::string WindowSystem::ClipboardText() {
-  return backend_->ClipboardText();
-}
-
 void WindowSystem::SetClipboardPicture(std::unique_ptr<gfx::Surface> picture) {
-  // Taking the desktop's clipboard tells other programs that what they had there is gone.
-  backend_->SetClipboardText(std::string());
-  ForgetDesktopPicture();
-  clip_picture_ = std::move(picture);
+  clipboard_.SetPicture(std::move(picture));
   RawInput notice;
   notice.kind = RawInput::Kind::kClipboard;
   notice.time = Ticks();
   pending_input_.push_back(notice);
-}
-
-const gfx::Surface* WindowSystem::ClipboardPicture() {
-  if (clip_picture_) return clip_picture_.get();
-  if (!desk_asked_) {
-    desk_asked_ = true;
-    desk_picture_ = backend_->ClipboardPicture();
-    if (desk_picture_ && desk_picture_->Bpp() != 32) desk_picture_.reset();
-  }
-  return desk_picture_.get();
-}
-
-void WindowSystem::EmptyClipboard() {
-  clip_picture_.reset();
-  ForgetDesktopPicture();
-  backend_->SetClipboardText(std::string());
-}
-
-void WindowSystem::ForgetDesktopPicture() {
-  // The clipboard now holds the program's own content, so until the next change there is no
-  // picture of another program to ask for.
-  desk_picture_.reset();
-  desk_asked_ = true;
-}
-
-void WindowSystem::AddClipboardListener(WinId win) {
-  if (IsWindow(win) &&
-      std::find(clip_listeners_.begin(), clip_listeners_.end(), win) == clip_listeners_.end())
-    clip_listeners_.push_back(win);
-}
-
-void WindowSystem::RemoveClipboardListener(WinId win) {
-  std::erase(clip_listeners_, win);
 }
 
 }  // namespace wm
