@@ -24,7 +24,7 @@ void WindowSystem::SetCurrent(WindowSystem* ws) {
 }
 
 WindowSystem::WindowSystem(std::unique_ptr<Backend> backend)
-    : backend_(std::move(backend)), clipboard_(*backend_) {
+    : backend_(std::move(backend)), cursors_(*backend_), clipboard_(*backend_) {
   gfx::Pt size = backend_->ScreenSize();
   screen_ = gfx::Surface::Create(std::max(1, size.x), std::max(1, size.y), 32);
   if (!screen_) screen_ = gfx::Surface::Create(1, 1, 32);

@@ -16,6 +16,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/wm/backend.h"
 #include "platform/wm/clipboard.h"
+#include "platform/wm/cursors.h"
 #include "platform/wm/windowtree.h"
 #include "platform/wm/wmtypes.h"
 
@@ -190,15 +191,19 @@ class WindowSystem {
   uint32_t LastInputTime() const { return last_input_; }
 
   // --- Cursor
-  int RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt hot);
+  int RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt hot) {
+    return cursors_.Register(std::move(image), hot);
+  }
   // The picture of a registered cursor and its hot spot, or nullptr.
-  const gfx::Surface* CursorImage(int id, gfx::Pt* hot = nullptr) const;
-  void SetCursor(int id);
-  int CursorShown() const { return cursor_; }
+  const gfx::Surface* CursorImage(int id, gfx::Pt* hot = nullptr) const {
+    return cursors_.Image(id, hot);
+  }
+  void SetCursor(int id) { cursors_.Set(id); }
+  int CursorShown() const { return cursors_.Shown(); }
   // The busy cursor overrides every other one while set.
-  void SetBusy(bool busy);
-  gfx::Pt CursorPos() const { return cursor_pos_; }
-  void SetCursorPos(gfx::Pt screen);
+  void SetBusy(bool busy) { cursors_.SetBusy(busy); }
+  gfx::Pt CursorPos() const { return cursors_.Pos(); }
+  void SetCursorPos(gfx::Pt screen) { cursors_.Warp(screen); }
 
   // --- Keys and buttons held now
   bool KeyHeld(int key) const { return key >= 0 && key < 256 && keys_[key]; }
@@ -320,7 +325,6 @@ class WindowSystem {
   bool Translate(const RawInput& in, Msg* out);
   bool TranslateMouse(const RawInput& in, Msg* out);
   void UpdateCursorFor(WinId win, int hit, gfx::Pt screen);
-  void ApplyCursor();
   void DefaultNcDown(Msg& m);
   void DefaultNcMove(Msg& m);
   void DefaultNcUp(Msg& m);
@@ -360,12 +364,7 @@ class WindowSystem {
   std::mutex overlay_mutex_;
   std::unique_ptr<gfx::Surface> overlay_;
 
-  std::map<int, std::pair<std::unique_ptr<gfx::Surface>, gfx::Pt>> cursors_;
-  int next_cursor_ = kCursorFirstCustom;
-  int cursor_ = -1;
-  int wanted_cursor_ = kCursorArrow;
-  bool busy_ = false;
-  gfx::Pt cursor_pos_;
+  Cursors cursors_;
 
   bool keys_[256] = {};
   int buttons_ = 0;

@@ -143,7 +143,7 @@ bool WindowSystem::TranslateMouse(const RawInput& in, Msg* out) {
   int button = in.button;
   if (backend_->ButtonsSwapped() && (button == kButtonLeft || button == kButtonRight))
     button = button == kButtonLeft ? kButtonRight : kButtonLeft;
-  if (in.kind != RawInput::Kind::kWheel) cursor_pos_ = p;
+  if (in.kind != RawInput::Kind::kWheel) cursors_.Moved(p);
   if (in.kind == RawInput::Kind::kButtonDown) buttons_ |= button;
   if (in.kind == RawInput::Kind::kButtonUp) buttons_ &= ~button;
 
@@ -379,48 +379,6 @@ void WindowSystem::DefaultNcUp(Msg& m) {
     if (t.hit == kHitMaxButton) cmd = IsMaximised(m.win) ? kSysRestore : kSysMaximise;
   }
   if (cmd) Notify({.kind = MsgKind::kSysCommand, .win = m.win, .id = cmd, .time = m.time});
-}
-
-// --- Cursors
-
-int WindowSystem::RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt hot) {
-  if (!image) return kCursorArrow;
-  int id = next_cursor_++;
-  cursors_[id] = {std::move(image), hot};
-  return id;
-}
-
-const gfx::Surface* WindowSystem::CursorImage(int id, gfx::Pt* hot) const {
-  auto it = cursors_.find(id);
-  if (it == cursors_.end()) return nullptr;
-  if (hot) *hot = it->second.second;
-  return it->second.first.get();
-}
-
-void WindowSystem::SetCursor(int id) {
-  wanted_cursor_ = id;
-  ApplyCursor();
-}
-
-void WindowSystem::SetBusy(bool busy) {
-  busy_ = busy;
-  ApplyCursor();
-}
-
-void WindowSystem::ApplyCursor() {
-  int id = busy_ ? kCursorWait : wanted_cursor_;
-  if (id == cursor_) return;
-  cursor_ = id;
-  auto it = cursors_.find(id);
-  if (it != cursors_.end())
-    backend_->SetCursor(id, it->second.first.get(), it->second.second);
-  else
-    backend_->SetCursor(id >= kCursorFirstCustom ? kCursorArrow : id, nullptr, {});
-}
-
-void WindowSystem::SetCursorPos(gfx::Pt screen) {
-  cursor_pos_ = screen;
-  backend_->WarpCursor(screen.x, screen.y);
 }
 
 // --- Clipboard
