@@ -24,11 +24,10 @@ void WindowSystem::SetCurrent(WindowSystem* ws) {
 }
 
 WindowSystem::WindowSystem(std::unique_ptr<Backend> backend)
-    : backend_(std::move(backend)), cursors_(*backend_), clipboard_(*backend_) {
-  gfx::Pt size = backend_->ScreenSize();
-  screen_ = gfx::Surface::Create(std::max(1, size.x), std::max(1, size.y), 32);
-  if (!screen_) screen_ = gfx::Surface::Create(1, 1, 32);
-  DamageScreen(screen_->Bounds());
+    : backend_(std::move(backend)),
+      compositor_(*backend_, tree_),
+      cursors_(*backend_),
+      clipboard_(*backend_) {
   SetAlertBackend(backend_.get());
   plat::SetCurrentClock(backend_->WaitClock());
 }
@@ -302,7 +301,7 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
       r->maximised = true;
       reveal();
       send_shown(true);
-      SetRect(win, screen_->Bounds());
+      SetRect(win, compositor_.Bounds());
       if (IsWindow(win)) Activate(win);
       break;
     case Show::kRestore:
@@ -380,11 +379,11 @@ void WindowSystem::UpdateTabs() {
   }
   std::erase_if(tab_order_, [&](WinId t) { return !IsWindow(t); });
   // Lined up from the bottom right corner leftwards, where a task bar's notices would be.
-  int x = screen_->Width();
+  int x = ScreenWidth();
   for (WinId t : tab_order_) {
     int h = R(t)->Height();
     x -= kTabWidth;
-    SetRect(t, gfx::Box::Xywh(x, screen_->Height() - h, kTabWidth, h));
+    SetRect(t, gfx::Box::Xywh(x, ScreenHeight() - h, kTabWidth, h));
     x -= 2;
     if (!R(t)->visible) ShowWindow(t, Show::kShowNoActivate);
   }
@@ -623,8 +622,7 @@ void WindowSystem::DestroyOne(WinId win) {
   }
   std::erase_if(timers_, [&](const Timer& t) { return t.win == win; });
   clipboard_.RemoveListener(win);
-  for (auto& [id, s] : sprites_)
-    if (s.clip == win) s.clip = kNoWindow;
+  compositor_.WindowGone(win);
   if (mouse_win_ == win) mouse_win_ = kNoWindow;
   if (track_.win == win) track_ = Track{};
   if (primary_ == win) primary_ = kNoWindow;

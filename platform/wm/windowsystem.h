@@ -16,6 +16,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/wm/backend.h"
 #include "platform/wm/clipboard.h"
+#include "platform/wm/compositor.h"
 #include "platform/wm/cursors.h"
 #include "platform/wm/windowtree.h"
 #include "platform/wm/wmtypes.h"
@@ -75,8 +76,8 @@ class WindowSystem {
   static void SetCurrent(WindowSystem* ws);
 
   Backend& GetBackend() { return *backend_; }
-  int ScreenWidth() const { return screen_->Width(); }
-  int ScreenHeight() const { return screen_->Height(); }
+  int ScreenWidth() const { return compositor_.Screen().Width(); }
+  int ScreenHeight() const { return compositor_.Screen().Height(); }
   uint32_t Ticks() { return backend_->Ticks(); }
 
   // --- Windows
@@ -167,7 +168,7 @@ class WindowSystem {
   // The same at once, whenever the last frame was.
   void FlushNow();
   // Marks a part of the screen for composing again (screen coordinates); any thread.
-  void Damage(const gfx::Box& screen_box) { DamageScreen(screen_box); }
+  void Damage(const gfx::Box& screen_box) { compositor_.Damage(screen_box); }
   // Frames and captions are drawn active for the active window and its owners.
   bool CaptionActive(WinId win) const;
 
@@ -251,22 +252,26 @@ class WindowSystem {
   // An image above every window, ANDed through its mask and XORed on (without a mask it is
   // copied). A sprite clipped to a window shows only over that window's client area.
   int CreateSprite(std::unique_ptr<gfx::Surface> image, std::unique_ptr<gfx::Surface> mask,
-                   gfx::Pt pos, WinId clip = kNoWindow);
-  void MoveSprite(int id, gfx::Pt pos);
-  void SetSpriteClip(int id, WinId clip);
-  void DestroySprite(int id);
-  std::vector<int> Sprites() const;
+                   gfx::Pt pos, WinId clip = kNoWindow) {
+    return compositor_.CreateSprite(std::move(image), std::move(mask), pos, clip);
+  }
+  void MoveSprite(int id, gfx::Pt pos) { compositor_.MoveSprite(id, pos); }
+  void SetSpriteClip(int id, WinId clip) { compositor_.SetSpriteClip(id, clip); }
+  void DestroySprite(int id) { compositor_.DestroySprite(id); }
+  std::vector<int> Sprites() const { return compositor_.Sprites(); }
   // Draws on the overlay, which is XORed over everything; black leaves the screen as it is.
   // Callable from any thread; damaged is the box touched, in screen coordinates.
-  void DrawOverlay(const gfx::Box& damaged, const std::function<void(gfx::Dc&)>& draw);
-  void ClearOverlay();
+  void DrawOverlay(const gfx::Box& damaged, const std::function<void(gfx::Dc&)>& draw) {
+    compositor_.DrawOverlay(damaged, draw);
+  }
+  void ClearOverlay() { compositor_.ClearOverlay(); }
 
   // --- Reading the screen
   // The composed screen in box (without sprite skip_sprite), as the player would see it.
   std::unique_ptr<gfx::Surface> Grab(const gfx::Box& box, int skip_sprite = 0);
   std::unique_ptr<gfx::Surface> GrabWindow(WinId win);
   // The presented screen (what the back end last showed).
-  const gfx::Surface& Screen() const { return *screen_; }
+  const gfx::Surface& Screen() const { return compositor_.Screen(); }
 
  private:
   friend class WindowCanvas;
@@ -275,11 +280,6 @@ class WindowSystem {
     int id;
     uint32_t period;
     uint32_t due;
-  };
-  struct Sprite {
-    std::unique_ptr<gfx::Surface> image, mask;
-    gfx::Pt pos;
-    WinId clip = kNoWindow;
   };
   using Rec = WindowRec;
   struct Track {
@@ -303,14 +303,13 @@ class WindowSystem {
     return tree_.VisibleInStore(r, client_only);
   }
   void DamageWindow(const Rec* r);
-  void DamageScreen(const gfx::Box& b);
+  void DamageScreen(const gfx::Box& b) { compositor_.Damage(b); }
   void EnsureStore(Rec* r);
   void RefreshCanvases();
   void InvalidateDeep(Rec* r, const gfx::Box& store_box);
   void PaintOne(Rec* r);
   void PaintNonClient(Rec* r);
   void DrawFrames();
-  void ComposeInto(gfx::Surface* target, const gfx::Box& box, int skip_sprite);
   void ActivateNext(WinId preferred);
   // Makes and removes the tabs of minimised pop-ups and lines them up.
   void UpdateTabs();
@@ -330,11 +329,11 @@ class WindowSystem {
   void DefaultNcUp(Msg& m);
   std::optional<uint32_t> NextTimerDue();
   // Milliseconds until held-back damage is due to be presented, or nothing when none waits.
-  std::optional<uint32_t> NextFrameDue();
+  std::optional<uint32_t> NextFrameDue() { return compositor_.NextFrameDue(frames_dirty_); }
 
   std::unique_ptr<Backend> backend_;
-  std::unique_ptr<gfx::Surface> screen_;
   WindowTree tree_;
+  Compositor compositor_;
   WinId primary_ = kNoWindow;
   WinId active_ = kNoWindow;
   WinId focus_ = kNoWindow;
@@ -353,16 +352,7 @@ class WindowSystem {
   std::deque<Msg> posted_;
   std::deque<RawInput> pending_input_;
 
-  std::mutex damage_mutex_;
-  gfx::Region damage_;
-  bool frames_dirty_ = false;
-  uint32_t last_present_ = 0;
-  bool presented_ = false;  // whether last_present_ means anything yet
-
-  std::map<int, Sprite> sprites_;
-  int next_sprite_ = 1;
-  std::mutex overlay_mutex_;
-  std::unique_ptr<gfx::Surface> overlay_;
+  bool frames_dirty_ = false;  // frames or captions wait to be drawn
 
   Cursors cursors_;
 
