@@ -269,10 +269,10 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
           if (x == r) return true;
         return false;
       };
-      if (capture_ && inside(capture_)) SetCapture(kNoWindow);
+      if (Capture() && inside(Capture())) SetCapture(kNoWindow);
       // Hiding the focused window gives the focus to its parent.
-      if (focus_ && inside(focus_)) SetFocus(r->child ? r->parent : kNoWindow);
-      if (!r->child && active_ == win) ActivateNext(r->parent);
+      if (Focus() && inside(Focus())) SetFocus(r->child ? r->parent : kNoWindow);
+      if (!r->child && Active() == win) ActivateNext(r->parent);
       send_shown(false);
       break;
     }
@@ -288,7 +288,7 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
       r->visible = true;
       if (!r->minimised) {
         r->minimised = true;
-        if (active_ == win) ActivateNext(r->parent);
+        if (Active() == win) ActivateNext(r->parent);
         if (win == primary_) backend_->Minimise();
         Notify({.kind = MsgKind::kSized, .win = win, .id = kSizeMinimised});
       }
@@ -409,9 +409,9 @@ void WindowSystem::EnableWindow(WinId win, bool enable) {
         if (x == r) return true;
       return false;
     };
-    if (capture_ && inside(capture_)) SetCapture(kNoWindow);
-    if (focus_ && inside(focus_)) {
-      r->focus_when_disabled = focus_;
+    if (Capture() && inside(Capture())) SetCapture(kNoWindow);
+    if (Focus() && inside(Focus())) {
+      r->focus_when_disabled = Focus();
       SetFocus(kNoWindow);
     }
   } else if (r->focus_when_disabled != kNoWindow) {
@@ -423,134 +423,6 @@ void WindowSystem::EnableWindow(WinId win, bool enable) {
 
 bool WindowSystem::IsEnabled(WinId win) const {
   return tree_.UpToTopLevel(win, &Rec::enabled);
-}
-
-// --- Activation and focus
-
-bool WindowSystem::CaptionActive(WinId win) const {
-  Rec* a = R(active_);
-  Rec* r = Root(R(win));
-  for (; a; a = R(a->parent))
-    if (a == r) return true;
-  return false;
-}
-
-bool WindowSystem::Activate(WinId win) {
-  Rec* r = Root(R(win));
-  if (!r) return false;
-  if (!InsideModal(r->id)) {
-    // The modal window comes forward instead of a window it keeps out.
-    Activate(ModalRoot()->id);
-    return false;
-  }
-  if (r->id == active_) {
-    BringToTop(r->id);
-    return true;
-  }
-  WinId old = active_;
-  if (old && IsWindow(old)) {
-    intptr_t refused =
-        Notify({.kind = MsgKind::kActivate, .win = old, .other = r->id, .flag = false});
-    if (refused == 1 && IsWindow(old)) return false;
-  }
-  if (!IsWindow(r->id)) return false;
-  // Captions of the old and the new active chain change their look.
-  tree_.ForEach([](Rec& x) {
-    if (!x.child) x.nc_dirty = true;
-  });
-  frames_dirty_ = true;
-  active_ = r->id;
-  BringToTop(r->id);
-  Notify({.kind = MsgKind::kActivate, .win = r->id, .other = old, .flag = true});
-  if (active_ == r->id && (focus_ == kNoWindow || TopLevelOf(focus_) != r->id)) SetFocus(r->id);
-  return active_ == r->id;
-}
-
-void WindowSystem::ActivateNext(WinId preferred) {
-  auto usable = [&](WinId w) {
-    Rec* r = R(w);
-    return r && !r->child && r->visible && !r->minimised && r->enabled && !r->destroying &&
-           !(r->style & kStyleNoActivate);
-  };
-  WinId next = kNoWindow;
-  for (WinId p = preferred; p && !next; p = Parent(p))
-    if (usable(p)) next = p;
-  for (auto it = tree_.Tops().rbegin(); it != tree_.Tops().rend() && !next; ++it)
-    if (*it != active_ && usable(*it)) next = *it;
-  if (next && next != active_) {
-    Activate(next);
-    return;
-  }
-  if (!next && active_) {
-    WinId old = active_;
-    active_ = kNoWindow;
-    tree_.ForEach([](Rec& x) { x.nc_dirty = true; });
-    frames_dirty_ = true;
-    if (IsWindow(old)) Notify({.kind = MsgKind::kActivate, .win = old, .flag = false});
-    SetFocus(kNoWindow);
-  }
-}
-
-bool WindowSystem::SetFocus(WinId win) {
-  if (win == focus_) return true;
-  if (win) {
-    Rec* r = R(win);
-    if (!r || r->destroying || !IsEnabled(win)) return false;
-    if (!InsideModal(win)) {
-      // Outside a modal window the focus can only go back into it.
-      if (!focus_ || !InsideModal(focus_)) SetFocus(ModalRoot()->id);
-      return false;
-    }
-    Rec* root = Root(r);
-    if (root->id != active_ && !Activate(root->id)) return false;
-    if (win == focus_) return true;
-    if (!IsWindow(win)) return false;
-  }
-  WinId old = focus_;
-  focus_ = win;
-  if (old && IsWindow(old))
-    Notify({.kind = MsgKind::kFocus, .win = old, .other = win, .flag = false});
-  if (win && focus_ == win && IsWindow(win))
-    Notify({.kind = MsgKind::kFocus, .win = win, .other = old, .flag = true});
-  return true;
-}
-
-void WindowSystem::PushModal(WinId win) {
-  if (IsWindow(win)) modal_.push_back(win);
-}
-
-void WindowSystem::PopModal(WinId win) {
-  auto it = std::find(modal_.rbegin(), modal_.rend(), win);
-  if (it != modal_.rend()) modal_.erase(std::next(it).base());
-  ModalGone(win);
-}
-
-void WindowSystem::ModalGone(WinId win) {
-  if (win == kNoWindow || win != close_through_) return;
-  close_through_ = kNoWindow;
-  RawInput again;
-  again.kind = RawInput::Kind::kClose;
-  pending_input_.push_back(std::move(again));
-}
-
-WindowSystem::Rec* WindowSystem::ModalRoot() const {
-  return modal_.empty() ? nullptr : Root(R(modal_.back()));
-}
-
-bool WindowSystem::InsideModal(WinId win) const {
-  Rec* m = ModalRoot();
-  if (!m) return true;
-  for (Rec* r = Root(R(win)); r; r = Root(R(r->parent)))
-    if (r == m) return true;
-  return false;
-}
-
-void WindowSystem::SetCapture(WinId win) {
-  if (win && !IsWindow(win)) return;
-  WinId old = capture_;
-  capture_ = win;
-  if (old && old != win && IsWindow(old))
-    Notify({.kind = MsgKind::kCaptureLost, .win = old, .other = win});
 }
 
 // --- Destruction
@@ -576,7 +448,7 @@ void WindowSystem::Destroy(WinId win) {
   auto in_subtree = [&](WinId w) {
     return std::find(subtree.begin(), subtree.end(), w) != subtree.end();
   };
-  bool was_active = active_ == win;
+  bool was_active = Active() == win;
   WinId owner = r->child ? kNoWindow : r->parent;
   WinId parent = r->child ? r->parent : kNoWindow;
   if (ShownDeep(r)) DamageWindow(r);
@@ -585,16 +457,7 @@ void WindowSystem::Destroy(WinId win) {
     InvalidateDeep(R(r->parent), gfx::Box::Xywh(sp.x, sp.y, r->Width(), r->Height()));
   }
   r->visible = false;
-  if (capture_ && in_subtree(capture_)) SetCapture(kNoWindow);
-  if (was_active) {
-    active_ = kNoWindow;
-    Notify({.kind = MsgKind::kActivate, .win = win, .flag = false});
-  }
-  if (focus_ && in_subtree(focus_)) {
-    WinId old = focus_;
-    focus_ = kNoWindow;
-    if (IsWindow(old)) Notify({.kind = MsgKind::kFocus, .win = old, .flag = false});
-  }
+  focus_.SubtreeGoing(win, was_active, in_subtree);
   for (WinId w : subtree) {
     if (Rec* x = R(w)) x->destroying = true;
     if (!IsWindow(w)) continue;
@@ -603,7 +466,7 @@ void WindowSystem::Destroy(WinId win) {
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) DestroyOne(*it);
   if (was_active) ActivateNext(owner);
   // The parent of a child that had the focus takes it back.
-  if (parent && focus_ == kNoWindow && IsWindow(parent) && TopLevelOf(parent) == active_)
+  if (parent && Focus() == kNoWindow && IsWindow(parent) && TopLevelOf(parent) == Active())
     SetFocus(parent);
   UpdateTabs();
 }
@@ -626,11 +489,7 @@ void WindowSystem::DestroyOne(WinId win) {
   if (mouse_win_ == win) mouse_win_ = kNoWindow;
   if (track_.win == win) track_ = Track{};
   if (primary_ == win) primary_ = kNoWindow;
-  if (inactive_app_active_ == win) inactive_app_active_ = kNoWindow;
-  if (focus_ == win) focus_ = kNoWindow;
-  if (capture_ == win) capture_ = kNoWindow;
-  if (active_ == win) active_ = kNoWindow;
-  if (std::erase(modal_, win) > 0) ModalGone(win);
+  focus_.WindowGone(win);
   tree_.Remove(win);
 }
 

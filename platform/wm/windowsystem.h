@@ -18,6 +18,7 @@
 #include "platform/wm/clipboard.h"
 #include "platform/wm/compositor.h"
 #include "platform/wm/cursors.h"
+#include "platform/wm/focustracker.h"
 #include "platform/wm/windowtree.h"
 #include "platform/wm/wmtypes.h"
 
@@ -137,14 +138,14 @@ class WindowSystem {
 
   // --- Activation, focus, capture
   // Activates the top-level window of win; false when the active window refused to let go.
-  bool Activate(WinId win);
-  WinId Active() const { return active_; }
-  bool AppActive() const { return app_active_; }
-  bool SetFocus(WinId win);  // kNoWindow takes the focus away
-  WinId Focus() const { return focus_; }
-  void SetCapture(WinId win);
+  bool Activate(WinId win) { return focus_.Activate(win); }
+  WinId Active() const { return focus_.Active(); }
+  bool AppActive() const { return focus_.AppActive(); }
+  bool SetFocus(WinId win) { return focus_.SetFocus(win); }  // kNoWindow takes the focus away
+  WinId Focus() const { return focus_.Focus(); }
+  void SetCapture(WinId win) { focus_.SetCapture(win); }
   void ReleaseCapture() { SetCapture(kNoWindow); }
-  WinId Capture() const { return capture_; }
+  WinId Capture() const { return focus_.Capture(); }
   // Modal windows, innermost last. While one is set, activation and focus stay inside it (its
   // own windows and the pop-ups it owns): activating another window brings the modal one
   // forward instead, and the focus never goes outside. A close request of the desktop (the
@@ -153,9 +154,9 @@ class WindowSystem {
   // code that runs a modal loop is further up the stack and still uses what the main window
   // owns, so the main window never goes from inside one. A modal window that refuses to
   // close ends the request there.
-  void PushModal(WinId win);
-  void PopModal(WinId win);
-  WinId ModalWindow() const { return modal_.empty() ? kNoWindow : modal_.back(); }
+  void PushModal(WinId win) { focus_.PushModal(win); }
+  void PopModal(WinId win) { focus_.PopModal(win); }
+  WinId ModalWindow() const { return focus_.ModalWindow(); }
 
   // --- Painting
   void Invalidate(WinId win, const gfx::Box* client_box = nullptr);
@@ -170,7 +171,7 @@ class WindowSystem {
   // Marks a part of the screen for composing again (screen coordinates); any thread.
   void Damage(const gfx::Box& screen_box) { compositor_.Damage(screen_box); }
   // Frames and captions are drawn active for the active window and its owners.
-  bool CaptionActive(WinId win) const;
+  bool CaptionActive(WinId win) const { return focus_.CaptionActive(win); }
 
   // --- Timers
   void SetTimer(WinId win, int id, uint32_t ms);
@@ -275,6 +276,7 @@ class WindowSystem {
 
  private:
   friend class WindowCanvas;
+  friend class FocusTracker;
   struct Timer {
     WinId win;
     int id;
@@ -310,15 +312,11 @@ class WindowSystem {
   void PaintOne(Rec* r);
   void PaintNonClient(Rec* r);
   void DrawFrames();
-  void ActivateNext(WinId preferred);
+  void ActivateNext(WinId preferred) { focus_.ActivateNext(preferred); }
   // Makes and removes the tabs of minimised pop-ups and lines them up.
   void UpdateTabs();
-  // The top-level window of the innermost modal window, or nullptr.
-  Rec* ModalRoot() const;
-  // Whether win belongs to the innermost modal window (true when there is none).
-  bool InsideModal(WinId win) const;
-  // Queues the close request again once the modal window it was handed to has gone.
-  void ModalGone(WinId win);
+  Rec* ModalRoot() const { return focus_.ModalRoot(); }
+  bool InsideModal(WinId win) const { return focus_.InsideModal(win); }
   void DestroyOne(WinId win);
   int HitTest(const Rec* r, gfx::Pt screen) const { return tree_.HitTest(r, screen); }
   bool Translate(const RawInput& in, Msg* out);
@@ -335,16 +333,9 @@ class WindowSystem {
   WindowTree tree_;
   Compositor compositor_;
   WinId primary_ = kNoWindow;
-  WinId active_ = kNoWindow;
-  WinId focus_ = kNoWindow;
-  WinId capture_ = kNoWindow;
-  std::vector<WinId> modal_;
-  WinId close_through_ = kNoWindow;  // the modal window a close request was handed to
-  std::vector<WinId> tab_order_;     // tabs of minimised pop-ups, right to left
+  std::vector<WinId> tab_order_;  // tabs of minimised pop-ups, right to left
   bool updating_tabs_ = false;
   WinId mouse_win_ = kNoWindow;
-  bool app_active_ = true;
-  WinId inactive_app_active_ = kNoWindow;  // the active window when the program lost the foreground
   Track track_;
 
   std::vector<Timer> timers_;
@@ -354,6 +345,7 @@ class WindowSystem {
 
   bool frames_dirty_ = false;  // frames or captions wait to be drawn
 
+  FocusTracker focus_{*this};
   Cursors cursors_;
 
   bool keys_[256] = {};

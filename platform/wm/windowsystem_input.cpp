@@ -35,7 +35,7 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
     case RawInput::Kind::kKeyUp: {
       bool down = in.kind == RawInput::Kind::kKeyDown;
       if (in.key > 0 && in.key < 256) keys_[in.key] = down;
-      WinId target = focus_ ? focus_ : active_;
+      WinId target = focus_.KeyTarget();
       if (!target || !IsEnabled(target)) return false;
       out->kind = down ? MsgKind::kKeyDown : MsgKind::kKeyUp;
       out->win = target;
@@ -52,7 +52,7 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
         rest.text = in.text.substr(1);
         pending_input_.push_front(std::move(rest));
       }
-      WinId target = focus_ ? focus_ : active_;
+      WinId target = focus_.KeyTarget();
       if (!target || !IsEnabled(target)) return false;
       out->kind = MsgKind::kChar;
       out->win = target;
@@ -62,48 +62,30 @@ bool WindowSystem::Translate(const RawInput& in, Msg* out) {
       return true;
     }
     case RawInput::Kind::kAppActive: {
-      if (in.flag == app_active_) {
+      if (in.flag == focus_.AppActive()) {
         if (in.flag && primary_ && IsMinimised(primary_)) ShowWindow(primary_, Show::kRestore);
         return false;
       }
-      app_active_ = in.flag;
+      focus_.SetAppActive(in.flag);
       std::vector<WinId> tops = tree_.Tops();
       for (WinId w : tops) {
         if (!IsWindow(w)) continue;
         Notify({.kind = MsgKind::kAppActivate, .win = w, .flag = in.flag, .time = in.time});
       }
       if (!in.flag) {
-        inactive_app_active_ = active_;
         // Held keys and buttons are not seen going up while another program has the input.
         std::fill(std::begin(keys_), std::end(keys_), false);
         buttons_ = 0;
-        SetCapture(kNoWindow);
-        if (active_) {
-          WinId old = active_;
-          SetFocus(kNoWindow);
-          active_ = kNoWindow;
-          tree_.ForEach([](Rec& x) { x.nc_dirty = true; });
-          frames_dirty_ = true;
-          Notify({.kind = MsgKind::kActivate, .win = old, .flag = false});
-        }
+        focus_.AppDeactivated();
       } else {
-        if (primary_ && IsMinimised(primary_)) ShowWindow(primary_, Show::kRestore);
-        WinId again = inactive_app_active_ ? inactive_app_active_ : primary_;
-        inactive_app_active_ = kNoWindow;
-        if (again && IsWindow(again) && IsEnabled(again) && IsVisible(again))
-          Activate(again);
-        else
-          ActivateNext(primary_);
+        focus_.AppReactivated();
       }
       return false;
     }
     case RawInput::Kind::kClose: {
-      WinId target = primary_ ? primary_ : active_;
+      WinId target = primary_ ? primary_ : Active();
       if (!target) return false;
-      if (!modal_.empty() && !InsideModal(target)) {
-        target = modal_.back();
-        close_through_ = target;
-      }
+      target = focus_.CloseTarget(target);
       out->kind = MsgKind::kSysCommand;
       out->win = target;
       out->id = kSysClose;
@@ -154,7 +136,7 @@ bool WindowSystem::TranslateMouse(const RawInput& in, Msg* out) {
   out->mods = Modifiers();
 
   if (in.kind == RawInput::Kind::kWheel) {
-    WinId target = focus_ ? focus_ : active_;
+    WinId target = focus_.KeyTarget();
     if (!target || !IsEnabled(target)) return false;
     out->kind = MsgKind::kWheel;
     out->win = target;
@@ -172,8 +154,8 @@ bool WindowSystem::TranslateMouse(const RawInput& in, Msg* out) {
     target = track_.win;
     hit = track_.hit;
     client = false;
-  } else if (capture_) {
-    target = capture_;
+  } else if (Capture()) {
+    target = Capture();
     client = true;
   } else {
     target = WindowAt(p, &hit);
@@ -187,13 +169,13 @@ bool WindowSystem::TranslateMouse(const RawInput& in, Msg* out) {
     // A window disabled by a modal one takes no input; a press on it brings the modal one
     // forward, so that a player who lost it behind another window finds it again.
     if (in.kind == RawInput::Kind::kMouseMove) SetCursor(kCursorArrow);
-    if (in.kind == RawInput::Kind::kButtonDown && !modal_.empty() && !InsideModal(target)) {
+    if (in.kind == RawInput::Kind::kButtonDown && focus_.HasModal() && !InsideModal(target)) {
       Activate(ModalRoot()->id);
-      if (focus_ == kNoWindow) SetFocus(ModalRoot()->id);
+      if (Focus() == kNoWindow) SetFocus(ModalRoot()->id);
     }
     return false;
   }
-  if (!modal_.empty() && !capture_ && !track_.win && !InsideModal(target) &&
+  if (focus_.HasModal() && !Capture() && !track_.win && !InsideModal(target) &&
       !(GetStyle(TopLevelOf(target)) & kStyleNoActivate)) {
     // Presses outside the modal window only bring the modal window forward.
     if (in.kind == RawInput::Kind::kButtonDown) Activate(ModalRoot()->id);
@@ -207,14 +189,14 @@ bool WindowSystem::TranslateMouse(const RawInput& in, Msg* out) {
 
   switch (in.kind) {
     case RawInput::Kind::kMouseMove:
-      if (!capture_ && !track_.win) UpdateCursorFor(target, hit, p);
+      if (!Capture() && !track_.win) UpdateCursorFor(target, hit, p);
       if (!IsWindow(target)) return false;
       mouse_win_ = target;
       out->kind = client ? MsgKind::kMouseMove : MsgKind::kNcMouseMove;
       return true;
     case RawInput::Kind::kButtonDown: {
       Rec* root = Root(R(target));
-      if (!capture_ && !track_.win && root && root->id != active_) {
+      if (!Capture() && !track_.win && root && root->id != Active()) {
         intptr_t answer =
             Notify({.kind = MsgKind::kMouseActivate, .win = target, .hit = hit, .time = in.time});
         int res = answer ? static_cast<int>(answer) : kMaActivate;
