@@ -486,8 +486,7 @@ void WindowSystem::DestroyOne(WinId win) {
   std::erase_if(timers_, [&](const Timer& t) { return t.win == win; });
   clipboard_.RemoveListener(win);
   compositor_.WindowGone(win);
-  if (mouse_win_ == win) mouse_win_ = kNoWindow;
-  if (track_.win == win) track_ = Track{};
+  input_.WindowGone(win);
   if (primary_ == win) primary_ = kNoWindow;
   focus_.WindowGone(win);
   tree_.Remove(win);
@@ -575,7 +574,7 @@ bool WindowSystem::PeekMessage(Msg* out) {
     } else if (!backend_->PollInput(&in)) {
       break;
     }
-    if (Translate(in, out)) return true;
+    if (input_.Translate(in, out)) return true;
   }
   uint32_t now = Ticks();
   for (Timer& t : timers_) {

@@ -19,6 +19,7 @@
 #include "platform/wm/compositor.h"
 #include "platform/wm/cursors.h"
 #include "platform/wm/focustracker.h"
+#include "platform/wm/inputtranslator.h"
 #include "platform/wm/windowtree.h"
 #include "platform/wm/wmtypes.h"
 
@@ -190,7 +191,7 @@ class WindowSystem {
   void WaitMessage(uint32_t ms);
   bool HasInput();
   void Wake() { backend_->Wake(); }
-  uint32_t LastInputTime() const { return last_input_; }
+  uint32_t LastInputTime() const { return input_.LastInputTime(); }
 
   // --- Cursor
   int RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt hot) {
@@ -208,13 +209,13 @@ class WindowSystem {
   void SetCursorPos(gfx::Pt screen) { cursors_.Warp(screen); }
 
   // --- Keys and buttons held now
-  bool KeyHeld(int key) const { return key >= 0 && key < 256 && keys_[key]; }
-  void ResetKey(int key);
-  int ButtonsHeld() const { return buttons_; }
+  bool KeyHeld(int key) const { return input_.KeyHeld(key); }
+  void ResetKey(int key) { input_.ResetKey(key); }
+  int ButtonsHeld() const { return input_.ButtonsHeld(); }
   // Whether the desktop swaps the mouse buttons (a left-handed mouse): the buttons of mouse
   // messages are then the swapped ones, left being the physical right button.
   bool ButtonsSwapped() const { return backend_->ButtonsSwapped(); }
-  unsigned Modifiers() const;
+  unsigned Modifiers() const { return input_.Modifiers(); }
   uint32_t DoubleClickTime() const { return 500; }
   int DoubleClickDistance() const { return 4; }
 
@@ -277,6 +278,7 @@ class WindowSystem {
  private:
   friend class WindowCanvas;
   friend class FocusTracker;
+  friend class InputTranslator;
   struct Timer {
     WinId win;
     int id;
@@ -284,13 +286,6 @@ class WindowSystem {
     uint32_t due;
   };
   using Rec = WindowRec;
-  struct Track {
-    WinId win = kNoWindow;
-    int hit = 0;
-    gfx::Pt start;
-    gfx::Box rect;
-    bool button_inside = false;
-  };
 
   // Sends a message the window system makes itself, written with the fields its kind uses,
   // and answers the receiver's result.
@@ -319,12 +314,6 @@ class WindowSystem {
   bool InsideModal(WinId win) const { return focus_.InsideModal(win); }
   void DestroyOne(WinId win);
   int HitTest(const Rec* r, gfx::Pt screen) const { return tree_.HitTest(r, screen); }
-  bool Translate(const RawInput& in, Msg* out);
-  bool TranslateMouse(const RawInput& in, Msg* out);
-  void UpdateCursorFor(WinId win, int hit, gfx::Pt screen);
-  void DefaultNcDown(Msg& m);
-  void DefaultNcMove(Msg& m);
-  void DefaultNcUp(Msg& m);
   std::optional<uint32_t> NextTimerDue();
   // Milliseconds until held-back damage is due to be presented, or nothing when none waits.
   std::optional<uint32_t> NextFrameDue() { return compositor_.NextFrameDue(frames_dirty_); }
@@ -335,8 +324,6 @@ class WindowSystem {
   WinId primary_ = kNoWindow;
   std::vector<WinId> tab_order_;  // tabs of minimised pop-ups, right to left
   bool updating_tabs_ = false;
-  WinId mouse_win_ = kNoWindow;
-  Track track_;
 
   std::vector<Timer> timers_;
   std::mutex post_mutex_;
@@ -346,17 +333,8 @@ class WindowSystem {
   bool frames_dirty_ = false;  // frames or captions wait to be drawn
 
   FocusTracker focus_{*this};
+  InputTranslator input_{*this};
   Cursors cursors_;
-
-  bool keys_[256] = {};
-  int buttons_ = 0;
-  uint32_t last_input_ = 0;
-  struct Click {
-    WinId win = kNoWindow;
-    int button = 0;
-    uint32_t time = 0;
-    gfx::Pt at;
-  } last_click_;
 
   Clipboard clipboard_;
 };
