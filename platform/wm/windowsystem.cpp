@@ -10,10 +10,6 @@ namespace {
 
 WindowSystem* g_current = nullptr;
 
-bool Due(uint32_t due, uint32_t now) {
-  return static_cast<int32_t>(now - due) >= 0;
-}
-
 }  // namespace
 
 WindowSystem* WindowSystem::Current() {
@@ -483,36 +479,13 @@ void WindowSystem::DestroyOne(WinId win) {
     std::lock_guard<std::recursive_mutex> lock(r->store->mutex);
     r->store->surface.reset();
   }
-  std::erase_if(timers_, [&](const Timer& t) { return t.win == win; });
+  timers_.KillAll(win);
   clipboard_.RemoveListener(win);
   compositor_.WindowGone(win);
   input_.WindowGone(win);
   if (primary_ == win) primary_ = kNoWindow;
   focus_.WindowGone(win);
   tree_.Remove(win);
-}
-
-// --- Timers
-
-void WindowSystem::SetTimer(WinId win, int id, uint32_t ms) {
-  if (!IsWindow(win)) return;
-  KillTimer(win, id);
-  if (ms == 0) ms = 1;
-  timers_.push_back({win, id, ms, Ticks() + ms});
-}
-
-void WindowSystem::KillTimer(WinId win, int id) {
-  std::erase_if(timers_, [&](const Timer& t) { return t.win == win && t.id == id; });
-}
-
-std::optional<uint32_t> WindowSystem::NextTimerDue() {
-  std::optional<uint32_t> best;
-  uint32_t now = Ticks();
-  for (const Timer& t : timers_) {
-    uint32_t left = Due(t.due, now) ? 0 : t.due - now;
-    if (!best || left < *best) best = left;
-  }
-  return best;
 }
 
 // --- Messages
@@ -576,13 +549,7 @@ bool WindowSystem::PeekMessage(Msg* out) {
     }
     if (input_.Translate(in, out)) return true;
   }
-  uint32_t now = Ticks();
-  for (Timer& t : timers_) {
-    if (!Due(t.due, now)) continue;
-    t.due = now + t.period;
-    *out = Msg{.kind = MsgKind::kTimer, .win = t.win, .id = t.id, .time = now};
-    return true;
-  }
+  if (timers_.TakeDue(Ticks(), out)) return true;
   std::function<WinId(WinId)> find_invalid = [&](WinId w) -> WinId {
     Rec* r = R(w);
     if (!r || !r->visible || r->minimised) return kNoWindow;
@@ -617,7 +584,7 @@ bool WindowSystem::HasInput() {
 void WindowSystem::WaitMessage(uint32_t ms) {
   Flush();
   if (HasInput()) return;
-  if (std::optional<uint32_t> t = NextTimerDue(); t && *t < ms) ms = *t;
+  if (std::optional<uint32_t> t = timers_.NextDue(Ticks()); t && *t < ms) ms = *t;
   // Damage held back for the next frame is presented when that frame is due.
   if (std::optional<uint32_t> f = NextFrameDue(); f && *f < ms) ms = std::max<uint32_t>(*f, 1);
   if (ms == 0) return;

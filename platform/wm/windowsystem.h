@@ -20,6 +20,7 @@
 #include "platform/wm/cursors.h"
 #include "platform/wm/focustracker.h"
 #include "platform/wm/inputtranslator.h"
+#include "platform/wm/timerlist.h"
 #include "platform/wm/windowtree.h"
 #include "platform/wm/wmtypes.h"
 
@@ -175,8 +176,10 @@ class WindowSystem {
   bool CaptionActive(WinId win) const { return focus_.CaptionActive(win); }
 
   // --- Timers
-  void SetTimer(WinId win, int id, uint32_t ms);
-  void KillTimer(WinId win, int id);
+  void SetTimer(WinId win, int id, uint32_t ms) {
+    if (IsWindow(win)) timers_.Set(win, id, ms, Ticks());
+  }
+  void KillTimer(WinId win, int id) { timers_.Kill(win, id); }
 
   // --- Messages
   // Sends a message to its window's procedure, then default processing when not handled.
@@ -279,12 +282,6 @@ class WindowSystem {
   friend class WindowCanvas;
   friend class FocusTracker;
   friend class InputTranslator;
-  struct Timer {
-    WinId win;
-    int id;
-    uint32_t period;
-    uint32_t due;
-  };
   using Rec = WindowRec;
 
   // Sends a message the window system makes itself, written with the fields its kind uses,
@@ -314,7 +311,6 @@ class WindowSystem {
   bool InsideModal(WinId win) const { return focus_.InsideModal(win); }
   void DestroyOne(WinId win);
   int HitTest(const Rec* r, gfx::Pt screen) const { return tree_.HitTest(r, screen); }
-  std::optional<uint32_t> NextTimerDue();
   // Milliseconds until held-back damage is due to be presented, or nothing when none waits.
   std::optional<uint32_t> NextFrameDue() { return compositor_.NextFrameDue(frames_dirty_); }
 
@@ -325,7 +321,7 @@ class WindowSystem {
   std::vector<WinId> tab_order_;  // tabs of minimised pop-ups, right to left
   bool updating_tabs_ = false;
 
-  std::vector<Timer> timers_;
+  TimerList timers_;
   std::mutex post_mutex_;
   std::deque<Msg> posted_;
   std::deque<RawInput> pending_input_;
