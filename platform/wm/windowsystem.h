@@ -67,6 +67,13 @@ class WindowCanvas {
 // compositor puts the stores, a sprite layer and an overlay together on the damaged parts of
 // the screen only. Everything but the canvases, the overlay, PostMessage and Wake belongs to
 // the user-interface thread.
+//
+// This class is the one face the program sees. Behind it the work is shared out: WindowTree
+// keeps the windows and their geometry, FocusTracker activation, focus, capture and the modal
+// windows, InputTranslator turns raw input into messages, Compositor puts the screen
+// together, Cursors, Clipboard and TimerList keep what their names say. What stays here is
+// what ties them together: making, showing, moving and destroying windows, painting, the
+// message queue, and the hand-offs to the desktop.
 class WindowSystem {
  public:
   explicit WindowSystem(std::unique_ptr<Backend> backend);
