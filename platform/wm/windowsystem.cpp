@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/wm/windowsystem_rec.h"
+#include "platform/wm/windowrec.h"
 
 namespace wm {
 namespace {
 
 WindowSystem* g_current = nullptr;
-
-bool Due(uint32_t due, uint32_t now) {
-  return static_cast<int32_t>(now - due) >= 0;
-}
 
 }  // namespace
 
@@ -23,11 +19,11 @@ void WindowSystem::SetCurrent(WindowSystem* ws) {
   g_current = ws;
 }
 
-WindowSystem::WindowSystem(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
-  gfx::Pt size = backend_->ScreenSize();
-  screen_ = gfx::Surface::Create(std::max(1, size.x), std::max(1, size.y), 32);
-  if (!screen_) screen_ = gfx::Surface::Create(1, 1, 32);
-  DamageScreen(screen_->Bounds());
+WindowSystem::WindowSystem(std::unique_ptr<Backend> backend)
+    : backend_(std::move(backend)),
+      compositor_(*backend_, tree_),
+      cursors_(*backend_),
+      clipboard_(*backend_) {
   SetAlertBackend(backend_.get());
   plat::SetCurrentClock(backend_->WaitClock());
 }
@@ -35,14 +31,14 @@ WindowSystem::WindowSystem(std::unique_ptr<Backend> backend) : backend_(std::mov
 WindowSystem::~WindowSystem() {
   // Windows the program left behind are destroyed quietly: their procedures belong to objects
   // that may be gone already.
-  for (auto& [id, rec] : recs_) {
-    rec->proc = nullptr;
-    if (rec->canvas) {
-      std::lock_guard<std::mutex> lock(rec->canvas->mutex_);
-      rec->canvas->alive_ = false;
+  tree_.ForEach([](Rec& rec) {
+    rec.proc = nullptr;
+    if (rec.canvas) {
+      std::lock_guard<std::mutex> lock(rec.canvas->mutex_);
+      rec.canvas->alive_ = false;
     }
-  }
-  recs_.clear();
+  });
+  tree_.Clear();
   SetAlertBackend(nullptr);
   // Back to the wall clock, unless a newer window system installed its own meanwhile.
   if (std::shared_ptr<plat::Clock> mine = backend_->WaitClock();
@@ -51,20 +47,10 @@ WindowSystem::~WindowSystem() {
   if (g_current == this) g_current = nullptr;
 }
 
-WindowSystem::Rec* WindowSystem::R(WinId win) const {
-  auto it = recs_.find(win);
-  return it == recs_.end() ? nullptr : it->second.get();
-}
-
-WindowSystem::Rec* WindowSystem::Root(Rec* r) const {
-  while (r && r->child) r = R(r->parent);
-  return r;
-}
-
 WinId WindowSystem::Create(const CreateParams& p) {
   auto rec = std::make_unique<Rec>();
   Rec* r = rec.get();
-  r->id = next_id_++;
+  r->id = tree_.NewId();
   r->child = (p.style & kStyleChild) != 0;
   Rec* parent = R(p.parent);
   if (r->child && !parent) r->child = false;
@@ -77,14 +63,8 @@ WinId WindowSystem::Create(const CreateParams& p) {
   r->background = p.background;
   r->cursor = p.cursor;
   r->proc = p.proc;
-  recs_[r->id] = std::move(rec);
-  if (r->child) {
-    parent->children.push_back(r->id);
-  } else {
-    tops_.push_back(r->id);
-    r->store = std::make_shared<WindowCanvas::Store>();
-    Restack();
-  }
+  if (!r->child) r->store = std::make_shared<WindowStore>();
+  tree_.Add(std::move(rec));
   if (p.style & kStyleVisible) ShowWindow(r->id, Show::kShowNoActivate);
   return r->id;
 }
@@ -140,57 +120,13 @@ void WindowSystem::SetPrimary(WinId win) {
 
 // --- Geometry
 
-int WindowSystem::FrameWidth(Frame f) {
-  switch (f) {
-    case Frame::kNone:
-      return 0;
-    case Frame::kThin:
-      return 1;
-    case Frame::kDialog:
-      return 3;
-    case Frame::kSizable:
-      return 4;
-  }
-  return 0;
-}
-
-gfx::Box WindowSystem::Insets(const Rec* r) const {
-  if (r->maximised && (r->style & kStyleBareMaximised)) return {};
-  int f = FrameWidth(r->frame);
-  int cap = (r->style & kStyleCaption) ? kCaptionHeight : 0;
-  return {f, f + cap, f, f};
-}
-
-gfx::Pt WindowSystem::StorePos(const Rec* r) const {
-  if (!r->child) return {0, 0};
-  const Rec* p = R(r->parent);
-  gfx::Pt pp = StorePos(p);
-  gfx::Box in = Insets(p);
-  return {pp.x + in.l + r->rect.l, pp.y + in.t + r->rect.t};
-}
-
-gfx::Box WindowSystem::ClientInStore(const Rec* r) const {
-  gfx::Pt o = StorePos(r);
-  gfx::Box in = Insets(r);
-  return {o.x + in.l, o.y + in.t, std::max(o.x + in.l, o.x + r->Width() - in.r),
-          std::max(o.y + in.t, o.y + r->Height() - in.b)};
-}
-
-gfx::Pt WindowSystem::ScreenOrigin(const Rec* r) const {
-  const Rec* root = Root(const_cast<Rec*>(r));
-  gfx::Pt o = StorePos(r);
-  return {root->rect.l + o.x, root->rect.t + o.y};
-}
-
 gfx::Box WindowSystem::WindowRect(WinId win) const {
   Rec* r = R(win);
   return r ? r->rect : gfx::Box{};
 }
 gfx::Box WindowSystem::WindowRectOnScreen(WinId win) const {
   Rec* r = R(win);
-  if (!r) return {};
-  gfx::Pt o = ScreenOrigin(r);
-  return gfx::Box::Xywh(o.x, o.y, r->Width(), r->Height());
+  return r ? tree_.WindowRectOnScreen(r) : gfx::Box{};
 }
 gfx::Box WindowSystem::ClientRect(WinId win) const {
   Rec* r = R(win);
@@ -200,10 +136,7 @@ gfx::Box WindowSystem::ClientRect(WinId win) const {
 }
 gfx::Box WindowSystem::ClientRectOnScreen(WinId win) const {
   Rec* r = R(win);
-  if (!r) return {};
-  gfx::Box c = ClientInStore(r);
-  gfx::Pt o = ScreenOrigin(Root(r));
-  return c.Offset(o.x, o.y);
+  return r ? tree_.ClientRectOnScreen(r) : gfx::Box{};
 }
 gfx::Pt WindowSystem::ClientToScreen(WinId win, gfx::Pt p) const {
   gfx::Box c = ClientRectOnScreen(win);
@@ -255,23 +188,18 @@ void WindowSystem::SetRect(WinId win, const gfx::Box& rect_in) {
   }
   (void)root;
   if (moved) {
-    Msg m;
-    m.kind = MsgKind::kMoved;
-    m.win = win;
     gfx::Box in = Insets(r);
-    m.x = rect.l + in.l;
-    m.y = rect.t + in.t;
-    Send(m);
+    Notify({.kind = MsgKind::kMoved, .win = win, .x = rect.l + in.l, .y = rect.t + in.t});
   }
   if (sized && IsWindow(win)) {
-    Msg m;
-    m.kind = MsgKind::kSized;
-    m.win = win;
     gfx::Box c = ClientRect(win);
-    m.x = c.Width();
-    m.y = c.Height();
-    m.id = r->minimised ? kSizeMinimised : r->maximised ? kSizeMaximised : kSizeRestored;
-    Send(m);
+    Notify({.kind = MsgKind::kSized,
+            .win = win,
+            .x = c.Width(),
+            .y = c.Height(),
+            .id = r->minimised   ? kSizeMinimised
+                  : r->maximised ? kSizeMaximised
+                                 : kSizeRestored});
   }
 }
 
@@ -282,99 +210,14 @@ void WindowSystem::SetShape(WinId win, std::optional<gfx::Region> shape) {
   r->shape = std::move(shape);
 }
 
-bool WindowSystem::ShownDeep(const Rec* r) const {
-  for (; r; r = r->child ? R(r->parent) : nullptr) {
-    if (!r->visible || r->minimised) return false;
-    if (!r->child) return true;
-  }
-  return false;
-}
-
 WinId WindowSystem::WindowAt(gfx::Pt p, int* hit) const {
-  for (auto it = tops_.rbegin(); it != tops_.rend(); ++it) {
-    Rec* r = R(*it);
-    if (!r || !r->visible || r->minimised || !r->rect.Contains(p.x, p.y)) continue;
-    int h = HitTest(r, p);
-    if (h == kHitNowhere) continue;
-    WinId w = r->id;
-    if (h == kHitClient) {
-      w = ChildAt(r, p);
-      if (w != r->id) h = HitTest(R(w), p);
-    }
-    if (hit) *hit = h;
-    return w;
-  }
-  if (hit) *hit = kHitNowhere;
-  return kNoWindow;
-}
-
-WinId WindowSystem::ChildAt(Rec* r, gfx::Pt p) const {
-  for (auto it = r->children.rbegin(); it != r->children.rend(); ++it) {
-    Rec* c = R(*it);
-    if (!c || !c->visible) continue;
-    gfx::Box b = WindowRectOnScreen(c->id);
-    if (!b.Contains(p.x, p.y)) continue;
-    if (c->shape && !c->shape->Contains(p.x - b.l, p.y - b.t)) continue;
-    // Presses on a disabled control go to its parent.
-    if (!c->enabled) return r->id;
-    if (HitTest(c, p) == kHitClient) return ChildAt(c, p);
-    return c->id;
-  }
-  return r->id;
-}
-
-int WindowSystem::HitTest(const Rec* r, gfx::Pt p) const {
-  gfx::Box wb = WindowRectOnScreen(r->id);
-  if (!wb.Contains(p.x, p.y)) return kHitNowhere;
-  int x = p.x - wb.l, y = p.y - wb.t;
-  if (r->shape && !r->shape->Contains(x, y)) return kHitNowhere;
-  gfx::Box in = Insets(r);
-  int w = r->Width(), h = r->Height();
-  if (x >= in.l && y >= in.t && x < w - in.r && y < h - in.b) return kHitClient;
-  int f = (r->maximised && (r->style & kStyleBareMaximised)) ? 0 : FrameWidth(r->frame);
-  if ((r->style & kStyleCaption) && in.t > f && y >= f && y < in.t && x >= f && x < w - f) {
-    if (r->style & (kStyleCloseBox | kStyleMinBox | kStyleMaxBox)) {
-      int bx = w - f - 2 - 16;
-      int by = f + 3;
-      auto in_button = [&](int left) {
-        return x >= left && x < left + 16 && y >= by && y < by + 14;
-      };
-      if ((r->style & kStyleCloseBox) && in_button(bx)) return kHitClose;
-      bx -= 18;
-      if ((r->style & kStyleMaxBox) && in_button(bx)) return kHitMaxButton;
-      if (r->style & kStyleMaxBox) bx -= 16;
-      if ((r->style & kStyleMinBox) && in_button(bx)) return kHitMinButton;
-    }
-    return kHitCaption;
-  }
-  if (r->frame != Frame::kSizable || r->maximised) return kHitBorder;
-  constexpr int kCorner = 8;
-  bool left = x < f, right = x >= w - f, top = y < f, bottom = y >= h - f;
-  bool near_left = x < kCorner, near_right = x >= w - kCorner;
-  bool near_top = y < kCorner, near_bottom = y >= h - kCorner;
-  if ((top && near_left) || (left && near_top)) return kHitTopLeft;
-  if ((top && near_right) || (right && near_top)) return kHitTopRight;
-  if ((bottom && near_left) || (left && near_bottom)) return kHitBottomLeft;
-  if ((bottom && near_right) || (right && near_bottom)) return kHitBottomRight;
-  if (left) return kHitLeft;
-  if (right) return kHitRight;
-  if (top) return kHitTop;
-  if (bottom) return kHitBottom;
-  return kHitBorder;
+  return tree_.WindowAt(p, hit);
 }
 
 // --- Show, z-order, enable
 
-bool WindowSystem::UpToTopLevel(WinId win, bool Rec::*flag) const {
-  for (Rec* r = R(win); r; r = r->child ? R(r->parent) : nullptr) {
-    if (!(r->*flag)) return false;
-    if (!r->child) return true;
-  }
-  return false;
-}
-
 bool WindowSystem::IsVisible(WinId win) const {
-  return UpToTopLevel(win, &Rec::visible);
+  return tree_.UpToTopLevel(win, &Rec::visible);
 }
 bool WindowSystem::IsMinimised(WinId win) const {
   Rec* r = R(win);
@@ -396,11 +239,7 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
   bool was_visible = r->visible;
   auto send_shown = [&](bool shown) {
     if (was_visible == shown || !IsWindow(win)) return;
-    Msg m;
-    m.kind = MsgKind::kShown;
-    m.win = win;
-    m.flag = shown;
-    Send(m);
+    Notify({.kind = MsgKind::kShown, .win = win, .flag = shown});
   };
   auto reveal = [&] {
     r->visible = true;
@@ -426,10 +265,10 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
           if (x == r) return true;
         return false;
       };
-      if (capture_ && inside(capture_)) SetCapture(kNoWindow);
+      if (Capture() && inside(Capture())) SetCapture(kNoWindow);
       // Hiding the focused window gives the focus to its parent.
-      if (focus_ && inside(focus_)) SetFocus(r->child ? r->parent : kNoWindow);
-      if (!r->child && active_ == win) ActivateNext(r->parent);
+      if (Focus() && inside(Focus())) SetFocus(r->child ? r->parent : kNoWindow);
+      if (!r->child && Active() == win) ActivateNext(r->parent);
       send_shown(false);
       break;
     }
@@ -445,13 +284,9 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
       r->visible = true;
       if (!r->minimised) {
         r->minimised = true;
-        if (active_ == win) ActivateNext(r->parent);
+        if (Active() == win) ActivateNext(r->parent);
         if (win == primary_) backend_->Minimise();
-        Msg m;
-        m.kind = MsgKind::kSized;
-        m.win = win;
-        m.id = kSizeMinimised;
-        Send(m);
+        Notify({.kind = MsgKind::kSized, .win = win, .id = kSizeMinimised});
       }
       send_shown(true);
       break;
@@ -462,21 +297,19 @@ void WindowSystem::ShowWindow(WinId win, Show how) {
       r->maximised = true;
       reveal();
       send_shown(true);
-      SetRect(win, screen_->Bounds());
+      SetRect(win, compositor_.Bounds());
       if (IsWindow(win)) Activate(win);
       break;
     case Show::kRestore:
       if (r->minimised) {
         r->minimised = false;
         reveal();
-        Msg m;
-        m.kind = MsgKind::kSized;
-        m.win = win;
         gfx::Box c = ClientRect(win);
-        m.x = c.Width();
-        m.y = c.Height();
-        m.id = r->maximised ? kSizeMaximised : kSizeRestored;
-        Send(m);
+        Notify({.kind = MsgKind::kSized,
+                .win = win,
+                .x = c.Width(),
+                .y = c.Height(),
+                .id = r->maximised ? kSizeMaximised : kSizeRestored});
       } else if (r->maximised) {
         r->maximised = false;
         r->nc_dirty = true;
@@ -505,7 +338,7 @@ void WindowSystem::UpdateTabs() {
   };
   // Tabs whose window came back or went away.
   std::vector<WinId> tabs;
-  for (WinId t : tops_)
+  for (WinId t : tree_.Tops())
     if (Rec* x = R(t); x && x->tab_for) tabs.push_back(t);
   for (WinId t : tabs) {
     Rec* x = R(t);
@@ -517,7 +350,7 @@ void WindowSystem::UpdateTabs() {
   }
   // Tabs for newly minimised windows, in the order they were minimised.
   std::vector<WinId> wanted;
-  for (WinId w : tops_)
+  for (WinId w : tree_.Tops())
     if (wants_tab(R(w)) && !R(w)->tab) wanted.push_back(w);
   for (WinId w : wanted) {
     CreateParams p;
@@ -542,65 +375,23 @@ void WindowSystem::UpdateTabs() {
   }
   std::erase_if(tab_order_, [&](WinId t) { return !IsWindow(t); });
   // Lined up from the bottom right corner leftwards, where a task bar's notices would be.
-  int x = screen_->Width();
+  int x = ScreenWidth();
   for (WinId t : tab_order_) {
     int h = R(t)->Height();
     x -= kTabWidth;
-    SetRect(t, gfx::Box::Xywh(x, screen_->Height() - h, kTabWidth, h));
+    SetRect(t, gfx::Box::Xywh(x, ScreenHeight() - h, kTabWidth, h));
     x -= 2;
     if (!R(t)->visible) ShowWindow(t, Show::kShowNoActivate);
   }
   updating_tabs_ = false;
 }
 
-void WindowSystem::Restack() {
-  auto band = [&](WinId w) {
-    Rec* r = R(w);
-    return r && (r->style & kStyleTopmost) ? 1 : 0;
-  };
-  std::vector<WinId> out;
-  out.reserve(tops_.size());
-  std::function<void(WinId, int)> add = [&](WinId w, int b) {
-    out.push_back(w);
-    for (WinId x : tops_) {
-      Rec* xr = R(x);
-      if (xr && xr->parent == w && band(x) == b) add(x, b);
-    }
-  };
-  for (int b = 0; b < 2; b++) {
-    for (WinId w : tops_) {
-      Rec* r = R(w);
-      if (!r || band(w) != b) continue;
-      if (r->parent && R(r->parent) && band(r->parent) == b) continue;  // follows its owner
-      add(w, b);
-    }
-  }
-  // An owner chain that loops cannot happen, but never lose a window to one.
-  for (WinId w : tops_)
-    if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
-  tops_ = std::move(out);
-}
-
 void WindowSystem::BringToTop(WinId win) {
   Rec* r = Root(R(win));
-  if (!r) return;
-  auto it = std::find(tops_.begin(), tops_.end(), r->id);
-  if (it == tops_.end()) return;
-  std::vector<WinId> before = tops_;
-  // The owners come forward with the window, so that it is not left below another window
-  // stacked above its owner.
-  std::vector<WinId> chain;
-  for (Rec* x = r; x && !x->child; x = R(x->parent)) chain.insert(chain.begin(), x->id);
-  for (WinId w : chain) {
-    std::erase(tops_, w);
-    tops_.push_back(w);
-  }
-  Restack();
-  if (tops_ != before) {
-    for (WinId w : tops_) {
-      Rec* x = R(w);
-      if (x && ShownDeep(x)) DamageWindow(x);
-    }
+  if (!r || !tree_.BringToTop(r->id)) return;
+  for (WinId w : tree_.Tops()) {
+    Rec* x = R(w);
+    if (x && ShownDeep(x)) DamageWindow(x);
   }
 }
 
@@ -614,183 +405,20 @@ void WindowSystem::EnableWindow(WinId win, bool enable) {
         if (x == r) return true;
       return false;
     };
-    if (capture_ && inside(capture_)) SetCapture(kNoWindow);
-    if (focus_ && inside(focus_)) {
-      r->focus_when_disabled = focus_;
+    if (Capture() && inside(Capture())) SetCapture(kNoWindow);
+    if (Focus() && inside(Focus())) {
+      r->focus_when_disabled = Focus();
       SetFocus(kNoWindow);
     }
   } else if (r->focus_when_disabled != kNoWindow) {
     Invalidate(r->focus_when_disabled);
     r->focus_when_disabled = kNoWindow;
   }
-  Msg m;
-  m.kind = MsgKind::kEnable;
-  m.win = win;
-  m.flag = enable;
-  Send(m);
+  Notify({.kind = MsgKind::kEnable, .win = win, .flag = enable});
 }
 
 bool WindowSystem::IsEnabled(WinId win) const {
-  return UpToTopLevel(win, &Rec::enabled);
-}
-
-// --- Activation and focus
-
-bool WindowSystem::CaptionActive(WinId win) const {
-  Rec* a = R(active_);
-  Rec* r = Root(R(win));
-  for (; a; a = R(a->parent))
-    if (a == r) return true;
-  return false;
-}
-
-bool WindowSystem::Activate(WinId win) {
-  Rec* r = Root(R(win));
-  if (!r) return false;
-  if (!InsideModal(r->id)) {
-    // The modal window comes forward instead of a window it keeps out.
-    Activate(ModalRoot()->id);
-    return false;
-  }
-  if (r->id == active_) {
-    BringToTop(r->id);
-    return true;
-  }
-  WinId old = active_;
-  if (old && IsWindow(old)) {
-    Msg d;
-    d.kind = MsgKind::kActivate;
-    d.win = old;
-    d.other = r->id;
-    d.flag = false;
-    Send(d);
-    if (d.result == 1 && IsWindow(old)) return false;
-  }
-  if (!IsWindow(r->id)) return false;
-  // Captions of the old and the new active chain change their look.
-  for (auto& [id, x] : recs_)
-    if (!x->child) x->nc_dirty = true;
-  frames_dirty_ = true;
-  active_ = r->id;
-  BringToTop(r->id);
-  Msg a;
-  a.kind = MsgKind::kActivate;
-  a.win = r->id;
-  a.other = old;
-  a.flag = true;
-  Send(a);
-  if (active_ == r->id && (focus_ == kNoWindow || TopLevelOf(focus_) != r->id)) SetFocus(r->id);
-  return active_ == r->id;
-}
-
-void WindowSystem::ActivateNext(WinId preferred) {
-  auto usable = [&](WinId w) {
-    Rec* r = R(w);
-    return r && !r->child && r->visible && !r->minimised && r->enabled && !r->destroying &&
-           !(r->style & kStyleNoActivate);
-  };
-  WinId next = kNoWindow;
-  for (WinId p = preferred; p && !next; p = Parent(p))
-    if (usable(p)) next = p;
-  for (auto it = tops_.rbegin(); it != tops_.rend() && !next; ++it)
-    if (*it != active_ && usable(*it)) next = *it;
-  if (next && next != active_) {
-    Activate(next);
-    return;
-  }
-  if (!next && active_) {
-    WinId old = active_;
-    active_ = kNoWindow;
-    for (auto& [id, x] : recs_) x->nc_dirty = true;
-    frames_dirty_ = true;
-    if (IsWindow(old)) {
-      Msg d;
-      d.kind = MsgKind::kActivate;
-      d.win = old;
-      d.flag = false;
-      Send(d);
-    }
-    SetFocus(kNoWindow);
-  }
-}
-
-bool WindowSystem::SetFocus(WinId win) {
-  if (win == focus_) return true;
-  if (win) {
-    Rec* r = R(win);
-    if (!r || r->destroying || !IsEnabled(win)) return false;
-    if (!InsideModal(win)) {
-      // Outside a modal window the focus can only go back into it.
-      if (!focus_ || !InsideModal(focus_)) SetFocus(ModalRoot()->id);
-      return false;
-    }
-    Rec* root = Root(r);
-    if (root->id != active_ && !Activate(root->id)) return false;
-    if (win == focus_) return true;
-    if (!IsWindow(win)) return false;
-  }
-  WinId old = focus_;
-  focus_ = win;
-  if (old && IsWindow(old)) {
-    Msg m;
-    m.kind = MsgKind::kFocus;
-    m.win = old;
-    m.other = win;
-    m.flag = false;
-    Send(m);
-  }
-  if (win && focus_ == win && IsWindow(win)) {
-    Msg m;
-    m.kind = MsgKind::kFocus;
-    m.win = win;
-    m.other = old;
-    m.flag = true;
-    Send(m);
-  }
-  return true;
-}
-
-void WindowSystem::PushModal(WinId win) {
-  if (IsWindow(win)) modal_.push_back(win);
-}
-
-void WindowSystem::PopModal(WinId win) {
-  auto it = std::find(modal_.rbegin(), modal_.rend(), win);
-  if (it != modal_.rend()) modal_.erase(std::next(it).base());
-  ModalGone(win);
-}
-
-void WindowSystem::ModalGone(WinId win) {
-  if (win == kNoWindow || win != close_through_) return;
-  close_through_ = kNoWindow;
-  RawInput again;
-  again.kind = RawInput::Kind::kClose;
-  pending_input_.push_back(std::move(again));
-}
-
-WindowSystem::Rec* WindowSystem::ModalRoot() const {
-  return modal_.empty() ? nullptr : Root(R(modal_.back()));
-}
-
-bool WindowSystem::InsideModal(WinId win) const {
-  Rec* m = ModalRoot();
-  if (!m) return true;
-  for (Rec* r = Root(R(win)); r; r = Root(R(r->parent)))
-    if (r == m) return true;
-  return false;
-}
-
-void WindowSystem::SetCapture(WinId win) {
-  if (win && !IsWindow(win)) return;
-  WinId old = capture_;
-  capture_ = win;
-  if (old && old != win && IsWindow(old)) {
-    Msg m;
-    m.kind = MsgKind::kCaptureLost;
-    m.win = old;
-    m.other = win;
-    Send(m);
-  }
+  return tree_.UpToTopLevel(win, &Rec::enabled);
 }
 
 // --- Destruction
@@ -801,7 +429,7 @@ void WindowSystem::Destroy(WinId win) {
   r->destroying = true;
   // Owned windows go first.
   std::vector<WinId> owned;
-  for (WinId t : tops_)
+  for (WinId t : tree_.Tops())
     if (Rec* x = R(t); x && x->parent == win) owned.push_back(t);
   for (WinId t : owned) Destroy(t);
   if (!IsWindow(win)) return;
@@ -816,7 +444,7 @@ void WindowSystem::Destroy(WinId win) {
   auto in_subtree = [&](WinId w) {
     return std::find(subtree.begin(), subtree.end(), w) != subtree.end();
   };
-  bool was_active = active_ == win;
+  bool was_active = Active() == win;
   WinId owner = r->child ? kNoWindow : r->parent;
   WinId parent = r->child ? r->parent : kNoWindow;
   if (ShownDeep(r)) DamageWindow(r);
@@ -825,38 +453,16 @@ void WindowSystem::Destroy(WinId win) {
     InvalidateDeep(R(r->parent), gfx::Box::Xywh(sp.x, sp.y, r->Width(), r->Height()));
   }
   r->visible = false;
-  if (capture_ && in_subtree(capture_)) SetCapture(kNoWindow);
-  if (was_active) {
-    active_ = kNoWindow;
-    Msg m;
-    m.kind = MsgKind::kActivate;
-    m.win = win;
-    m.flag = false;
-    Send(m);
-  }
-  if (focus_ && in_subtree(focus_)) {
-    WinId old = focus_;
-    focus_ = kNoWindow;
-    if (IsWindow(old)) {
-      Msg m;
-      m.kind = MsgKind::kFocus;
-      m.win = old;
-      m.flag = false;
-      Send(m);
-    }
-  }
+  focus_.SubtreeGoing(win, was_active, in_subtree);
   for (WinId w : subtree) {
     if (Rec* x = R(w)) x->destroying = true;
     if (!IsWindow(w)) continue;
-    Msg m;
-    m.kind = MsgKind::kDestroyed;
-    m.win = w;
-    Send(m);
+    Notify({.kind = MsgKind::kDestroyed, .win = w});
   }
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) DestroyOne(*it);
   if (was_active) ActivateNext(owner);
   // The parent of a child that had the focus takes it back.
-  if (parent && focus_ == kNoWindow && IsWindow(parent) && TopLevelOf(parent) == active_)
+  if (parent && Focus() == kNoWindow && IsWindow(parent) && TopLevelOf(parent) == Active())
     SetFocus(parent);
   UpdateTabs();
 }
@@ -873,47 +479,13 @@ void WindowSystem::DestroyOne(WinId win) {
     std::lock_guard<std::recursive_mutex> lock(r->store->mutex);
     r->store->surface.reset();
   }
-  std::erase_if(timers_, [&](const Timer& t) { return t.win == win; });
-  std::erase(clip_listeners_, win);
-  for (auto& [id, s] : sprites_)
-    if (s.clip == win) s.clip = kNoWindow;
-  if (mouse_win_ == win) mouse_win_ = kNoWindow;
-  if (track_.win == win) track_ = Track{};
+  timers_.KillAll(win);
+  clipboard_.RemoveListener(win);
+  compositor_.WindowGone(win);
+  input_.WindowGone(win);
   if (primary_ == win) primary_ = kNoWindow;
-  if (inactive_app_active_ == win) inactive_app_active_ = kNoWindow;
-  if (focus_ == win) focus_ = kNoWindow;
-  if (capture_ == win) capture_ = kNoWindow;
-  if (active_ == win) active_ = kNoWindow;
-  if (std::erase(modal_, win) > 0) ModalGone(win);
-  if (r->child) {
-    if (Rec* p = R(r->parent)) std::erase(p->children, win);
-  } else {
-    std::erase(tops_, win);
-  }
-  recs_.erase(win);
-}
-
-// --- Timers
-
-void WindowSystem::SetTimer(WinId win, int id, uint32_t ms) {
-  if (!IsWindow(win)) return;
-  KillTimer(win, id);
-  if (ms == 0) ms = 1;
-  timers_.push_back({win, id, ms, Ticks() + ms});
-}
-
-void WindowSystem::KillTimer(WinId win, int id) {
-  std::erase_if(timers_, [&](const Timer& t) { return t.win == win && t.id == id; });
-}
-
-std::optional<uint32_t> WindowSystem::NextTimerDue() {
-  std::optional<uint32_t> best;
-  uint32_t now = Ticks();
-  for (const Timer& t : timers_) {
-    uint32_t left = Due(t.due, now) ? 0 : t.due - now;
-    if (!best || left < *best) best = left;
-  }
-  return best;
+  focus_.WindowGone(win);
+  tree_.Remove(win);
 }
 
 // --- Messages
@@ -931,6 +503,11 @@ bool WindowSystem::Send(Msg& m) {
   return handled;
 }
 
+intptr_t WindowSystem::Notify(Msg m) {
+  Send(m);
+  return m.result;
+}
+
 void WindowSystem::PostMessage(const Msg& m) {
   {
     std::lock_guard<std::mutex> lock(post_mutex_);
@@ -940,10 +517,7 @@ void WindowSystem::PostMessage(const Msg& m) {
 }
 
 void WindowSystem::PostQuit(int code) {
-  Msg m;
-  m.kind = MsgKind::kQuit;
-  m.id = code;
-  PostMessage(m);
+  PostMessage({.kind = MsgKind::kQuit, .id = code});
 }
 
 bool WindowSystem::PeekMessage(Msg* out) {
@@ -973,19 +547,9 @@ bool WindowSystem::PeekMessage(Msg* out) {
     } else if (!backend_->PollInput(&in)) {
       break;
     }
-    if (Translate(in, out)) return true;
+    if (input_.Translate(in, out)) return true;
   }
-  uint32_t now = Ticks();
-  for (Timer& t : timers_) {
-    if (!Due(t.due, now)) continue;
-    t.due = now + t.period;
-    *out = Msg{};
-    out->kind = MsgKind::kTimer;
-    out->win = t.win;
-    out->id = t.id;
-    out->time = now;
-    return true;
-  }
+  if (timers_.TakeDue(Ticks(), out)) return true;
   std::function<WinId(WinId)> find_invalid = [&](WinId w) -> WinId {
     Rec* r = R(w);
     if (!r || !r->visible || r->minimised) return kNoWindow;
@@ -994,11 +558,9 @@ bool WindowSystem::PeekMessage(Msg* out) {
       if (WinId f = find_invalid(c)) return f;
     return kNoWindow;
   };
-  for (auto it = tops_.rbegin(); it != tops_.rend(); ++it) {
+  for (auto it = tree_.Tops().rbegin(); it != tree_.Tops().rend(); ++it) {
     if (WinId w = find_invalid(*it)) {
-      *out = Msg{};
-      out->kind = MsgKind::kPaint;
-      out->win = w;
+      *out = Msg{.kind = MsgKind::kPaint, .win = w};
       return true;
     }
   }
@@ -1022,7 +584,7 @@ bool WindowSystem::HasInput() {
 void WindowSystem::WaitMessage(uint32_t ms) {
   Flush();
   if (HasInput()) return;
-  if (std::optional<uint32_t> t = NextTimerDue(); t && *t < ms) ms = *t;
+  if (std::optional<uint32_t> t = timers_.NextDue(Ticks()); t && *t < ms) ms = *t;
   // Damage held back for the next frame is presented when that frame is due.
   if (std::optional<uint32_t> f = NextFrameDue(); f && *f < ms) ms = std::max<uint32_t>(*f, 1);
   if (ms == 0) return;

@@ -15,6 +15,13 @@
 #include "platform/gfx/region.h"
 #include "platform/gfx/surface.h"
 #include "platform/wm/backend.h"
+#include "platform/wm/clipboard.h"
+#include "platform/wm/compositor.h"
+#include "platform/wm/cursors.h"
+#include "platform/wm/focustracker.h"
+#include "platform/wm/inputtranslator.h"
+#include "platform/wm/timerlist.h"
+#include "platform/wm/windowtree.h"
 #include "platform/wm/wmtypes.h"
 
 namespace wm {
@@ -34,6 +41,9 @@ struct CreateParams {
   WindowProc proc;
 };
 
+// The pixels of a top-level window and of its children, and the lock that guards them.
+struct WindowStore;
+
 // Drawing on a window from another thread. Each drawing runs under the lock of the window's
 // backing store; once the window is gone (or hidden) it draws nothing and says so.
 class WindowCanvas {
@@ -43,10 +53,9 @@ class WindowCanvas {
 
  private:
   friend class WindowSystem;
-  struct Store;
   std::mutex mutex_;
   bool alive_ = true;
-  std::shared_ptr<Store> store_;
+  std::shared_ptr<WindowStore> store_;
   gfx::Pt origin_;    // the client origin in the store
   gfx::Region clip_;  // the visible client area, in store coordinates
   gfx::Pt screen_;    // the store's top-left corner on the screen
@@ -58,6 +67,13 @@ class WindowCanvas {
 // compositor puts the stores, a sprite layer and an overlay together on the damaged parts of
 // the screen only. Everything but the canvases, the overlay, PostMessage and Wake belongs to
 // the user-interface thread.
+//
+// This class is the one face the program sees. Behind it the work is shared out: WindowTree
+// keeps the windows and their geometry, FocusTracker activation, focus, capture and the modal
+// windows, InputTranslator turns raw input into messages, Compositor puts the screen
+// together, Cursors, Clipboard and TimerList keep what their names say. What stays here is
+// what ties them together: making, showing, moving and destroying windows, painting, the
+// message queue, and the hand-offs to the desktop.
 class WindowSystem {
  public:
   explicit WindowSystem(std::unique_ptr<Backend> backend);
@@ -70,15 +86,15 @@ class WindowSystem {
   static void SetCurrent(WindowSystem* ws);
 
   Backend& GetBackend() { return *backend_; }
-  int ScreenWidth() const { return screen_->Width(); }
-  int ScreenHeight() const { return screen_->Height(); }
+  int ScreenWidth() const { return compositor_.Screen().Width(); }
+  int ScreenHeight() const { return compositor_.Screen().Height(); }
   uint32_t Ticks() { return backend_->Ticks(); }
 
   // --- Windows
   WinId Create(const CreateParams& params);
   // Destroys the window, the windows it owns and its children; each gets kDestroyed first.
   void Destroy(WinId win);
-  bool IsWindow(WinId win) const { return recs_.count(win) != 0; }
+  bool IsWindow(WinId win) const { return tree_.Has(win); }
   void SetProc(WinId win, WindowProc proc);
   void SetUserData(WinId win, void* data);
   void* UserData(WinId win) const;
@@ -87,7 +103,7 @@ class WindowSystem {
   WinId TopLevelOf(WinId win) const;
   std::vector<WinId> Children(WinId win) const;  // bottom to top
   // Top-level windows, bottom to top.
-  const std::vector<WinId>& ZOrder() const { return tops_; }
+  const std::vector<WinId>& ZOrder() const { return tree_.Tops(); }
   unsigned GetStyle(WinId win) const;
   void SetTitle(WinId win, const std::string& title);
   std::string Title(WinId win) const;
@@ -109,8 +125,8 @@ class WindowSystem {
   void SetRect(WinId win, const gfx::Box& rect);
   // The window size that gives a client area of w x h.
   gfx::Pt WindowSizeFor(WinId win, int w, int h) const;
-  static int FrameWidth(Frame f);
-  static constexpr int kCaptionHeight = 20;
+  static int FrameWidth(Frame f) { return WindowTree::FrameWidth(f); }
+  static constexpr int kCaptionHeight = WindowTree::kCaptionHeight;
   void SetShape(WinId win, std::optional<gfx::Region> shape);  // window coordinates
   // The deepest visible window at a screen point, and where on it the point lies.
   WinId WindowAt(gfx::Pt screen, int* hit = nullptr) const;
@@ -131,14 +147,14 @@ class WindowSystem {
 
   // --- Activation, focus, capture
   // Activates the top-level window of win; false when the active window refused to let go.
-  bool Activate(WinId win);
-  WinId Active() const { return active_; }
-  bool AppActive() const { return app_active_; }
-  bool SetFocus(WinId win);  // kNoWindow takes the focus away
-  WinId Focus() const { return focus_; }
-  void SetCapture(WinId win);
+  bool Activate(WinId win) { return focus_.Activate(win); }
+  WinId Active() const { return focus_.Active(); }
+  bool AppActive() const { return focus_.AppActive(); }
+  bool SetFocus(WinId win) { return focus_.SetFocus(win); }  // kNoWindow takes the focus away
+  WinId Focus() const { return focus_.Focus(); }
+  void SetCapture(WinId win) { focus_.SetCapture(win); }
   void ReleaseCapture() { SetCapture(kNoWindow); }
-  WinId Capture() const { return capture_; }
+  WinId Capture() const { return focus_.Capture(); }
   // Modal windows, innermost last. While one is set, activation and focus stay inside it (its
   // own windows and the pop-ups it owns): activating another window brings the modal one
   // forward instead, and the focus never goes outside. A close request of the desktop (the
@@ -147,9 +163,9 @@ class WindowSystem {
   // code that runs a modal loop is further up the stack and still uses what the main window
   // owns, so the main window never goes from inside one. A modal window that refuses to
   // close ends the request there.
-  void PushModal(WinId win);
-  void PopModal(WinId win);
-  WinId ModalWindow() const { return modal_.empty() ? kNoWindow : modal_.back(); }
+  void PushModal(WinId win) { focus_.PushModal(win); }
+  void PopModal(WinId win) { focus_.PopModal(win); }
+  WinId ModalWindow() const { return focus_.ModalWindow(); }
 
   // --- Painting
   void Invalidate(WinId win, const gfx::Box* client_box = nullptr);
@@ -162,13 +178,15 @@ class WindowSystem {
   // The same at once, whenever the last frame was.
   void FlushNow();
   // Marks a part of the screen for composing again (screen coordinates); any thread.
-  void Damage(const gfx::Box& screen_box) { DamageScreen(screen_box); }
+  void Damage(const gfx::Box& screen_box) { compositor_.Damage(screen_box); }
   // Frames and captions are drawn active for the active window and its owners.
-  bool CaptionActive(WinId win) const;
+  bool CaptionActive(WinId win) const { return focus_.CaptionActive(win); }
 
   // --- Timers
-  void SetTimer(WinId win, int id, uint32_t ms);
-  void KillTimer(WinId win, int id);
+  void SetTimer(WinId win, int id, uint32_t ms) {
+    if (IsWindow(win)) timers_.Set(win, id, ms, Ticks());
+  }
+  void KillTimer(WinId win, int id) { timers_.Kill(win, id); }
 
   // --- Messages
   // Sends a message to its window's procedure, then default processing when not handled.
@@ -183,44 +201,50 @@ class WindowSystem {
   void WaitMessage(uint32_t ms);
   bool HasInput();
   void Wake() { backend_->Wake(); }
-  uint32_t LastInputTime() const { return last_input_; }
+  uint32_t LastInputTime() const { return input_.LastInputTime(); }
 
   // --- Cursor
-  int RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt hot);
+  int RegisterCursor(std::unique_ptr<gfx::Surface> image, gfx::Pt hot) {
+    return cursors_.Register(std::move(image), hot);
+  }
   // The picture of a registered cursor and its hot spot, or nullptr.
-  const gfx::Surface* CursorImage(int id, gfx::Pt* hot = nullptr) const;
-  void SetCursor(int id);
-  int CursorShown() const { return cursor_; }
+  const gfx::Surface* CursorImage(int id, gfx::Pt* hot = nullptr) const {
+    return cursors_.Image(id, hot);
+  }
+  void SetCursor(int id) { cursors_.Set(id); }
+  int CursorShown() const { return cursors_.Shown(); }
   // The busy cursor overrides every other one while set.
-  void SetBusy(bool busy);
-  gfx::Pt CursorPos() const { return cursor_pos_; }
-  void SetCursorPos(gfx::Pt screen);
+  void SetBusy(bool busy) { cursors_.SetBusy(busy); }
+  gfx::Pt CursorPos() const { return cursors_.Pos(); }
+  void SetCursorPos(gfx::Pt screen) { cursors_.Warp(screen); }
 
   // --- Keys and buttons held now
-  bool KeyHeld(int key) const { return key >= 0 && key < 256 && keys_[key]; }
-  void ResetKey(int key);
-  int ButtonsHeld() const { return buttons_; }
+  bool KeyHeld(int key) const { return input_.KeyHeld(key); }
+  void ResetKey(int key) { input_.ResetKey(key); }
+  int ButtonsHeld() const { return input_.ButtonsHeld(); }
   // Whether the desktop swaps the mouse buttons (a left-handed mouse): the buttons of mouse
   // messages are then the swapped ones, left being the physical right button.
   bool ButtonsSwapped() const { return backend_->ButtonsSwapped(); }
-  unsigned Modifiers() const;
+  unsigned Modifiers() const { return input_.Modifiers(); }
   uint32_t DoubleClickTime() const { return 500; }
   int DoubleClickDistance() const { return 4; }
 
   // --- Clipboard. Text is Windows-1252 with CR LF line ends. A picture the program puts there
   // stays inside the program; pictures of other programs come through the back end where it
   // can read them.
-  void SetClipboardText(const std::string& text);
-  std::string ClipboardText();
+  void SetClipboardText(const std::string& text) { clipboard_.SetText(text); }
+  std::string ClipboardText() { return clipboard_.Text(); }
   void SetClipboardPicture(std::unique_ptr<gfx::Surface> picture);
   // The program's own picture while it is on the clipboard, else the picture another program
   // put there (read from the back end once per change of the clipboard), else nullptr. The
   // pointer stays valid until the clipboard changes.
-  const gfx::Surface* ClipboardPicture();
+  const gfx::Surface* ClipboardPicture() { return clipboard_.Picture(); }
   // Empties the clipboard, the desktop's too.
-  void EmptyClipboard();
-  void AddClipboardListener(WinId win);
-  void RemoveClipboardListener(WinId win);
+  void EmptyClipboard() { clipboard_.Empty(); }
+  void AddClipboardListener(WinId win) {
+    if (IsWindow(win)) clipboard_.AddListener(win);
+  }
+  void RemoveClipboardListener(WinId win) { clipboard_.RemoveListener(win); }
   void Beep() { backend_->Beep(); }
 
   // --- Hand-offs: a file, folder or web address to the desktop's opener, a mail with an
@@ -240,145 +264,82 @@ class WindowSystem {
   // An image above every window, ANDed through its mask and XORed on (without a mask it is
   // copied). A sprite clipped to a window shows only over that window's client area.
   int CreateSprite(std::unique_ptr<gfx::Surface> image, std::unique_ptr<gfx::Surface> mask,
-                   gfx::Pt pos, WinId clip = kNoWindow);
-  void MoveSprite(int id, gfx::Pt pos);
-  void SetSpriteClip(int id, WinId clip);
-  void DestroySprite(int id);
-  std::vector<int> Sprites() const;
+                   gfx::Pt pos, WinId clip = kNoWindow) {
+    return compositor_.CreateSprite(std::move(image), std::move(mask), pos, clip);
+  }
+  void MoveSprite(int id, gfx::Pt pos) { compositor_.MoveSprite(id, pos); }
+  void SetSpriteClip(int id, WinId clip) { compositor_.SetSpriteClip(id, clip); }
+  void DestroySprite(int id) { compositor_.DestroySprite(id); }
+  std::vector<int> Sprites() const { return compositor_.Sprites(); }
   // Draws on the overlay, which is XORed over everything; black leaves the screen as it is.
   // Callable from any thread; damaged is the box touched, in screen coordinates.
-  void DrawOverlay(const gfx::Box& damaged, const std::function<void(gfx::Dc&)>& draw);
-  void ClearOverlay();
+  void DrawOverlay(const gfx::Box& damaged, const std::function<void(gfx::Dc&)>& draw) {
+    compositor_.DrawOverlay(damaged, draw);
+  }
+  void ClearOverlay() { compositor_.ClearOverlay(); }
 
   // --- Reading the screen
   // The composed screen in box (without sprite skip_sprite), as the player would see it.
   std::unique_ptr<gfx::Surface> Grab(const gfx::Box& box, int skip_sprite = 0);
   std::unique_ptr<gfx::Surface> GrabWindow(WinId win);
   // The presented screen (what the back end last showed).
-  const gfx::Surface& Screen() const { return *screen_; }
+  const gfx::Surface& Screen() const { return compositor_.Screen(); }
 
  private:
   friend class WindowCanvas;
-  struct Timer {
-    WinId win;
-    int id;
-    uint32_t period;
-    uint32_t due;
-  };
-  struct Sprite {
-    std::unique_ptr<gfx::Surface> image, mask;
-    gfx::Pt pos;
-    WinId clip = kNoWindow;
-  };
-  struct Rec;
-  struct Track {
-    WinId win = kNoWindow;
-    int hit = 0;
-    gfx::Pt start;
-    gfx::Box rect;
-    bool button_inside = false;
-  };
+  friend class FocusTracker;
+  friend class InputTranslator;
+  using Rec = WindowRec;
 
-  Rec* R(WinId win) const;
-  Rec* Root(Rec* r) const;
-  // True when the window and every parent up to its top-level window have the flag set.
-  bool UpToTopLevel(WinId win, bool Rec::*flag) const;
-  gfx::Pt StorePos(const Rec* r) const;  // window origin in the top-level's store
-  gfx::Box Insets(const Rec* r) const;   // frame and caption widths: l, t, r, b
-  gfx::Box ClientInStore(const Rec* r) const;
-  gfx::Pt ScreenOrigin(const Rec* r) const;
-  bool ShownDeep(const Rec* r) const;
-  gfx::Region VisibleInStore(const Rec* r, bool client_only) const;
+  // Sends a message the window system makes itself, written with the fields its kind uses,
+  // and answers the receiver's result.
+  intptr_t Notify(Msg m);
+  Rec* R(WinId win) const { return tree_.R(win); }
+  Rec* Root(Rec* r) const { return tree_.Root(r); }
+  gfx::Pt StorePos(const Rec* r) const { return tree_.StorePos(r); }
+  gfx::Box Insets(const Rec* r) const { return tree_.Insets(r); }
+  gfx::Box ClientInStore(const Rec* r) const { return tree_.ClientInStore(r); }
+  bool ShownDeep(const Rec* r) const { return tree_.ShownDeep(r); }
+  gfx::Region VisibleInStore(const Rec* r, bool client_only) const {
+    return tree_.VisibleInStore(r, client_only);
+  }
   void DamageWindow(const Rec* r);
-  void DamageScreen(const gfx::Box& b);
+  void DamageScreen(const gfx::Box& b) { compositor_.Damage(b); }
   void EnsureStore(Rec* r);
   void RefreshCanvases();
   void InvalidateDeep(Rec* r, const gfx::Box& store_box);
   void PaintOne(Rec* r);
   void PaintNonClient(Rec* r);
   void DrawFrames();
-  void ComposeInto(gfx::Surface* target, const gfx::Box& box, int skip_sprite);
-  void Restack();
-  void ActivateNext(WinId preferred);
+  void ActivateNext(WinId preferred) { focus_.ActivateNext(preferred); }
   // Makes and removes the tabs of minimised pop-ups and lines them up.
   void UpdateTabs();
-  // The top-level window of the innermost modal window, or nullptr.
-  Rec* ModalRoot() const;
-  // Whether win belongs to the innermost modal window (true when there is none).
-  bool InsideModal(WinId win) const;
-  // Queues the close request again once the modal window it was handed to has gone.
-  void ModalGone(WinId win);
+  Rec* ModalRoot() const { return focus_.ModalRoot(); }
+  bool InsideModal(WinId win) const { return focus_.InsideModal(win); }
   void DestroyOne(WinId win);
-  int HitTest(const Rec* r, gfx::Pt screen) const;
-  WinId ChildAt(Rec* r, gfx::Pt screen) const;
-  bool Translate(const RawInput& in, Msg* out);
-  bool TranslateMouse(const RawInput& in, Msg* out);
-  void ForgetDesktopPicture();
-  void UpdateCursorFor(WinId win, int hit, gfx::Pt screen);
-  void ApplyCursor();
-  void DefaultNcDown(Msg& m);
-  void DefaultNcMove(Msg& m);
-  void DefaultNcUp(Msg& m);
-  std::optional<uint32_t> NextTimerDue();
+  int HitTest(const Rec* r, gfx::Pt screen) const { return tree_.HitTest(r, screen); }
   // Milliseconds until held-back damage is due to be presented, or nothing when none waits.
-  std::optional<uint32_t> NextFrameDue();
+  std::optional<uint32_t> NextFrameDue() { return compositor_.NextFrameDue(frames_dirty_); }
 
   std::unique_ptr<Backend> backend_;
-  std::unique_ptr<gfx::Surface> screen_;
-  std::unordered_map<WinId, std::unique_ptr<Rec>> recs_;
-  std::vector<WinId> tops_;
-  WinId next_id_ = 1;
+  WindowTree tree_;
+  Compositor compositor_;
   WinId primary_ = kNoWindow;
-  WinId active_ = kNoWindow;
-  WinId focus_ = kNoWindow;
-  WinId capture_ = kNoWindow;
-  std::vector<WinId> modal_;
-  WinId close_through_ = kNoWindow;  // the modal window a close request was handed to
-  std::vector<WinId> tab_order_;     // tabs of minimised pop-ups, right to left
+  std::vector<WinId> tab_order_;  // tabs of minimised pop-ups, right to left
   bool updating_tabs_ = false;
-  WinId mouse_win_ = kNoWindow;
-  bool app_active_ = true;
-  WinId inactive_app_active_ = kNoWindow;  // the active window when the program lost the foreground
-  Track track_;
 
-  std::vector<Timer> timers_;
+  TimerList timers_;
   std::mutex post_mutex_;
   std::deque<Msg> posted_;
   std::deque<RawInput> pending_input_;
 
-  std::mutex damage_mutex_;
-  gfx::Region damage_;
-  bool frames_dirty_ = false;
-  uint32_t last_present_ = 0;
-  bool presented_ = false;  // whether last_present_ means anything yet
+  bool frames_dirty_ = false;  // frames or captions wait to be drawn
 
-  std::map<int, Sprite> sprites_;
-  int next_sprite_ = 1;
-  std::mutex overlay_mutex_;
-  std::unique_ptr<gfx::Surface> overlay_;
+  FocusTracker focus_{*this};
+  InputTranslator input_{*this};
+  Cursors cursors_;
 
-  std::map<int, std::pair<std::unique_ptr<gfx::Surface>, gfx::Pt>> cursors_;
-  int next_cursor_ = kCursorFirstCustom;
-  int cursor_ = -1;
-  int wanted_cursor_ = kCursorArrow;
-  bool busy_ = false;
-  gfx::Pt cursor_pos_;
-
-  bool keys_[256] = {};
-  int buttons_ = 0;
-  uint32_t last_input_ = 0;
-  struct Click {
-    WinId win = kNoWindow;
-    int button = 0;
-    uint32_t time = 0;
-    gfx::Pt at;
-  } last_click_;
-
-  std::unique_ptr<gfx::Surface> clip_picture_;
-  // The picture of another program, once asked for since the last change of the clipboard.
-  std::unique_ptr<gfx::Surface> desk_picture_;
-  bool desk_asked_ = false;
-  std::vector<WinId> clip_listeners_;
+  Clipboard clipboard_;
 };
 
 }  // namespace wm

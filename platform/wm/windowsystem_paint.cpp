@@ -1,22 +1,20 @@
-// Painting and composition: backing stores, invalid regions, frames and captions, the
-// compositor with its sprite layer and overlay, and drawing from other threads.
+// Painting: backing stores, invalid regions, frames and captions, drawing from other threads,
+// and handing the result to the compositor.
 #include <algorithm>
 
 #include "platform/gfx/syscolours.h"
+#include "platform/wm/windowrec.h"
 #include "platform/wm/windowsystem.h"
-#include "platform/wm/windowsystem_rec.h"
 
 namespace wm {
 namespace {
 
 using gfx::sys::kCaptionActive;
 using gfx::sys::kCaptionInactive;
-using gfx::sys::kDesktop;
 using gfx::sys::kFace;
 using gfx::sys::kLight;
 using gfx::sys::kShadow;
 constexpr gfx::Colour kDark = gfx::sys::kWindowFrame;
-constexpr uint8_t kCopy = 0xCC, kAnd = 0x88, kXor = 0x66;
 
 }  // namespace
 
@@ -57,26 +55,19 @@ std::shared_ptr<WindowCanvas> WindowSystem::CanvasOf(WinId win) {
 }
 
 void WindowSystem::RefreshCanvases() {
-  for (auto& [id, r] : recs_) {
-    if (!r->canvas) continue;
-    Rec* root = Root(r.get());
-    std::lock_guard<std::mutex> lock(r->canvas->mutex_);
-    r->canvas->store_ = root->store;
-    gfx::Box c = ClientInStore(r.get());
-    r->canvas->origin_ = {c.l, c.t};
-    r->canvas->clip_ = ShownDeep(r.get()) ? VisibleInStore(r.get(), true) : gfx::Region();
-    r->canvas->screen_ = {root->rect.l, root->rect.t};
-  }
+  tree_.ForEach([this](Rec& r) {
+    if (!r.canvas) return;
+    Rec* root = Root(&r);
+    std::lock_guard<std::mutex> lock(r.canvas->mutex_);
+    r.canvas->store_ = root->store;
+    gfx::Box c = ClientInStore(&r);
+    r.canvas->origin_ = {c.l, c.t};
+    r.canvas->clip_ = ShownDeep(&r) ? VisibleInStore(&r, true) : gfx::Region();
+    r.canvas->screen_ = {root->rect.l, root->rect.t};
+  });
 }
 
 // --- Damage and invalidation
-
-void WindowSystem::DamageScreen(const gfx::Box& b) {
-  gfx::Box c = b.Intersect(screen_->Bounds());
-  if (c.Empty()) return;
-  std::lock_guard<std::mutex> lock(damage_mutex_);
-  damage_ = gfx::Region::Combine(damage_, gfx::Region(c), gfx::Region::Op::kOr);
-}
 
 void WindowSystem::DamageWindow(const Rec* r) {
   DamageScreen(WindowRectOnScreen(r->id));
@@ -93,35 +84,6 @@ void WindowSystem::EnsureStore(Rec* r) {
   r->nc_dirty = true;
   frames_dirty_ = true;
   InvalidateDeep(r, gfx::Box::Xywh(0, 0, w, h));
-}
-
-gfx::Region WindowSystem::VisibleInStore(const Rec* r, bool client_only) const {
-  gfx::Pt sp = StorePos(r);
-  gfx::Region reg(client_only ? ClientInStore(r)
-                              : gfx::Box::Xywh(sp.x, sp.y, r->Width(), r->Height()));
-  for (const Rec* cur = r; cur->child;) {
-    const Rec* p = R(cur->parent);
-    reg.Intersect(ClientInStore(p));
-    auto it = std::find(p->children.begin(), p->children.end(), cur->id);
-    for (++it; it != p->children.end(); ++it) {
-      const Rec* s = R(*it);
-      if (!s || !s->visible) continue;
-      gfx::Pt ss = StorePos(s);
-      reg.Exclude(gfx::Box::Xywh(ss.x, ss.y, s->Width(), s->Height()));
-    }
-    cur = p;
-  }
-  if (client_only) {
-    for (WinId c : r->children) {
-      const Rec* cr = R(c);
-      if (!cr || !cr->visible) continue;
-      gfx::Pt cs = StorePos(cr);
-      reg.Exclude(gfx::Box::Xywh(cs.x, cs.y, cr->Width(), cr->Height()));
-    }
-  }
-  const Rec* root = Root(const_cast<Rec*>(r));
-  if (root->shape) reg = gfx::Region::Combine(reg, *root->shape, gfx::Region::Op::kAnd);
-  return reg;
 }
 
 void WindowSystem::InvalidateDeep(Rec* r, const gfx::Box& store_box) {
@@ -164,7 +126,7 @@ void WindowSystem::PaintOne(Rec* r) {
   EnsureStore(root);
   gfx::Region inval = std::move(r->invalid);
   r->invalid = gfx::Region();
-  std::shared_ptr<WindowCanvas::Store> store = root->store;
+  std::shared_ptr<WindowStore> store = root->store;
   gfx::Box touched;
   {
     std::lock_guard<std::recursive_mutex> lock(store->mutex);
@@ -180,11 +142,7 @@ void WindowSystem::PaintOne(Rec* r) {
     dc.SetBaseClip(&clip);
     if (!(r->style & kStyleNoBackground))
       dc.FillBox(gfx::Box::Xywh(0, 0, client.Width(), client.Height()), r->background);
-    Msg m;
-    m.kind = MsgKind::kPaint;
-    m.win = r->id;
-    m.dc = &dc;
-    m.box = inval.Bounds();
+    Msg m{.kind = MsgKind::kPaint, .win = r->id, .dc = &dc, .box = inval.Bounds()};
     WindowProc proc = r->proc;
     if (proc) proc(m);
     touched = clip.Bounds().Offset(root->rect.l, root->rect.t);
@@ -201,7 +159,7 @@ void WindowSystem::Update(WinId win) {
 }
 
 void WindowSystem::UpdateAll() {
-  std::vector<WinId> tops = tops_;
+  std::vector<WinId> tops = tree_.Tops();
   for (WinId w : tops) Update(w);
 }
 
@@ -213,7 +171,7 @@ void WindowSystem::PaintNonClient(Rec* r) {
   if (in.l == 0 && in.t == 0 && in.r == 0 && in.b == 0) return;
   if (!ShownDeep(r)) return;
   Rec* root = Root(r);
-  std::shared_ptr<WindowCanvas::Store> store = root->store;
+  std::shared_ptr<WindowStore> store = root->store;
   std::lock_guard<std::recursive_mutex> lock(store->mutex);
   if (!store->surface) return;
   gfx::Pt sp = StorePos(r);
@@ -286,70 +244,14 @@ void WindowSystem::DrawFrames() {
     if (r->nc_dirty) PaintNonClient(r);
     for (WinId c : r->children) walk(c);
   };
-  std::vector<WinId> tops = tops_;
+  std::vector<WinId> tops = tree_.Tops();
   for (WinId t : tops) walk(t);
 }
 
-// --- Composition
-
-void WindowSystem::ComposeInto(gfx::Surface* target, const gfx::Box& box, int skip_sprite) {
-  gfx::Pt off{box.l, box.t};
-  if (target == screen_.get()) off = {0, 0};
-  gfx::Dc dc(target);
-  dc.SetOrigin({-off.x, -off.y});
-  dc.FillBox(box, kDesktop);
-  for (WinId id : tops_) {
-    Rec* r = R(id);
-    if (!r || !r->visible || r->minimised || !r->store) continue;
-    gfx::Box part = r->rect.Intersect(box);
-    if (part.Empty()) continue;
-    std::lock_guard<std::recursive_mutex> lock(r->store->mutex);
-    if (!r->store->surface) continue;
-    const gfx::Surface& s = *r->store->surface;
-    if (r->shape) {
-      gfx::Region shape = *r->shape;
-      shape.Offset(r->rect.l, r->rect.t);
-      for (const gfx::Box& b : shape.Boxes(part))
-        dc.Blt(b, s, {b.l - r->rect.l, b.t - r->rect.t}, kCopy);
-    } else {
-      dc.Blt(part, s, {part.l - r->rect.l, part.t - r->rect.t}, kCopy);
-    }
-  }
-  for (auto& [id, sp] : sprites_) {
-    if (id == skip_sprite || !sp.image) continue;
-    gfx::Box sb = gfx::Box::Xywh(sp.pos.x, sp.pos.y, sp.image->Width(), sp.image->Height());
-    gfx::Box part = sb.Intersect(box);
-    if (sp.clip) {
-      if (!IsVisible(sp.clip)) continue;
-      part = part.Intersect(ClientRectOnScreen(sp.clip));
-    }
-    if (part.Empty()) continue;
-    gfx::Pt src{part.l - sb.l, part.t - sb.t};
-    if (sp.mask) {
-      dc.Blt(part, *sp.mask, src, kAnd);
-      dc.Blt(part, *sp.image, src, kXor);
-    } else {
-      dc.Blt(part, *sp.image, src, kCopy);
-    }
-  }
-  std::lock_guard<std::mutex> lock(overlay_mutex_);
-  if (overlay_) dc.Blt(box, *overlay_, {box.l, box.t}, kXor);
-}
-
-std::optional<uint32_t> WindowSystem::NextFrameDue() {
-  uint32_t frame = backend_->FrameInterval();
-  if (!frame || !presented_) return std::nullopt;
-  {
-    std::lock_guard<std::mutex> lock(damage_mutex_);
-    if (damage_.Empty() && !frames_dirty_) return std::nullopt;
-  }
-  uint32_t since = Ticks() - last_present_;
-  return since >= frame ? 0 : frame - since;
-}
+// --- Presenting
 
 void WindowSystem::Flush() {
-  uint32_t frame = backend_->FrameInterval();
-  if (frame && presented_ && Ticks() - last_present_ < frame) return;
+  if (compositor_.HoldBack()) return;
   FlushNow();
 }
 
@@ -359,98 +261,19 @@ void WindowSystem::FlushNow() {
   const uint32_t started = Ticks();
   DrawFrames();
   RefreshCanvases();
-  gfx::Region dmg;
-  {
-    std::lock_guard<std::mutex> lock(damage_mutex_);
-    std::swap(dmg, damage_);
-  }
-  if (dmg.Empty()) return;
-  std::vector<gfx::Box> boxes = dmg.Boxes();
-  if (boxes.size() > 64) boxes = {dmg.Bounds()};
-  for (const gfx::Box& b : boxes) ComposeInto(screen_.get(), b, 0);
-  backend_->Present(*screen_, boxes);
-  last_present_ = started;
-  presented_ = true;
+  compositor_.Present(started);
 }
 
 std::unique_ptr<gfx::Surface> WindowSystem::Grab(const gfx::Box& box_in, int skip_sprite) {
-  gfx::Box box = box_in.Intersect(screen_->Bounds());
+  gfx::Box box = box_in.Intersect(compositor_.Bounds());
   if (box.Empty()) return nullptr;
   DrawFrames();
-  std::unique_ptr<gfx::Surface> out = gfx::Surface::Create(box.Width(), box.Height(), 32);
-  if (out) ComposeInto(out.get(), box, skip_sprite);
-  return out;
+  return compositor_.Grab(box, skip_sprite);
 }
 
 std::unique_ptr<gfx::Surface> WindowSystem::GrabWindow(WinId win) {
   if (!IsWindow(win)) return nullptr;
   return Grab(WindowRectOnScreen(win));
-}
-
-// --- Sprites and overlay
-
-int WindowSystem::CreateSprite(std::unique_ptr<gfx::Surface> image,
-                               std::unique_ptr<gfx::Surface> mask, gfx::Pt pos, WinId clip) {
-  if (!image) return 0;
-  int id = next_sprite_++;
-  Sprite& s = sprites_[id];
-  s.image = std::move(image);
-  s.mask = std::move(mask);
-  s.pos = pos;
-  s.clip = clip;
-  DamageScreen(gfx::Box::Xywh(pos.x, pos.y, s.image->Width(), s.image->Height()));
-  return id;
-}
-
-void WindowSystem::MoveSprite(int id, gfx::Pt pos) {
-  auto it = sprites_.find(id);
-  if (it == sprites_.end()) return;
-  Sprite& s = it->second;
-  DamageScreen(gfx::Box::Xywh(s.pos.x, s.pos.y, s.image->Width(), s.image->Height()));
-  s.pos = pos;
-  DamageScreen(gfx::Box::Xywh(pos.x, pos.y, s.image->Width(), s.image->Height()));
-}
-
-void WindowSystem::SetSpriteClip(int id, WinId clip) {
-  auto it = sprites_.find(id);
-  if (it == sprites_.end()) return;
-  it->second.clip = clip;
-  MoveSprite(id, it->second.pos);
-}
-
-void WindowSystem::DestroySprite(int id) {
-  auto it = sprites_.find(id);
-  if (it == sprites_.end()) return;
-  Sprite& s = it->second;
-  DamageScreen(gfx::Box::Xywh(s.pos.x, s.pos.y, s.image->Width(), s.image->Height()));
-  sprites_.erase(it);
-}
-
-std::vector<int> WindowSystem::Sprites() const {
-  std::vector<int> ids;
-  for (auto& [id, s] : sprites_) ids.push_back(id);
-  return ids;
-}
-
-void WindowSystem::DrawOverlay(const gfx::Box& damaged, const std::function<void(gfx::Dc&)>& draw) {
-  {
-    std::lock_guard<std::mutex> lock(overlay_mutex_);
-    if (!overlay_) overlay_ = gfx::Surface::Create(screen_->Width(), screen_->Height(), 32);
-    if (!overlay_) return;
-    gfx::Dc dc(overlay_.get());
-    draw(dc);
-  }
-  DamageScreen(damaged);
-  backend_->Wake();
-}
-
-void WindowSystem::ClearOverlay() {
-  {
-    std::lock_guard<std::mutex> lock(overlay_mutex_);
-    if (!overlay_) return;
-    overlay_.reset();
-  }
-  DamageScreen(screen_->Bounds());
 }
 
 }  // namespace wm

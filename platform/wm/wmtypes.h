@@ -155,7 +155,8 @@ enum class MsgKind : uint8_t {
 };
 
 // One message for a window. Which fields mean something depends on the kind; time is the tick
-// count when the input happened.
+// count when the input happened. Every field has its default, so a message can be written with
+// the fields its kind uses alone: Msg{.kind = MsgKind::kFocus, .win = w, .flag = true}.
 struct Msg {
   MsgKind kind = MsgKind::kNone;
   WinId win = kNoWindow;
@@ -174,9 +175,9 @@ struct Msg {
   uint32_t time = 0;
   intptr_t data = 0;
   intptr_t result = 0;  // the receiver's answer, where the kind has one
-  std::vector<std::string> paths;
+  std::vector<std::string> paths = {};
   gfx::Dc* dc = nullptr;
-  gfx::Box box;
+  gfx::Box box = {};
 };
 
 // Window styles.

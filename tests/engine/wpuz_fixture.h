@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cutting/librandom.h"
+#include "cutting/random.h"
 #include "engine/board/gamesession.h"
 #include "engine/render/sparkles.h"
 #include "engine/windows/wpuz.h"
@@ -40,6 +42,11 @@ class BoardInputTest : public ::testing::Test {
   static constexpr int kW = 800, kH = 600;
 
   BoardInputTest() {
+    // The scatter draws from the program's two generators: the cut's one is seeded from the
+    // clock unless told, and the pile's one carries on from whatever the test before drew.
+    // Fixed seeds make every run lay the board out the same.
+    SetRandTickSource([]() -> uint32_t { return kSeed; });
+    ProgramLibRandom().Seed(kSeed);
     testenv::ClearErrorBoxes();
     auto backend = std::make_unique<wm::HeadlessBackend>(kW, kH);
     hb = backend.get();
@@ -61,7 +68,9 @@ class BoardInputTest : public ::testing::Test {
     if (board != nullptr && app->IsAlive(board_ref)) board->Destroy(0);
     Sparkles::WaitIdle(5000);
     app.reset();
+    SetRandTickSource(nullptr);
   }
+  static constexpr uint32_t kSeed = 7;
 
   // Opens the sample at its first level and shows it on a board window covering the screen.
   void Open(bool no_rotation = false) {

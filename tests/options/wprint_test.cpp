@@ -11,6 +11,7 @@
 
 #include "options/print_fixture.h"
 #include "platform/gfx/png.h"
+#include "platform/sys/clock.h"
 #include "support/golden.h"
 #include "support/testenv.h"
 
@@ -199,16 +200,43 @@ TEST_F(PrintWindowTest, CancellingAPrintLeavesEveryRotationAndNoFile) {
 
 namespace {
 
+// The back end's clock for a wait that no other thread can end: the whole wait passes on the
+// clock at once, without the real time the virtual clock grants other threads to end it.
+class NobodyElseEndsTheWait : public plat::Clock {
+ public:
+  explicit NobodyElseEndsTheWait(wm::HeadlessBackend* hb) : hb_(hb) {}
+  uint32_t Now() override { return hb_->Ticks(); }
+  void Sleep(uint32_t ms) override { hb_->Advance(ms); }
+  bool WaitFor(std::condition_variable&, std::unique_lock<std::mutex>&, uint32_t ms,
+               const std::function<bool()>& done) override {
+    if (done()) return true;
+    hb_->Advance(ms);
+    return done();
+  }
+
+ private:
+  wm::HeadlessBackend* hb_;
+};
+
 TEST_F(PrintWindowTest, APrintIsRefusedWhileAnotherHoldsTheLock) {
   Open();
   const std::string pdf = UniqueDir("busy") + "/busy.pdf";
+  uint32_t waited = 0;
   RunWindow({[&](WPrint& w) {
+    // This thread holds the lock itself, so the print's wait for it can only run out.
     ASSERT_TRUE(w.Semaphore().Wait(0));
     hb->QueueDialogAnswer(pdf);
+    const std::shared_ptr<plat::Clock> before = plat::CurrentClock();
+    plat::SetCurrentClock(std::make_shared<NobodyElseEndsTheWait>(hb));
+    const uint32_t start = hb->Ticks();
     EXPECT_FALSE(w.Print());
+    waited = hb->Ticks() - start;
+    plat::SetCurrentClock(before);
     w.Semaphore().Release();
     w.Destroy(2);
   }});
+  // It gave the holder its time before it refused.
+  EXPECT_GE(waited, 10000u);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("still running"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(pdf));

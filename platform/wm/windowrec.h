@@ -10,15 +10,15 @@
 #include "platform/gfx/surface.h"
 #include "platform/wm/windowsystem.h"
 
-// The window system's record of one window, shared by its source files.
+// The window system's record of one window, shared by the parts of the window system.
 namespace wm {
 
-struct WindowCanvas::Store {
+struct WindowStore {
   std::recursive_mutex mutex;
   std::unique_ptr<gfx::Surface> surface;
 };
 
-struct WindowSystem::Rec {
+struct WindowRec {
   WinId id = kNoWindow;
   WinId parent = kNoWindow;
   bool child = false;
@@ -44,8 +44,8 @@ struct WindowSystem::Rec {
   WinId tab_for = kNoWindow;    // a tab: the minimised pop-up it stands for
   std::vector<WinId> children;  // bottom to top
   std::optional<gfx::Region> shape;
-  gfx::Region invalid;                         // client coordinates
-  std::shared_ptr<WindowCanvas::Store> store;  // top-level windows only
+  gfx::Region invalid;                 // client coordinates
+  std::shared_ptr<WindowStore> store;  // top-level windows only
   std::shared_ptr<WindowCanvas> canvas;
 
   int Width() const { return rect.Width(); }
