@@ -1,8 +1,6 @@
 #include "puzzle/savedgame.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <string.h>
 #include <strings.h>
 
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "foundation/file.h"
 #include "puzzle/filechange.h"
 #include "puzzle/headertext.h"
+#include "puzzle/sha256.h"
 
 namespace {
 
@@ -156,16 +155,18 @@ void Digest(const uint8_t* salt, const VString& password, uint8_t* digest) {
   upper.ToUpper();
   std::vector<uint8_t> input(salt, salt + kSaltLength);
   input.insert(input.end(), upper.c_str(), upper.c_str() + upper.Length());
-  unsigned int length = 0;
-  EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
+  const Sha256::Digest d = Sha256::Of(input.data(), input.size());
+  std::memcpy(digest, d.data(), d.size());
 }
 
 // The derived key of a password (folded to upper case: passwords do not tell letter case).
 bool Stretch(const uint8_t* salt, uint32_t iterations, const VString& password, uint8_t* key) {
   VString upper(password);
   upper.ToUpper();
-  return PKCS5_PBKDF2_HMAC(upper.c_str(), upper.Length(), salt, kSaltLength,
-                           static_cast<int>(iterations), EVP_sha256(), kDigestLength, key) == 1;
+  Pbkdf2HmacSha256(reinterpret_cast<const uint8_t*>(upper.c_str()),
+                   static_cast<size_t>(upper.Length()), salt, kSaltLength, iterations, key,
+                   kDigestLength);
+  return true;
 }
 
 }  // namespace
@@ -439,12 +440,12 @@ Status MakePasswordCheck(const VString& password, BYTES& check) {
   value[1] = kStretchedMark[1];
   for (int i = 0; i < 4; i++) value[2 + i] = static_cast<uint8_t>(kStretchIterations >> (8 * i));
   uint8_t* salt = value + 6;
-  if (RAND_bytes(salt, kSaltLength) != 1) return Status(kErrSystem, "RAND_bytes");
+  if (!RandomBytes(salt, kSaltLength)) return Status(kErrSystem, "getrandom");
   if (!Stretch(salt, kStretchIterations, password, salt + kSaltLength)) {
-    return Status(kErrSystem, "PKCS5_PBKDF2_HMAC");
+    return Status(kErrSystem, "PBKDF2");
   }
   check.Set(value, kStretchedLength);
-  OPENSSL_cleanse(value, sizeof value);
+  explicit_bzero(value, sizeof value);
   return Status();
 }
 
@@ -458,15 +459,15 @@ bool PasswordMatches(const BYTES& check, const VString& typed) {
     if (iterations < kStretchMin || iterations > kStretchMax) return false;
     uint8_t key[kDigestLength];
     if (!Stretch(c + 6, iterations, typed, key)) return false;
-    const bool same = CRYPTO_memcmp(key, c + 6 + kSaltLength, kDigestLength) == 0;
-    OPENSSL_cleanse(key, sizeof key);
+    const bool same = SameBytes(key, c + 6 + kSaltLength, kDigestLength);
+    explicit_bzero(key, sizeof key);
     return same;
   }
   // The older salted digest, still read.
   if (check.Length() == kCheckLength) {
     uint8_t digest[kDigestLength];
     Digest(check.Data(), typed, digest);
-    return CRYPTO_memcmp(digest, check.Data() + kSaltLength, kDigestLength) == 0;
+    return SameBytes(digest, check.Data() + kSaltLength, kDigestLength);
   }
   if (check.Length() > kOldPasswordMax) return false;
   VString a = RawText(check.Data(), static_cast<size_t>(check.Length())), b(typed);
