@@ -269,26 +269,25 @@ Status GameSession::LoadPicture(const SavedItems* saved_items, const OpenRequest
     in.resize = resize_factor;
     return FitPicture(in);
   };
-  // A large picture is decoded only as large as the fit needs.
+  // A large picture is decoded only as large as this screen can show it: the same decoding
+  // serves every fit and piece size, the load dialog makes it too, and the cache keeps it.
   PictureNeed need;
-  need.box_for = [&](int w, int h) {
-    const FitResult fit = fit_for(w, h);
-    return JpegBox{fit.width, fit.height};
-  };
+  need.box_for = [&](int w, int h) { return ScreenBox(w, h, screen_width, screen_height); };
+  CacheScreen screen;
+  screen.width = screen_width;
+  screen.height = screen_height;
   std::unique_ptr<BmpMem> own;
   BmpMem* decoded = nullptr;
   if (request != nullptr && request->picture != nullptr && request->picture->Ok() &&
-      !picture_cache &&
       DecodedAsNeeded(*request->picture, request->picture_w, request->picture_h,
                       need.box_for(request->picture_w, request->picture_h))) {
-    // The load dialog's decoding is the one this game would make.
+    // The load dialog's decoding is the one this game would make (and the one a cache for this
+    // screen holds): it is taken instead of reading the file again, and cached when asked.
     decoded = request->picture.get();
     need.full_width = request->picture_w;
     need.full_height = request->picture_h;
+    if (picture_cache) (void)PictureCache::Store(puzzle_path, header, screen, *decoded).Take();
   } else {
-    CacheScreen screen;
-    screen.width = screen_width;
-    screen.height = screen_height;
     Status st = PictureCache::Load(puzzle_path, screen, picture_cache, false, &own, nullptr,
                                    nullptr, &need);
     if (st.Failed()) return st;
