@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include "cutting/random.h"
 #include "engine/board/scatter.h"
+#include "engine/sounds.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "graphics/dc.h"
@@ -223,6 +225,7 @@ bool GameSession::CheckSave(const std::function<int()>& ask, const std::function
 }
 
 void GameSession::CloseGame() {
+  FinishCacheWrite();
   if (closing && HasGame()) closing();
   puz.Close();
   puz.boxes.clear();
@@ -286,7 +289,7 @@ Status GameSession::LoadPicture(const SavedItems* saved_items, const OpenRequest
     decoded = request->picture.get();
     need.full_width = request->picture_w;
     need.full_height = request->picture_h;
-    if (picture_cache) (void)PictureCache::Store(puzzle_path, header, screen, *decoded).Take();
+    if (picture_cache) StoreCache(request->picture, screen);
   } else {
     Status st = PictureCache::Load(puzzle_path, screen, picture_cache, false, &own, nullptr,
                                    nullptr, &need);
@@ -314,8 +317,28 @@ Status GameSession::LoadPicture(const SavedItems* saved_items, const OpenRequest
   return Status();
 }
 
+void GameSession::StoreCache(std::shared_ptr<BmpMem> decoded, const CacheScreen& screen) {
+  FinishCacheWrite();
+  auto store = [path = VString(puzzle_path), head = header, screen, decoded] {
+    // The cache only speeds up the next opening: a failure to write it is no error of the game.
+    (void)PictureCache::Store(path.c_str(), head, screen, *decoded).Take();
+  };
+  if (puz.hooks.options & kOptionNoThreads) {
+    store();
+    return;
+  }
+  // Written beside the opening: the player waits for the board, not for the cache.
+  cache_write_ = std::async(std::launch::async, std::move(store));
+}
+
+void GameSession::FinishCacheWrite() {
+  if (cache_write_.valid()) cache_write_.get();
+}
+
 Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
                           const SavedItems* saved_items) {
+  // The file is read again only once a cache being written into it is complete.
+  FinishCacheWrite();
   puzzle_path = request.path;
   // Only the header: the picture is read by its decoder (or was decoded by the load dialog).
   Status st = ReadPuzzleHeader(puzzle_path, header);
