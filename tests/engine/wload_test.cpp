@@ -7,7 +7,10 @@
 #include <string>
 
 #include "dialog_fixture.h"
+#include "puzzle/jpegcodec.h"
+#include "puzzle/picturecache.h"
 #include "puzzle/puzzlefile.h"
+#include "puzzle/puzzlewriter.h"
 #include "support/golden.h"
 
 namespace {
@@ -245,6 +248,51 @@ TEST(CutStyleSamples, EachStyleDrawsItsSide) {
       EXPECT_FALSE(same) << CutStyleName(i) << " " << CutStyleName(j);
     }
   }
+}
+
+// A large picture: the dialog hands the game the decoding for the screen, whether a worker
+// made it while the dialog was up or the dialog made it itself (threads off), pixel for pixel
+// the same; the dialog may also be left while its worker is still decoding.
+TEST_F(LoadDialogTest, ALargePictureIsDecodedForTheScreenWithOrWithoutThreads) {
+  const std::string dir = testenv::NewDir("wload-large");
+  const std::string large = dir + "/large.puz";
+  {
+    auto s = gfx::Surface::Create(2400, 1800, 32);
+    for (int y = 0; y < 1800; y++) {
+      for (int x = 0; x < 2400; x++) s->Set(x, y, gfx::MakePixel(x / 10, y / 8, (x ^ y) & 0xFF));
+    }
+    BmpMem picture(std::move(s));
+    PuzzleDescription d;
+    d.path = large.c_str();
+    d.items.title = "Large";
+    d.items.first[0] = 6, d.items.second[0] = 8;
+    ASSERT_TRUE(WritePuzzle(d, picture, nullptr, &picture, 1.0).Ok());
+  }
+  const int sw = app->Wm().ScreenWidth(), sh = app->Wm().ScreenHeight();
+  const int scale = JpegCodec::ScaleFor(2400, 1800, ScreenBox(2400, 1800, sw, sh));
+  ASSERT_GT(scale, 1);
+  std::shared_ptr<BmpMem> pictures[2];
+  for (int threads = 0; threads < 2; threads++) {
+    SCOPED_TRACE(threads ? "worker" : "no threads");
+    OnDialog([&](GameDialog&) { Key(wm::kKeyEnter); });
+    OpenRequest r;
+    ASSERT_TRUE(RunLoadDialog(nullptr, large.c_str(), &r, 1000, 700, threads == 1));
+    ASSERT_NE(r.picture, nullptr);
+    EXPECT_EQ(r.picture->Width(), (2400 + scale - 1) / scale);
+    EXPECT_EQ(r.picture->Height(), (1800 + scale - 1) / scale);
+    EXPECT_EQ(r.picture_w, 2400);
+    EXPECT_EQ(r.picture_h, 1800);
+    pictures[threads] = r.picture;
+  }
+  for (int y = 0; y < pictures[0]->Height(); y++) {
+    for (int x = 0; x < pictures[0]->Width(); x++) {
+      ASSERT_EQ(pictures[0]->Row32(y)[x] & 0xFFFFFF, pictures[1]->Row32(y)[x] & 0xFFFFFF);
+    }
+  }
+  OnDialog([&](GameDialog&) { Key(wm::kKeyEscape); });
+  OpenRequest r;
+  EXPECT_FALSE(RunLoadDialog(nullptr, large.c_str(), &r, 1000, 700, true));
+  EXPECT_EQ(r.picture, nullptr);
 }
 
 TEST_F(LoadDialogTest, Picture) {
