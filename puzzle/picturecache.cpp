@@ -132,10 +132,12 @@ Status WriteCache(const char* path, const PuzzleHeader& h, const CacheScreen& sc
     at = static_cast<long>(h.sections.cache);
   }
   if (st.Ok()) st = file.Seek(at);
-  if (st.Ok() && (file.RawWrite(head, 5) != 5 ||
-                  file.RawWrite(bmp.data(), static_cast<long>(bmp.size())) !=
-                      static_cast<long>(bmp.size()))) {
-    st = Status(kErrShortWrite, path);
+  if (st.Ok() && file.RawWrite(head, 5) != 5) st = Status(kErrShortWrite, path);
+  // In blocks: a scrambled write goes out from a copy, which then stays small.
+  constexpr size_t kBlock = size_t{1} << 20;
+  for (size_t done = 0; st.Ok() && done < bmp.size(); done += kBlock) {
+    const long n = static_cast<long>(std::min(kBlock, bmp.size() - done));
+    if (file.RawWrite(bmp.data() + done, n) != n) st = Status(kErrShortWrite, path);
   }
   if (st.Ok()) {
     Le32(offset, static_cast<uint32_t>(at));
