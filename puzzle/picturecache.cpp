@@ -182,9 +182,8 @@ bool MayWriteCache(const char* path) {
 
 JpegBox ScreenBox(int width, int height, int screen_width, int screen_height) {
   if (width <= 0 || height <= 0) return JpegBox{0, 0};
-  const double scale =
-      std::min({1.0, static_cast<double>(screen_width) / width,
-                static_cast<double>(screen_height) / height});
+  const double scale = std::min({1.0, static_cast<double>(screen_width) / width,
+                                 static_cast<double>(screen_height) / height});
   return JpegBox{std::max(1, static_cast<int>(std::ceil(width * scale))),
                  std::max(1, static_cast<int>(std::ceil(height * scale)))};
 }
@@ -221,8 +220,7 @@ Status PictureCache::Load(const char* path, const CacheScreen& screen, bool cach
       // A damaged cache is decoded afresh and replaced like a stale one.
       if (read.Take() == kOk) {
         *picture = std::move(cached);
-        if (need != nullptr &&
-            !JpegSizeOf(file, h, &need->full_width, &need->full_height)) {
+        if (need != nullptr && !JpegSizeOf(file, h, &need->full_width, &need->full_height)) {
           need->full_width = (*picture)->Width();
           need->full_height = (*picture)->Height();
         }
@@ -260,8 +258,8 @@ Status PictureCache::Store(const char* path, const PuzzleHeader& header, const C
     Status st = file.Open(kOpenReadOnly);
     if (st.Failed()) return st;
     uint8_t raw[5] = {};
-    const bool read = file.Seek(static_cast<long>(header.sections.cache)).Take() == kOk &&
-                      file.Read(raw, 5) == 5;
+    const bool read =
+        file.Seek(static_cast<long>(header.sections.cache)).Take() == kOk && file.Read(raw, 5) == 5;
     (void)file.Close().Take();
     if (!read) return Status(kErrBadFile, path);
     Bytes head(raw, raw + 5);

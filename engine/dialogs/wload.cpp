@@ -460,8 +460,8 @@ void WLoad::Ok() {
   Destroy(1);
 }
 
-bool RunLoadDialog(Window* owner, const char* path, OpenRequest* request, int board_w,
-                   int board_h, bool threads) {
+bool RunLoadDialog(Window* owner, const char* path, OpenRequest* request, int board_w, int board_h,
+                   bool threads) {
   wm::WindowSystem& ws = App::Get()->Wm();
   if (board_w <= 0 || board_h <= 0) {
     if (owner != nullptr && owner->Handle()) {
@@ -474,9 +474,8 @@ bool RunLoadDialog(Window* owner, const char* path, OpenRequest* request, int bo
     }
   }
   Status st;
-  WLoad* dialog =
-      WLoad::Create(owner, path, board_w, board_h, ws.ScreenWidth(), ws.ScreenHeight(), &st,
-                    threads);
+  WLoad* dialog = WLoad::Create(owner, path, board_w, board_h, ws.ScreenWidth(), ws.ScreenHeight(),
+                                &st, threads);
   if (dialog == nullptr) {
     MessageBox(owner, st.Text().c_str(), MessageBoxTitle(), kMbOk | kMbIconStop);
     st.Take();

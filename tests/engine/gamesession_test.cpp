@@ -464,9 +464,9 @@ TEST(GameSession, ALargePictureIsTheSameFromTheDialogTheCacheAndTheFile) {
       PictureNeed need;
       need.box_for = [](int w, int h) { return ScreenBox(w, h, 1280, 800); };
       std::unique_ptr<BmpMem> decoded;
-      ASSERT_TRUE(PictureCache::Load(path.c_str(), screen, false, false, &decoded, nullptr,
-                                     nullptr, &need)
-                      .Ok());
+      ASSERT_TRUE(
+          PictureCache::Load(path.c_str(), screen, false, false, &decoded, nullptr, nullptr, &need)
+              .Ok());
       ASSERT_LT(decoded->Width(), 2400);
       r.picture = std::move(decoded);
       r.picture_w = need.full_width;

@@ -262,26 +262,25 @@ TEST_F(PictureCacheTest, StoreCachesADecodingOnceAsLoadWould) {
   need.box_for = [&](int w, int h) { return ScreenBox(w, h, screen.width, screen.height); };
   // The dialog's decoding (no cache asked for), then the game's store of it.
   std::unique_ptr<BmpMem> dialog;
-  ASSERT_TRUE(PictureCache::Load(large.c_str(), screen, false, false, &dialog, nullptr, nullptr,
-                                 &need)
-                  .Ok());
+  ASSERT_TRUE(
+      PictureCache::Load(large.c_str(), screen, false, false, &dialog, nullptr, nullptr, &need)
+          .Ok());
   ASSERT_EQ(dialog->Width(), 1050);
   PuzzleHeader header;
   ASSERT_TRUE(ReadPuzzleHeader(large.c_str(), header).Ok());
   ASSERT_TRUE(PictureCache::Store(large.c_str(), header, screen, *dialog).Ok());
   // The same file as a cache written by Load, which the next opening reads with the same pixels.
   std::unique_ptr<BmpMem> loaded;
-  ASSERT_TRUE(PictureCache::Load(copy.c_str(), screen, true, false, &loaded, nullptr, nullptr,
-                                 &need)
-                  .Ok());
+  ASSERT_TRUE(
+      PictureCache::Load(copy.c_str(), screen, true, false, &loaded, nullptr, nullptr, &need).Ok());
   const FileState stored = Look(large);
   EXPECT_EQ(stored.bytes, Look(copy).bytes);
   EXPECT_EQ(stored.computed, stored.header.checksum);
   std::unique_ptr<BmpMem> again;
   bool from_cache = false;
-  ASSERT_TRUE(PictureCache::Load(large.c_str(), screen, true, false, &again, nullptr, &from_cache,
-                                 &need)
-                  .Ok());
+  ASSERT_TRUE(
+      PictureCache::Load(large.c_str(), screen, true, false, &again, nullptr, &from_cache, &need)
+          .Ok());
   EXPECT_TRUE(from_cache);
   EXPECT_TRUE(SamePixels(*dialog, *again));
   EXPECT_EQ(need.full_width, 2100);
