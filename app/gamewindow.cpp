@@ -498,10 +498,7 @@ bool GameMainWindow::OpenFile(const char* file) {
   const bool saved_game = IsSavedGamePath(file);
   if (!saved_game) {
     plat::TimeStamp("dialog");
-    if (!RunLoadDialog(this, file, &request, client.Width(), client.Height(),
-                       (g_gameOptions & kOptionNoThreads) == 0)) {
-      return false;
-    }
+    if (!RunLoadDialog(this, file, &request, client.Width(), client.Height())) return false;
   }
   return OpenChosen(file, request);
 }

@@ -96,14 +96,13 @@ WLoad::WLoad(Window* owner, const char* title) : GameDialog(owner, kWidth, kHeig
 }
 
 WLoad* WLoad::Create(Window* owner, const char* path, int board_w, int board_h, int screen_w,
-                     int screen_h, Status* st, bool threads) {
+                     int screen_h, Status* st) {
   PuzzleHeader header;
   *st = ReadPuzzleHeader(path, header);
   if (st->Failed()) return nullptr;
   VString title = tr::Format(31011, header.title.c_str());
   auto* dialog = new WLoad(owner, title.c_str());
   dialog->header_ = header;
-  dialog->threads_ = threads;
   *st = dialog->Load(path, board_w, board_h, screen_w, screen_h);
   if (st->Failed()) {
     dialog->Destroy(0);
@@ -133,39 +132,16 @@ Status WLoad::Load(const char* path, int board_w, int board_h, int screen_w, int
   screen.width = screen_w;
   screen.height = screen_h;
   std::unique_ptr<BmpMem> decoded;
-  // The game decodes a large picture only as large as this screen can show it. With threads,
-  // the dialog shows a decoding at its preview's size at once and makes the game's decoding
-  // meanwhile on a worker thread; without, it makes the game's decoding and shows that.
-  auto for_screen = [screen_w, screen_h](int w, int h) {
-    return ScreenBox(w, h, screen_w, screen_h);
-  };
+  // A large picture is decoded only as large as this screen can show it, as the game decodes
+  // it: the game then takes this picture.
   PictureNeed need;
-  if (threads_) {
-    need.box_for = [](int, int) { return JpegBox{kRightWidth, kPreviewHeight}; };
-  } else {
-    need.box_for = for_screen;
-  }
+  need.box_for = [screen_w, screen_h](int w, int h) { return ScreenBox(w, h, screen_w, screen_h); };
   Status st = PictureCache::Load(path, screen, false, false, &decoded, nullptr, nullptr, &need);
   if (st.Failed()) return st;
   picture_w_ = need.full_width;
   picture_h_ = need.full_height;
   preview_ = Reduced(*decoded, kRightWidth, kPreviewHeight, &preview_box_);
-  const bool whole = decoded->Width() == picture_w_ && decoded->Height() == picture_h_;
-  if (!threads_ || whole) {
-    // The game's decoding already (a picture too small to be decoded reduced is decoded whole).
-    picture_ = std::move(decoded);
-  } else {
-    // The game takes this decoding at OK; a failure leaves it to decode the file itself.
-    game_picture_ = std::async(std::launch::async, [file = VString(path), screen, for_screen] {
-      std::unique_ptr<BmpMem> picture;
-      PictureNeed game_need;
-      game_need.box_for = for_screen;
-      Status decoded_st = PictureCache::Load(file.c_str(), screen, false, false, &picture, nullptr,
-                                             nullptr, &game_need);
-      if (decoded_st.Take() != kOk) picture.reset();
-      return std::shared_ptr<BmpMem>(std::move(picture));
-    });
-  }
+  picture_ = std::move(decoded);
   preview_box_.x = static_cast<int16_t>(preview_box_.x + kRightX);
   preview_box_.y = static_cast<int16_t>(preview_box_.y + 8);
   for (int s = 0; s < kCutStyleCount; s++)
@@ -447,7 +423,6 @@ void WLoad::Ok() {
     out_->options = OpenOptions(style, no_rotation);
     out_->custom = custom;
     out_->zoom = ZoomPercent() / 100.0;
-    if (game_picture_.valid()) picture_ = game_picture_.get();
     out_->picture = std::move(picture_);
     out_->picture_w = picture_w_;
     out_->picture_h = picture_h_;
@@ -460,8 +435,8 @@ void WLoad::Ok() {
   Destroy(1);
 }
 
-bool RunLoadDialog(Window* owner, const char* path, OpenRequest* request, int board_w, int board_h,
-                   bool threads) {
+bool RunLoadDialog(Window* owner, const char* path, OpenRequest* request, int board_w,
+                   int board_h) {
   wm::WindowSystem& ws = App::Get()->Wm();
   if (board_w <= 0 || board_h <= 0) {
     if (owner != nullptr && owner->Handle()) {
@@ -474,8 +449,8 @@ bool RunLoadDialog(Window* owner, const char* path, OpenRequest* request, int bo
     }
   }
   Status st;
-  WLoad* dialog = WLoad::Create(owner, path, board_w, board_h, ws.ScreenWidth(), ws.ScreenHeight(),
-                                &st, threads);
+  WLoad* dialog =
+      WLoad::Create(owner, path, board_w, board_h, ws.ScreenWidth(), ws.ScreenHeight(), &st);
   if (dialog == nullptr) {
     MessageBox(owner, st.Text().c_str(), MessageBoxTitle(), kMbOk | kMbIconStop);
     st.Take();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <future>
 #include <memory>
 
 #include "cutting/cut.h"
@@ -30,10 +29,9 @@ class WLoad : public GameDialog {
   static constexpr int kIdHelp = 119;
 
   // The dialog on a puzzle file, for a board window of board_w x board_h on a screen of
-  // screen_w x screen_h. Fails (null, st set) when the puzzle cannot be read. With threads, the
-  // game's decoding of a large picture is made on a worker thread while the dialog is up.
+  // screen_w x screen_h. Fails (null, st set) when the puzzle cannot be read.
   static WLoad* Create(Window* owner, const char* path, int board_w, int board_h, int screen_w,
-                       int screen_h, Status* st, bool threads = true);
+                       int screen_h, Status* st);
 
   // Where OK puts the player's choices.
   void SetOutput(OpenRequest* request) { out_ = request; }
@@ -75,11 +73,8 @@ class WLoad : public GameDialog {
   int board_w_ = 0, board_h_ = 0, screen_w_ = 0, screen_h_ = 0;
   int picture_w_ = 0, picture_h_ = 0;  // decoded
   std::unique_ptr<gfx::Surface> preview_;
-  // The decoded picture, handed to the game that opens (reduced to what the screen can show),
-  // or the worker making it.
+  // The decoded picture, handed to the game that opens (reduced to what the board can show).
   std::shared_ptr<BmpMem> picture_;
-  std::future<std::shared_ptr<BmpMem>> game_picture_;
-  bool threads_ = true;
   Rect preview_box_{};
   std::unique_ptr<gfx::Surface> samples_[kCutStyleCount];
   Rect sample_box_[kCutStyleCount] = {};
@@ -91,9 +86,9 @@ class WLoad : public GameDialog {
 // Asks the player how to open the puzzle at path. True when the player chose OK: request holds
 // the choices for GameSession::OpenPuzzle. board_w x board_h is the board window the game is
 // shown in (0: the owner's client area, or the screen without an owner). A puzzle that cannot
-// be read shows its error and gives false. threads as for WLoad::Create.
+// be read shows its error and gives false.
 bool RunLoadDialog(Window* owner, const char* path, OpenRequest* request, int board_w = 0,
-                   int board_h = 0, bool threads = true);
+                   int board_h = 0);
 
 // The small drawing of a cut style: two pieces side by side, cut by the cutter in that style,
 // the left one dark and the right one light.

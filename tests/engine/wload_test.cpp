@@ -250,10 +250,9 @@ TEST(CutStyleSamples, EachStyleDrawsItsSide) {
   }
 }
 
-// A large picture: the dialog hands the game the decoding for the screen, whether a worker
-// made it while the dialog was up or the dialog made it itself (threads off), pixel for pixel
-// the same; the dialog may also be left while its worker is still decoding.
-TEST_F(LoadDialogTest, ALargePictureIsDecodedForTheScreenWithOrWithoutThreads) {
+// A large picture: the dialog hands the game the decoding for the screen (the library's
+// reduced scale that covers the picture fitted to the screen), with the picture's own size.
+TEST_F(LoadDialogTest, ALargePictureIsDecodedForTheScreen) {
   const std::string dir = testenv::NewDir("wload-large");
   const std::string large = dir + "/large.puz";
   {
@@ -271,28 +270,14 @@ TEST_F(LoadDialogTest, ALargePictureIsDecodedForTheScreenWithOrWithoutThreads) {
   const int sw = app->Wm().ScreenWidth(), sh = app->Wm().ScreenHeight();
   const int scale = JpegCodec::ScaleFor(2400, 1800, ScreenBox(2400, 1800, sw, sh));
   ASSERT_GT(scale, 1);
-  std::shared_ptr<BmpMem> pictures[2];
-  for (int threads = 0; threads < 2; threads++) {
-    SCOPED_TRACE(threads ? "worker" : "no threads");
-    OnDialog([&](GameDialog&) { Key(wm::kKeyEnter); });
-    OpenRequest r;
-    ASSERT_TRUE(RunLoadDialog(nullptr, large.c_str(), &r, 1000, 700, threads == 1));
-    ASSERT_NE(r.picture, nullptr);
-    EXPECT_EQ(r.picture->Width(), (2400 + scale - 1) / scale);
-    EXPECT_EQ(r.picture->Height(), (1800 + scale - 1) / scale);
-    EXPECT_EQ(r.picture_w, 2400);
-    EXPECT_EQ(r.picture_h, 1800);
-    pictures[threads] = r.picture;
-  }
-  for (int y = 0; y < pictures[0]->Height(); y++) {
-    for (int x = 0; x < pictures[0]->Width(); x++) {
-      ASSERT_EQ(pictures[0]->Row32(y)[x] & 0xFFFFFF, pictures[1]->Row32(y)[x] & 0xFFFFFF);
-    }
-  }
-  OnDialog([&](GameDialog&) { Key(wm::kKeyEscape); });
+  OnDialog([&](GameDialog&) { Key(wm::kKeyEnter); });
   OpenRequest r;
-  EXPECT_FALSE(RunLoadDialog(nullptr, large.c_str(), &r, 1000, 700, true));
-  EXPECT_EQ(r.picture, nullptr);
+  ASSERT_TRUE(RunLoadDialog(nullptr, large.c_str(), &r, 1000, 700));
+  ASSERT_NE(r.picture, nullptr);
+  EXPECT_EQ(r.picture->Width(), (2400 + scale - 1) / scale);
+  EXPECT_EQ(r.picture->Height(), (1800 + scale - 1) / scale);
+  EXPECT_EQ(r.picture_w, 2400);
+  EXPECT_EQ(r.picture_h, 1800);
 }
 
 TEST_F(LoadDialogTest, Picture) {
