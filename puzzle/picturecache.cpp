@@ -1,7 +1,10 @@
 #include "puzzle/picturecache.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -173,6 +176,36 @@ bool JpegSizeOf(const Bytes& file, const PuzzleHeader& h, int* w, int* h_out) {
   return false;
 }
 
+int32_t Le32Of(const uint8_t* p) {
+  return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The width and height a BMP file declares (from its first 26 bytes); false when it is no BMP.
+bool BmpSize(const Bytes& head, int* w, int* h) {
+  if (head.size() < 26 || head[0] != 'B' || head[1] != 'M') return false;
+  const int32_t height = Le32Of(head.data() + 22);  // negative for rows from the top
+  if (height == INT32_MIN) return false;
+  *w = Le32Of(head.data() + 18);
+  *h = std::abs(height);
+  return true;
+}
+
+// Whether the cached BMP at `at` holds the picture as decoded for the screen. A cache written
+// by an older program holds a large picture at its full size, which takes longer to read than
+// the JPEG takes to decode for the screen: it is replaced like a stale one. Anything the size
+// check cannot judge is left to the BMP reader.
+bool CacheHasScreenSize(const Bytes& file, const PuzzleHeader& h, size_t at,
+                        const CacheScreen& screen) {
+  int w = 0, hh = 0, cw = 0, ch = 0;
+  if (screen.bpp <= 8 || !JpegSizeOf(file, h, &w, &hh) ||
+      int64_t{w} * hh <= PictureNeed::kReduceFrom || at + 26 > file.size() ||
+      !BmpSize(Plain(file, h, at, 26), &cw, &ch)) {
+    return true;
+  }
+  const int d = JpegCodec::ScaleFor(w, hh, ScreenBox(w, hh, screen.width, screen.height));
+  return cw == (w + d - 1) / d && ch == (hh + d - 1) / d;
+}
+
 // Whether the file may take a cache: not read-only, on a disk with room.
 bool MayWriteCache(const char* path) {
   return !IsReadOnly(path) && FreeBytes(path) >= PictureCache::kMinFreeBytes;
@@ -213,7 +246,8 @@ Status PictureCache::Load(const char* path, const CacheScreen& screen, bool cach
       cache_palette =
           ReadPalette(Plain(file, h, h.sections.cache + 5, file.size() - h.sections.cache - 5), 0);
     } else if (cache_option && !fresh && head[0] == screen.ModeByte() && width == screen.width &&
-               height == screen.height) {
+               height == screen.height &&
+               CacheHasScreenSize(file, h, h.sections.cache + 5, screen)) {
       size_t at = h.sections.cache + 5;
       auto cached = std::make_unique<BmpMem>();
       Status read = cached->ReadBmp(Plain(file, h, at, file.size() - at), path);
@@ -257,19 +291,25 @@ Status PictureCache::Store(const char* path, const PuzzleHeader& header, const C
     File file(path);
     Status st = file.Open(kOpenReadOnly);
     if (st.Failed()) return st;
-    uint8_t raw[5] = {};
-    const bool read =
-        file.Seek(static_cast<long>(header.sections.cache)).Take() == kOk && file.Read(raw, 5) == 5;
+    // The 5-byte head and the BMP's own header, as far as the file holds them.
+    uint8_t raw[5 + 26] = {};
+    long got = -1;
+    if (file.Seek(static_cast<long>(header.sections.cache)).Take() == kOk) {
+      got = file.Read(raw, static_cast<long>(sizeof raw));
+    }
     (void)file.Close().Take();
-    if (!read) return Status(kErrBadFile, path);
-    Bytes head(raw, raw + 5);
+    if (got < 5) return Status(kErrBadFile, path);
+    Bytes head(raw, raw + got);
     if (header.flags & kPuzScrambled) {
-      ScrambleBytes(head.data(), 5, static_cast<long>(header.sections.cache), kPuzzleKey,
+      ScrambleBytes(head.data(), got, static_cast<long>(header.sections.cache), kPuzzleKey,
                     kPuzzleKeyLength, static_cast<long>(header.scramble_start));
     }
     if (head[0] == kCachePaletteOnly) return Status();
+    int cw = 0, ch = 0;
+    const bool same_size = !BmpSize(Bytes(head.begin() + 5, head.end()), &cw, &ch) ||
+                           (cw == picture.Width() && ch == picture.Height());
     if (head[0] == screen.ModeByte() && (head[1] | head[2] << 8) == screen.width &&
-        (head[3] | head[4] << 8) == screen.height) {
+        (head[3] | head[4] << 8) == screen.height && same_size) {
       return Status();
     }
   }

@@ -47,7 +47,8 @@ constexpr uint8_t kCachePaletteOnly = 0x10;
 // that bitmap instead. A cache for another screen is replaced. Only the end of the file and the
 // cache offset of its directory ever change, so the identity checksum stays as it was.
 // A large JPEG picture is cached as decoded for the screen: at the library's reduced scale that
-// still covers the screen box, which is all any game on that screen shows of it.
+// still covers the screen box, which is all any game on that screen shows of it. A cache of
+// another size (an older program kept the full picture) is replaced like a stale one.
 class PictureCache {
  public:
   // Least free space on the disk for a cache to be written.
@@ -67,8 +68,8 @@ class PictureCache {
 
   // Writes the cache of a picture already decoded for the screen (as Load with cache_option and
   // a need would decode it) into the puzzle file whose header was read, unless the file already
-  // holds a cache for this screen or one that holds only a palette, is read-only, or lies on a
-  // disk without room. A failure leaves the file as it was.
+  // holds a cache of that picture's size for this screen or one that holds only a palette, is
+  // read-only, or lies on a disk without room. A failure leaves the file as it was.
   [[nodiscard]] static Status Store(const char* path, const PuzzleHeader& header,
                                     const CacheScreen& screen, const BmpMem& picture);
 

@@ -285,10 +285,9 @@ TEST_F(PictureCacheTest, StoreCachesADecodingOnceAsLoadWould) {
   EXPECT_TRUE(SamePixels(*dialog, *again));
   EXPECT_EQ(need.full_width, 2100);
 
-  // A second store for the same screen writes nothing, not even with another picture.
+  // A second store of the decoding for the same screen writes nothing.
   ASSERT_TRUE(ReadPuzzleHeader(large.c_str(), header).Ok());
-  BmpMem other(nullptr, 10, 10);
-  ASSERT_TRUE(PictureCache::Store(large.c_str(), header, screen, other).Ok());
+  ASSERT_TRUE(PictureCache::Store(large.c_str(), header, screen, *dialog).Ok());
   EXPECT_EQ(Look(large).bytes, stored.bytes);
   // A read-only file is never touched.
   ASSERT_TRUE(ReadPuzzleHeader(kept.c_str(), header).Ok());
@@ -304,6 +303,54 @@ TEST_F(PictureCacheTest, StoreCachesADecodingOnceAsLoadWould) {
   ASSERT_TRUE(ReadPuzzleHeader(large.c_str(), header).Ok());
   ASSERT_TRUE(PictureCache::Store(large.c_str(), header, wide, *dialog).Ok());
   EXPECT_EQ(CacheHead(Look(large)), (std::vector<int>{screen.ModeByte(), 1920, 1080}));
+}
+
+// A cache an older program wrote holds a large picture at its full size for the screen: the
+// next opening decodes the picture for the screen and replaces that cache, and so does a store
+// of the screen's decoding; the replacing cache is then read.
+TEST_F(PictureCacheTest, AFullSizeCacheOfAnOlderProgramIsReplaced) {
+  std::string dir = testenv::NewDir("cache-old");
+  CacheScreen screen;
+  PictureNeed need;
+  need.box_for = [&](int w, int h) { return ScreenBox(w, h, screen.width, screen.height); };
+  std::unique_ptr<BmpMem> full, decoded;
+  const std::string source = MakePuzzle(dir, "source.puz", kPuzScrambled, 2100, 2100);
+  ASSERT_TRUE(PictureCache::Load(source.c_str(), screen, false, false, &full).Ok());
+  ASSERT_TRUE(
+      PictureCache::Load(source.c_str(), screen, false, false, &decoded, nullptr, nullptr, &need)
+          .Ok());
+  ASSERT_EQ(full->Width(), 2100);
+  ASSERT_EQ(decoded->Width(), 1050);
+  for (int by_store = 0; by_store < 2; by_store++) {
+    SCOPED_TRACE(by_store ? "store" : "load");
+    const std::string path =
+        MakePuzzle(dir, by_store ? "store.puz" : "load.puz", kPuzScrambled, 2100, 2100);
+    PuzzleHeader header;
+    ASSERT_TRUE(ReadPuzzleHeader(path.c_str(), header).Ok());
+    ASSERT_TRUE(PictureCache::Store(path.c_str(), header, screen, *full).Ok());
+    const size_t old_size = Look(path).bytes.size();
+    std::unique_ptr<BmpMem> picture;
+    bool from_cache = true;
+    if (by_store) {
+      ASSERT_TRUE(ReadPuzzleHeader(path.c_str(), header).Ok());
+      ASSERT_TRUE(PictureCache::Store(path.c_str(), header, screen, *decoded).Ok());
+    } else {
+      ASSERT_TRUE(PictureCache::Load(path.c_str(), screen, true, false, &picture, nullptr,
+                                     &from_cache, &need)
+                      .Ok());
+      EXPECT_FALSE(from_cache);
+      EXPECT_EQ(picture->Width(), 1050);
+    }
+    const FileState replaced = Look(path);
+    EXPECT_LT(replaced.bytes.size(), old_size);
+    EXPECT_EQ(replaced.computed, replaced.header.checksum);
+    ASSERT_TRUE(
+        PictureCache::Load(path.c_str(), screen, true, false, &picture, nullptr, &from_cache, &need)
+            .Ok());
+    EXPECT_TRUE(from_cache);
+    EXPECT_TRUE(SamePixels(*picture, *decoded));
+    EXPECT_EQ(need.full_width, 2100);
+  }
 }
 
 TEST(JpegSize, HeaderOnlyAndDamagedHeaders) {
