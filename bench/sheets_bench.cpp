@@ -95,6 +95,17 @@ void BM_CutAndSheets(benchmark::State& state) {
   }
   const double pieces = static_cast<double>(p.columns) * p.rows;
   const double picture_pixels = static_cast<double>(p.width) * p.height;
+  // What packing alone could reach with 4-byte pixels: every piece in a slot of its own outline
+  // (pieces that never turn), and in the square that holds it in every rotation (pieces that
+  // turn in place). Pieces tile the picture, so their pixels alone are 4 bytes a picture pixel.
+  double outline_area = 0, square_area = 0;
+  for (const CutPiece& piece : cut.pieces) {
+    const double w = piece.outline.w, h = piece.outline.h;
+    outline_area += w * h;
+    square_area += std::max(w, h) * std::max(w, h);
+  }
+  state.counters["outline_B/px"] = 4 * outline_area / picture_pixels;
+  state.counters["square_B/px"] = 4 * square_area / picture_pixels;
   state.counters["pieces"] = pieces;
   state.counters["image_B/px"] = image_bytes / picture_pixels;
   state.counters["mask_B/px"] = mask_bytes / picture_pixels;

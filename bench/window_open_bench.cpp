@@ -38,6 +38,22 @@ const std::string& ElephantsPuzzle() {
   return path;
 }
 
+// A copy of the sample puzzle in the run's folder, as a player's puzzle lies on a shelf: opening
+// it writes the picture cache into the copy, never into the source tree's sample.
+const std::string& SamplePuzzle() {
+  static const std::string path = [] {
+    (void)MakeFolder(Folder().c_str()).Take();
+    const std::string copy = Folder() + "/ladybird.puz";
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(kBenchSample.c_str(), bytes).Failed() ||
+        WriteFileAtomic(copy.c_str(), bytes.data(), static_cast<long>(bytes.size())).Failed()) {
+      return std::string();
+    }
+    return copy;
+  }();
+  return path;
+}
+
 // The program's main window on a headless screen of 1920 x 1080, made once.
 GameMainWindow* MainWindow() {
   static GameMainWindow* main = [] {
@@ -80,7 +96,7 @@ void OpenOnBoard(benchmark::State& state, const std::string& puzzle, double zoom
 // Arguments: pieces, zoom in percent. 10,000 pieces need the largest picture the board takes
 // (at 100 % they would be smaller than the smallest piece size).
 void BM_OpenSampleOnBoard(benchmark::State& state) {
-  OpenOnBoard(state, kBenchSample, static_cast<double>(state.range(1)) / 100,
+  OpenOnBoard(state, SamplePuzzle(), static_cast<double>(state.range(1)) / 100,
               "ladybird.puz, custom size, 1920 x 1080");
 }
 BENCHMARK(BM_OpenSampleOnBoard)
@@ -105,6 +121,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   // The puzzle and the user folder go with the run.
   (void)DeleteFile((Folder() + "/elephants.puz").c_str()).Take();
+  (void)DeleteFile((Folder() + "/ladybird.puz").c_str()).Take();
   (void)DeleteFile((Folder() + "/Qvdl.ini").c_str()).Take();
   (void)RemoveFolder(Folder().c_str()).Take();
   return 0;

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include "cutting/random.h"
 #include "engine/board/scatter.h"
+#include "engine/sounds.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "graphics/dc.h"
@@ -223,6 +225,7 @@ bool GameSession::CheckSave(const std::function<int()>& ask, const std::function
 }
 
 void GameSession::CloseGame() {
+  FinishCacheWrite();
   if (closing && HasGame()) closing();
   puz.Close();
   puz.ClearBoxes();
@@ -269,26 +272,25 @@ Status GameSession::LoadPicture(const SavedItems* saved_items, const OpenRequest
     in.resize = resize_factor;
     return FitPicture(in);
   };
-  // A large picture is decoded only as large as the fit needs.
+  // A large picture is decoded only as large as this screen can show it: the same decoding
+  // serves every fit and piece size, the load dialog makes it too, and the cache keeps it.
   PictureNeed need;
-  need.box_for = [&](int w, int h) {
-    const FitResult fit = fit_for(w, h);
-    return JpegBox{fit.width, fit.height};
-  };
+  need.box_for = [&](int w, int h) { return ScreenBox(w, h, screen_width, screen_height); };
+  CacheScreen screen;
+  screen.width = screen_width;
+  screen.height = screen_height;
   std::unique_ptr<BmpMem> own;
   BmpMem* decoded = nullptr;
   if (request != nullptr && request->picture != nullptr && request->picture->Ok() &&
-      !picture_cache &&
       DecodedAsNeeded(*request->picture, request->picture_w, request->picture_h,
                       need.box_for(request->picture_w, request->picture_h))) {
-    // The load dialog's decoding is the one this game would make.
+    // The load dialog's decoding is the one this game would make (and the one a cache for this
+    // screen holds): it is taken instead of reading the file again, and cached when asked.
     decoded = request->picture.get();
     need.full_width = request->picture_w;
     need.full_height = request->picture_h;
+    if (picture_cache) StoreCache(request->picture, screen);
   } else {
-    CacheScreen screen;
-    screen.width = screen_width;
-    screen.height = screen_height;
     Status st = PictureCache::Load(puzzle_path, screen, picture_cache, false, &own, nullptr,
                                    nullptr, &need);
     if (st.Failed()) return st;
@@ -315,8 +317,28 @@ Status GameSession::LoadPicture(const SavedItems* saved_items, const OpenRequest
   return Status();
 }
 
+void GameSession::StoreCache(std::shared_ptr<BmpMem> decoded, const CacheScreen& screen) {
+  FinishCacheWrite();
+  auto store = [path = VString(puzzle_path), head = header, screen, decoded] {
+    // The cache only speeds up the next opening: a failure to write it is no error of the game.
+    (void)PictureCache::Store(path.c_str(), head, screen, *decoded).Take();
+  };
+  if (puz.hooks.options & kOptionNoThreads) {
+    store();
+    return;
+  }
+  // Written beside the opening: the player waits for the board, not for the cache.
+  cache_write_ = std::async(std::launch::async, std::move(store));
+}
+
+void GameSession::FinishCacheWrite() {
+  if (cache_write_.valid()) cache_write_.get();
+}
+
 Status GameSession::Build(const OpenRequest& request, const SavedGame* saved,
                           const SavedItems* saved_items) {
+  // The file is read again only once a cache being written into it is complete.
+  FinishCacheWrite();
   puzzle_path = request.path;
   // Only the header: the picture is read by its decoder (or was decoded by the load dialog).
   Status st = ReadPuzzleHeader(puzzle_path, header);

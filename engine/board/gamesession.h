@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "cutting/cut.h"
@@ -14,6 +15,7 @@
 #include "foundation/status.h"
 #include "foundation/vstring.h"
 #include "graphics/bmpmem.h"
+#include "puzzle/picturecache.h"
 #include "puzzle/puzzlefile.h"
 #include "puzzle/puzzleitems.h"
 #include "puzzle/savedgame.h"
@@ -139,6 +141,9 @@ class GameSession {
   [[nodiscard]] Status Restore(const SavedGame& saved, const char* puzzle_path,
                                const char* name = "");
 
+  // Waits until a decoded picture being cached in the puzzle file is written.
+  void FinishCacheWrite();
+
   bool HasGame() const { return puz.Count() > 0; }
   const VString& Title() const { return window_title_; }
 
@@ -196,7 +201,13 @@ class GameSession {
                                    const OpenRequest* request = nullptr);
   void ApplySaved(const SavedGame& saved, const SavedItems& items);
   void StartGameStats();
+  // Caches the picture as decoded for the screen in the puzzle file, on a worker thread unless
+  // the run has threads off; the picture is kept alive until it is written.
+  void StoreCache(std::shared_ptr<BmpMem> decoded, const CacheScreen& screen);
 
   VString window_title_;
   VString restoring_name_;
+  // The cache being written; joined before the puzzle file is read again and when the game
+  // closes or goes.
+  std::future<void> cache_write_;
 };

@@ -29,8 +29,6 @@ class OccupancyGrid {
   bool Find(int w, int h, int back_off, int* column, int* row);
 
  private:
-  bool BlockFree(int c, int r, int cw, int ch) const;
-
   int columns_;
   int rows_;
   int cell_;

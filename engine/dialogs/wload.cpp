@@ -43,8 +43,6 @@ constexpr int kStyleColumn = (WLoad::kWidth - 2 * kMargin) / 3;
 constexpr int kSampleWidth = 44, kSampleHeight = 22;
 constexpr int kButtonWidth = 86, kButtonHeight = 28, kButtonGap = 16;
 constexpr int kMaxCustomText = 9;  // "10000" or "100x100"
-// A zoom beyond any the slider offers: the fit is then the whole board.
-constexpr double kLargestZoom = 1000.0;
 // The seed of the style samples: any fixed seed, so that the drawings stay the same.
 constexpr uint32_t kSampleSeed = 7;
 
@@ -135,15 +133,10 @@ Status WLoad::Load(const char* path, int board_w, int board_h, int screen_w, int
   screen.width = screen_w;
   screen.height = screen_h;
   std::unique_ptr<BmpMem> decoded;
-  // A large picture is decoded only as large as the board can show it (the largest piece size
-  // on this board), as the game decodes it: the game then takes this picture.
+  // A large picture is decoded only as large as this screen can show it, as the game decodes
+  // it: the game then takes this picture.
   PictureNeed need;
-  need.box_for = [this](int w, int h) {
-    picture_w_ = w;
-    picture_h_ = h;
-    const FitResult largest = Fit(kLargestZoom);
-    return JpegBox{largest.width, largest.height};
-  };
+  need.box_for = [screen_w, screen_h](int w, int h) { return ScreenBox(w, h, screen_w, screen_h); };
   Status st = PictureCache::Load(path, screen, false, false, &decoded, nullptr, nullptr, &need);
   if (st.Failed()) return st;
   picture_w_ = need.full_width;

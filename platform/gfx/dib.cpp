@@ -329,7 +329,10 @@ GfxStatus Dib::DecodeFile(std::span<const uint8_t> file, bool keep_mono,
                       out);
 }
 
-GfxStatus Dib::Encode(const Surface& s, int bpp, const std::vector<Pixel>* palette,
+namespace {
+
+// The packed DIB of the surface after `prefix` bytes left for the caller (a file header).
+GfxStatus EncodeAfter(const Surface& s, int bpp, const std::vector<Pixel>* palette, size_t prefix,
                       std::vector<uint8_t>* out) {
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
     return GfxStatus::kUnsupported;
@@ -350,13 +353,14 @@ GfxStatus Dib::Encode(const Surface& s, int bpp, const std::vector<Pixel>* palet
       if (pal.size() > cap) pal = FixedPalette(bpp);
     }
   }
-  const size_t rb = RowBytes(w, bpp);
+  const size_t rb = Dib::RowBytes(w, bpp);
   std::vector<uint8_t> v;
   try {
-    v.reserve(40 + pal.size() * 4 + rb * h);
+    v.reserve(prefix + 40 + pal.size() * 4 + rb * h);
   } catch (const std::bad_alloc&) {
     return GfxStatus::kNoMemory;
   }
+  v.resize(prefix, 0);
   Put32(&v, 40);
   Put32(&v, static_cast<uint32_t>(w));
   Put32(&v, static_cast<uint32_t>(h));
@@ -386,6 +390,17 @@ GfxStatus Dib::Encode(const Surface& s, int bpp, const std::vector<Pixel>* palet
         std::memcpy(dst, s.Row1(y), std::min(rb, s.Stride()));
         continue;
       }
+    } else if (bpp == 24 || bpp == 32) {
+      // Colour rows straight from the surface's memory: a large picture has millions of them.
+      const Pixel* src = s.Row32(y);
+      const int step = bpp / 8;
+      for (int x = 0; x < w; ++x, dst += step) {
+        const Pixel p = src[x];
+        dst[0] = static_cast<uint8_t>(BlueOf(p));
+        dst[1] = static_cast<uint8_t>(GreenOf(p));
+        dst[2] = static_cast<uint8_t>(RedOf(p));
+      }
+      continue;
     }
     for (int x = 0; x < w; ++x) {
       Pixel p = s.Get(x, y);
@@ -422,19 +437,28 @@ GfxStatus Dib::Encode(const Surface& s, int bpp, const std::vector<Pixel>* palet
   return GfxStatus::kOk;
 }
 
+}  // namespace
+
+GfxStatus Dib::Encode(const Surface& s, int bpp, const std::vector<Pixel>* palette,
+                      std::vector<uint8_t>* out) {
+  return EncodeAfter(s, bpp, palette, 0, out);
+}
+
 GfxStatus Dib::EncodeFile(const Surface& s, int bpp, const std::vector<Pixel>* palette,
                           std::vector<uint8_t>* out) {
-  std::vector<uint8_t> packed;
-  GfxStatus st = Encode(s, bpp, palette, &packed);
-  if (st != GfxStatus::kOk) return st;
-  const size_t table = Le32(packed.data() + 32) * 4;
+  // The file header goes in front of the packed DIB, in the same buffer.
+  constexpr size_t kFileHeader = 14;
   std::vector<uint8_t> v;
-  v.push_back('B');
-  v.push_back('M');
-  Put32(&v, static_cast<uint32_t>(14 + packed.size()));
-  Put32(&v, 0);
-  Put32(&v, static_cast<uint32_t>(14 + 40 + table));
-  v.insert(v.end(), packed.begin(), packed.end());
+  GfxStatus st = EncodeAfter(s, bpp, palette, kFileHeader, &v);
+  if (st != GfxStatus::kOk) return st;
+  const size_t table = Le32(v.data() + kFileHeader + 32) * 4;
+  std::vector<uint8_t> head;
+  head.push_back('B');
+  head.push_back('M');
+  Put32(&head, static_cast<uint32_t>(v.size()));
+  Put32(&head, 0);
+  Put32(&head, static_cast<uint32_t>(kFileHeader + 40 + table));
+  std::memcpy(v.data(), head.data(), kFileHeader);
   *out = std::move(v);
   return GfxStatus::kOk;
 }

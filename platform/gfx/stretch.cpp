@@ -101,6 +101,9 @@ void Stretch::Smooth(const Surface& src, const Box& sb, int dst_w, int dst_h, co
   int c0 = box.r, c1 = box.l;
   for (int x : tx.index) c0 = std::min(c0, clampx(x)), c1 = std::max(c1, clampx(x) + 1);
   const int cols = c1 - c0;
+  // Each horizontal tap as its offset into the accumulated row, clamped once for all rows.
+  std::vector<int> xoff(tx.index.size());
+  for (size_t t = 0; t < tx.index.size(); ++t) xoff[t] = (clampx(tx.index[t]) - c0) * 4;
   std::vector<uint32_t> acc(size_t(cols) * 4);
   std::vector<uint16_t> mid(size_t(cols) * 4);
   for (int k = 0; k < part.Height(); ++k) {
@@ -118,12 +121,12 @@ void Stretch::Smooth(const Surface& src, const Box& sb, int dst_w, int dst_h, co
     for (int i = 0; i < cols * 4; ++i) mid[i] = static_cast<uint16_t>((acc[i] + 32) >> 6);
     uint8_t* dst = reinterpret_cast<uint8_t*>(out->Row32(k));
     for (int i = 0; i < part.Width(); ++i) {
-      uint32_t sum[4] = {0, 0, 0, 0};
-      for (int q = 0; q < tx.count[i]; ++q) {
-        const int tap = tx.first[i] + q;
+      uint32_t sum[3] = {0, 0, 0};
+      const int end = tx.first[i] + tx.count[i];
+      for (int tap = tx.first[i]; tap < end; ++tap) {
         const uint32_t w = static_cast<uint32_t>(tx.weight[tap]);
-        const uint16_t* m = mid.data() + (clampx(tx.index[tap]) - c0) * 4;
-        for (int ch = 0; ch < 4; ++ch) sum[ch] += w * m[ch];
+        const uint16_t* m = mid.data() + xoff[tap];
+        for (int ch = 0; ch < 3; ++ch) sum[ch] += w * m[ch];
       }
       for (int ch = 0; ch < 3; ++ch)
         dst[i * 4 + ch] =

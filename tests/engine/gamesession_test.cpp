@@ -7,6 +7,8 @@
 
 #include "foundation/file.h"
 #include "foundation/inifile.h"
+#include "puzzle/picturecache.h"
+#include "puzzle/puzzlewriter.h"
 #include "support/testenv.h"
 
 namespace {
@@ -458,6 +460,87 @@ TEST(GameSession, TakesTheDialogsPictureOnlyWhenItIsTheDecodingNeeded) {
         game.picture->Surface()->Get(game.picture->Width() / 2, game.picture->Height() / 2);
     EXPECT_EQ((centre & 0xFFFFFF) == kMarked, c.taken);
   }
+}
+
+// A large picture reaches the board the same way by every road: handed over by the load dialog
+// (which decodes it for the screen) and cached from there, read back from that cache, decoded
+// by the game with the cache off, and again when the saved game is opened.
+TEST(GameSession, ALargePictureIsTheSameFromTheDialogTheCacheAndTheFile) {
+  const std::string dir = testenv::NewDir("large-roads");
+  const std::string path = dir + "/large.puz";
+  {
+    auto s = gfx::Surface::Create(2400, 1800, 32);
+    for (int y = 0; y < 1800; y++) {
+      for (int x = 0; x < 2400; x++) {
+        s->Set(x, y, gfx::MakePixel(x / 10, y / 8, (x ^ y) & 0xFF));
+      }
+    }
+    BmpMem picture(std::move(s));
+    PuzzleDescription d;
+    d.path = path.c_str();
+    d.items.title = "Large";
+    d.items.first[0] = 6, d.items.second[0] = 8;
+    d.flags = kPuzScrambled;
+    ASSERT_TRUE(WritePuzzle(d, picture, nullptr, &picture, 1.0).Ok());
+  }
+  auto open = [&](GameSession& game, bool cache, bool from_dialog) {
+    game.screen_width = game.client_width = 1280;
+    game.screen_height = game.client_height = 800;
+    game.picture_cache = cache;
+    OpenRequest r;
+    r.path = path.c_str();
+    r.level = 0;
+    r.options = OpenOptions(kCutClassic, true);
+    if (from_dialog) {
+      CacheScreen screen;
+      screen.width = 1280;
+      screen.height = 800;
+      PictureNeed need;
+      need.box_for = [](int w, int h) { return ScreenBox(w, h, 1280, 800); };
+      std::unique_ptr<BmpMem> decoded;
+      ASSERT_TRUE(
+          PictureCache::Load(path.c_str(), screen, false, false, &decoded, nullptr, nullptr, &need)
+              .Ok());
+      ASSERT_LT(decoded->Width(), 2400);
+      r.picture = std::move(decoded);
+      r.picture_w = need.full_width;
+      r.picture_h = need.full_height;
+    }
+    ASSERT_TRUE(game.OpenPuzzle(r).Ok());
+    game.FinishCacheWrite();
+  };
+  auto same_picture = [](const GameSession& a, const GameSession& b) {
+    ASSERT_EQ(a.picture->Width(), b.picture->Width());
+    ASSERT_EQ(a.picture->Height(), b.picture->Height());
+    EXPECT_NEAR(a.fit_factor, b.fit_factor, 1e-5);  // a saved game keeps six digits
+    for (int y = 0; y < a.picture->Height(); y++) {
+      for (int x = 0; x < a.picture->Width(); x++) {
+        ASSERT_EQ(a.picture->Row32(y)[x] & 0xFFFFFF, b.picture->Row32(y)[x] & 0xFFFFFF)
+            << x << ", " << y;
+      }
+    }
+  };
+  GameSession dialog;
+  open(dialog, true, true);
+  PuzzleHeader header;
+  ASSERT_TRUE(ReadPuzzleHeader(path.c_str(), header).Ok());
+  ASSERT_NE(header.sections.cache, 0u);
+  GameSession cached, plain;
+  open(cached, true, false);
+  open(plain, false, false);
+  same_picture(dialog, cached);
+  same_picture(dialog, plain);
+  EXPECT_LT(dialog.picture->Width(), 1280);
+
+  const std::string save = dir + "/large.QvdlSave";
+  ASSERT_TRUE(dialog.SaveGame(save.c_str()).Ok());
+  GameSession back;
+  back.screen_width = back.client_width = 1280;
+  back.screen_height = back.client_height = 800;
+  back.picture_cache = true;
+  ASSERT_TRUE(back.LoadGame(save.c_str()).Ok());
+  same_picture(dialog, back);
+  ExpectSameBoard(dialog, back);
 }
 
 // Laying out a fresh or restored game marks the board once, whole, instead of once for every

@@ -9,6 +9,7 @@
 #include "cutting/cut.h"
 #include "cutting/librandom.h"
 #include "cutting/random.h"
+#include "engine/board/occupancygrid.h"
 
 namespace {
 
@@ -78,6 +79,69 @@ std::vector<Rect> Positions(const Puz& puz) {
 
 Rect ClientOf(const Puz& puz, const Rect& screen) {
   return R(screen.x - puz.Board().client.x, screen.y - puz.Board().client.y, screen.w, screen.h);
+}
+
+// The free-place search answers as a plain scan of the grid would, cell by cell from its
+// start, wrapping along the row and then down the rows: on grids of one and of several words a
+// row, filling up piece by piece, with blocks up to more than a word wide, from random starts
+// and after a back-off.
+TEST(OccupancyGridTest, FindsTheFirstFreeBlockAPlainScanFinds) {
+  auto scan = [](const OccupancyGrid& g, int cw, int ch, int x, int y, int* column, int* row) {
+    const int choices_x = g.Columns() - cw + 1, choices_y = g.Rows() - ch + 1;
+    for (int i = 0; i < choices_y; i++, y = (y + 1) % choices_y) {
+      for (int j = 0; j < choices_x; j++, x = (x + 1) % choices_x) {
+        bool free = true;
+        for (int r = y; free && r < y + ch; r++) {
+          for (int c = x; free && c < x + cw; c++) free = !g.Taken(c, r);
+        }
+        if (free) {
+          *column = x, *row = y;
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  struct Case {
+    int width, height, cell;
+  } cases[] = {{400, 300, 8}, {1920, 1080, 8}, {640, 90, 1}, {63 * 5, 50, 5}};
+  uint32_t seed = 11;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    OccupancyGrid grid(c.width, c.height, c.cell);
+    Random shapes;
+    shapes.Seed(seed++);
+    int last_row = -1;
+    for (int n = 0; n < 400; n++) {
+      const int w = 1 + static_cast<int>(shapes.Next() % (n % 7 == 0 ? 90 * c.cell : 12 * c.cell));
+      const int h = 1 + static_cast<int>(shapes.Next() % (10 * c.cell));
+      const int back_off = n % 3 == 0 ? 2 : 0;
+      const int cw = (w + c.cell - 1) / c.cell, ch = (h + c.cell - 1) / c.cell;
+      const int choices_x = grid.Columns() - cw + 1, choices_y = grid.Rows() - ch + 1;
+      RandSeed(seed + n);
+      int x = 0, y = 0;
+      if (choices_x >= 1 && choices_y >= 1) {
+        x = Rand(choices_x), y = Rand(choices_y);
+        if (back_off != 0) {
+          x = 0;
+          y = last_row - back_off;
+          if (last_row < 0 || y < 0 || y >= choices_y) y = 0;
+        }
+      }
+      int want_c = -1, want_r = -1;
+      const bool want =
+          choices_x >= 1 && choices_y >= 1 && scan(grid, cw, ch, x, y, &want_c, &want_r);
+      RandSeed(seed + n);
+      int got_c = -1, got_r = -1;
+      ASSERT_EQ(grid.Find(w, h, back_off, &got_c, &got_r), want) << "piece " << n;
+      if (!want) continue;
+      ASSERT_EQ(got_c, want_c) << "piece " << n;
+      ASSERT_EQ(got_r, want_r) << "piece " << n;
+      last_row = got_r;
+      grid.Mark(Rect{static_cast<int16_t>(got_c * c.cell), static_cast<int16_t>(got_r * c.cell),
+                     static_cast<int16_t>(w), static_cast<int16_t>(h)});
+    }
+  }
 }
 
 TEST(Scatter, ShuffleKeepsPinnedOnTopAndGroupsTogether) {

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "dialog_fixture.h"
+#include "puzzle/jpegcodec.h"
+#include "puzzle/picturecache.h"
 #include "puzzle/puzzlefile.h"
+#include "puzzle/puzzlewriter.h"
 #include "support/golden.h"
 
 namespace {
@@ -245,6 +248,36 @@ TEST(CutStyleSamples, EachStyleDrawsItsSide) {
       EXPECT_FALSE(same) << CutStyleName(i) << " " << CutStyleName(j);
     }
   }
+}
+
+// A large picture: the dialog hands the game the decoding for the screen (the library's
+// reduced scale that covers the picture fitted to the screen), with the picture's own size.
+TEST_F(LoadDialogTest, ALargePictureIsDecodedForTheScreen) {
+  const std::string dir = testenv::NewDir("wload-large");
+  const std::string large = dir + "/large.puz";
+  {
+    auto s = gfx::Surface::Create(2400, 1800, 32);
+    for (int y = 0; y < 1800; y++) {
+      for (int x = 0; x < 2400; x++) s->Set(x, y, gfx::MakePixel(x / 10, y / 8, (x ^ y) & 0xFF));
+    }
+    BmpMem picture(std::move(s));
+    PuzzleDescription d;
+    d.path = large.c_str();
+    d.items.title = "Large";
+    d.items.first[0] = 6, d.items.second[0] = 8;
+    ASSERT_TRUE(WritePuzzle(d, picture, nullptr, &picture, 1.0).Ok());
+  }
+  const int sw = app->Wm().ScreenWidth(), sh = app->Wm().ScreenHeight();
+  const int scale = JpegCodec::ScaleFor(2400, 1800, ScreenBox(2400, 1800, sw, sh));
+  ASSERT_GT(scale, 1);
+  OnDialog([&](GameDialog&) { Key(wm::kKeyEnter); });
+  OpenRequest r;
+  ASSERT_TRUE(RunLoadDialog(nullptr, large.c_str(), &r, 1000, 700));
+  ASSERT_NE(r.picture, nullptr);
+  EXPECT_EQ(r.picture->Width(), (2400 + scale - 1) / scale);
+  EXPECT_EQ(r.picture->Height(), (1800 + scale - 1) / scale);
+  EXPECT_EQ(r.picture_w, 2400);
+  EXPECT_EQ(r.picture_h, 1800);
 }
 
 TEST_F(LoadDialogTest, Picture) {

@@ -187,7 +187,9 @@ TEST_F(PictureCacheTest, DamagedCacheIsDecodedAfreshAndReplaced) {
 }
 
 // A caller that shrinks the picture at once gets a large picture decoded at the library's
-// reduced scale, never smaller than it asked for, and always the picture's own size.
+// reduced scale, never smaller than it asked for, and always the picture's own size. A cache
+// holds the picture decoded for the whole screen (1024 x 768 here, so 2100 x 2100 halved), and
+// reading it back still gives the picture's own size.
 TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
   std::string dir = testenv::NewDir("cache-need");
   const std::string large = MakePuzzle(dir, "large.puz", kPuzScrambled, 2100, 2100);
@@ -198,11 +200,11 @@ TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
   struct Case {
     const char* name;
     const std::string& path;
-    bool cache_option;  // a cache to be written keeps the full picture
+    bool cache_option;  // a cache to be written covers the screen, whatever the need
     int decoded_w, decoded_h, full_w, full_h;
   } cases[] = {
       {"large", large, false, 525, 525, 2100, 2100},
-      {"large, cache written", large, true, 2100, 2100, 2100, 2100},
+      {"large, cache written", large, true, 1050, 1050, 2100, 2100},
       {"small", small, false, 96, 64, 96, 64},
   };
   for (const Case& c : cases) {
@@ -221,7 +223,7 @@ TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
     EXPECT_EQ(picture->Height(), c.decoded_h);
     EXPECT_EQ(need.full_width, c.full_w);
     EXPECT_EQ(need.full_height, c.full_h);
-    if (c.decoded_w != c.full_w) {
+    if (c.decoded_w != c.full_w && !c.cache_option) {
       EXPECT_EQ(asked_w, c.full_w);
     }
     if (c.decoded_w == 525) {
@@ -233,7 +235,7 @@ TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
       EXPECT_NEAR(gfx::GreenOf(reduced), gfx::GreenOf(whole), 12);
     }
   }
-  // The cached full picture is what the next opening reads, reduced or not.
+  // The cached picture is what the next opening reads, with the picture's own size.
   PictureNeed need;
   need.box_for = [](int, int) { return JpegBox{300, 300}; };
   std::unique_ptr<BmpMem> cached;
@@ -242,8 +244,113 @@ TEST_F(PictureCacheTest, LargePictureDecodedOnlyAsLargeAsNeeded) {
       PictureCache::Load(large.c_str(), screen, true, false, &cached, nullptr, &from_cache, &need)
           .Ok());
   EXPECT_TRUE(from_cache);
-  EXPECT_EQ(cached->Width(), 2100);
+  EXPECT_EQ(cached->Width(), 1050);
   EXPECT_EQ(need.full_width, 2100);
+  EXPECT_EQ(need.full_height, 2100);
+}
+
+// A picture the load dialog decoded for the screen is cached by Store exactly as Load would
+// cache it; a cache already there for this screen, a palette-only cache and a read-only file
+// are left as they are, and a cache for another screen is replaced.
+TEST_F(PictureCacheTest, StoreCachesADecodingOnceAsLoadWould) {
+  std::string dir = testenv::NewDir("cache-store");
+  const std::string large = MakePuzzle(dir, "large.puz", kPuzScrambled, 2100, 2100);
+  const std::string copy = MakePuzzle(dir, "copy.puz", kPuzScrambled, 2100, 2100);
+  const std::string kept = MakePuzzle(dir, "kept.puz", kPuzScrambled, 2100, 2100);
+  CacheScreen screen;
+  PictureNeed need;
+  need.box_for = [&](int w, int h) { return ScreenBox(w, h, screen.width, screen.height); };
+  // The dialog's decoding (no cache asked for), then the game's store of it.
+  std::unique_ptr<BmpMem> dialog;
+  ASSERT_TRUE(
+      PictureCache::Load(large.c_str(), screen, false, false, &dialog, nullptr, nullptr, &need)
+          .Ok());
+  ASSERT_EQ(dialog->Width(), 1050);
+  PuzzleHeader header;
+  ASSERT_TRUE(ReadPuzzleHeader(large.c_str(), header).Ok());
+  ASSERT_TRUE(PictureCache::Store(large.c_str(), header, screen, *dialog).Ok());
+  // The same file as a cache written by Load, which the next opening reads with the same pixels.
+  std::unique_ptr<BmpMem> loaded;
+  ASSERT_TRUE(
+      PictureCache::Load(copy.c_str(), screen, true, false, &loaded, nullptr, nullptr, &need).Ok());
+  const FileState stored = Look(large);
+  EXPECT_EQ(stored.bytes, Look(copy).bytes);
+  EXPECT_EQ(stored.computed, stored.header.checksum);
+  std::unique_ptr<BmpMem> again;
+  bool from_cache = false;
+  ASSERT_TRUE(
+      PictureCache::Load(large.c_str(), screen, true, false, &again, nullptr, &from_cache, &need)
+          .Ok());
+  EXPECT_TRUE(from_cache);
+  EXPECT_TRUE(SamePixels(*dialog, *again));
+  EXPECT_EQ(need.full_width, 2100);
+
+  // A second store of the decoding for the same screen writes nothing.
+  ASSERT_TRUE(ReadPuzzleHeader(large.c_str(), header).Ok());
+  ASSERT_TRUE(PictureCache::Store(large.c_str(), header, screen, *dialog).Ok());
+  EXPECT_EQ(Look(large).bytes, stored.bytes);
+  // A read-only file is never touched.
+  ASSERT_TRUE(ReadPuzzleHeader(kept.c_str(), header).Ok());
+  ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+  const Bytes before = Look(kept).bytes;
+  ASSERT_TRUE(PictureCache::Store(kept.c_str(), header, screen, *dialog).Ok());
+  EXPECT_EQ(Look(kept).bytes, before);
+  chmod(kept.c_str(), 0644);
+  // Another screen's cache is replaced by this screen's.
+  CacheScreen wide;
+  wide.width = 1920;
+  wide.height = 1080;
+  ASSERT_TRUE(ReadPuzzleHeader(large.c_str(), header).Ok());
+  ASSERT_TRUE(PictureCache::Store(large.c_str(), header, wide, *dialog).Ok());
+  EXPECT_EQ(CacheHead(Look(large)), (std::vector<int>{screen.ModeByte(), 1920, 1080}));
+}
+
+// A cache an older program wrote holds a large picture at its full size for the screen: the
+// next opening decodes the picture for the screen and replaces that cache, and so does a store
+// of the screen's decoding; the replacing cache is then read.
+TEST_F(PictureCacheTest, AFullSizeCacheOfAnOlderProgramIsReplaced) {
+  std::string dir = testenv::NewDir("cache-old");
+  CacheScreen screen;
+  PictureNeed need;
+  need.box_for = [&](int w, int h) { return ScreenBox(w, h, screen.width, screen.height); };
+  std::unique_ptr<BmpMem> full, decoded;
+  const std::string source = MakePuzzle(dir, "source.puz", kPuzScrambled, 2100, 2100);
+  ASSERT_TRUE(PictureCache::Load(source.c_str(), screen, false, false, &full).Ok());
+  ASSERT_TRUE(
+      PictureCache::Load(source.c_str(), screen, false, false, &decoded, nullptr, nullptr, &need)
+          .Ok());
+  ASSERT_EQ(full->Width(), 2100);
+  ASSERT_EQ(decoded->Width(), 1050);
+  for (int by_store = 0; by_store < 2; by_store++) {
+    SCOPED_TRACE(by_store ? "store" : "load");
+    const std::string path =
+        MakePuzzle(dir, by_store ? "store.puz" : "load.puz", kPuzScrambled, 2100, 2100);
+    PuzzleHeader header;
+    ASSERT_TRUE(ReadPuzzleHeader(path.c_str(), header).Ok());
+    ASSERT_TRUE(PictureCache::Store(path.c_str(), header, screen, *full).Ok());
+    const size_t old_size = Look(path).bytes.size();
+    std::unique_ptr<BmpMem> picture;
+    bool from_cache = true;
+    if (by_store) {
+      ASSERT_TRUE(ReadPuzzleHeader(path.c_str(), header).Ok());
+      ASSERT_TRUE(PictureCache::Store(path.c_str(), header, screen, *decoded).Ok());
+    } else {
+      ASSERT_TRUE(PictureCache::Load(path.c_str(), screen, true, false, &picture, nullptr,
+                                     &from_cache, &need)
+                      .Ok());
+      EXPECT_FALSE(from_cache);
+      EXPECT_EQ(picture->Width(), 1050);
+    }
+    const FileState replaced = Look(path);
+    EXPECT_LT(replaced.bytes.size(), old_size);
+    EXPECT_EQ(replaced.computed, replaced.header.checksum);
+    ASSERT_TRUE(
+        PictureCache::Load(path.c_str(), screen, true, false, &picture, nullptr, &from_cache, &need)
+            .Ok());
+    EXPECT_TRUE(from_cache);
+    EXPECT_TRUE(SamePixels(*picture, *decoded));
+    EXPECT_EQ(need.full_width, 2100);
+  }
 }
 
 TEST(JpegSize, HeaderOnlyAndDamagedHeaders) {
