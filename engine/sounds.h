@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/board/puzhooks.h"
 #include "foundation/vstring.h"
 
 // The game's sound events; -1 stops whatever sounds.
@@ -34,7 +35,6 @@ enum SoundFlags : uint8_t {
 
 // Bits of the program's option word that decide how sounds play.
 constexpr unsigned long kOptionMute = 0x08;
-constexpr unsigned long kOptionNoThreads = 0x8000;
 constexpr unsigned long kOptionSoundThread = 0x400000;  // one long-lived sound thread
 // The quiet zoom: the program's own zoom sound is left out (a file the player chose still
 // plays).

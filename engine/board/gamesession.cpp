@@ -9,7 +9,6 @@
 
 #include "cutting/random.h"
 #include "engine/board/scatter.h"
-#include "engine/sounds.h"
 #include "foundation/file.h"
 #include "foundation/inifile.h"
 #include "graphics/dc.h"

@@ -6,6 +6,10 @@
 
 #include "foundation/rect.h"
 
+// The option bit that keeps the program on one thread: sounds play directly, and the game
+// writes its picture cache without a worker thread.
+constexpr unsigned long kOptionNoThreads = 0x8000;
+
 class SPuz;
 struct KeyEvent;
 struct MouseEvent;
