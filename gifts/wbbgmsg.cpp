@@ -74,15 +74,17 @@ WBBGMsg::WBBGMsg(Window* owner, const char* title, const char* text, const std::
                               std::max(0, (ws.ScreenHeight() - size.y) / 2), size.x, size.y));
   }
   card_ = Rect{8, 8, int16_t(kWidth - 16), int16_t(height - 16)};
-  int y = text_box_.Bottom() + 16;
+  const int link_y = text_box_.Bottom() + 16;
+  const int ok_y = link_.empty() ? link_y : link_y + kButtonHeight + 8;
+  // OK is made first: it takes the focus, so that Enter closes the card and never opens the
+  // link by surprise.
+  Add("Button", 1, ctl::kTabStop | ctl::kDefaultButton,
+      MakeRect((kWidth - kButtonWidth) / 2, ok_y, kButtonWidth, kButtonHeight), nullptr);
   if (!link_.empty()) {
     const int w = std::min(kWidth - 2 * kMargin, Measure(link_.c_str()).x + 32);
-    Add("Button", kIdLink, ctl::kTabStop, MakeRect((kWidth - w) / 2, y, w, kButtonHeight),
+    Add("Button", kIdLink, ctl::kTabStop, MakeRect((kWidth - w) / 2, link_y, w, kButtonHeight),
         link_.c_str());
-    y += kButtonHeight + 8;
   }
-  Add("Button", 1, ctl::kTabStop | ctl::kDefaultButton,
-      MakeRect((kWidth - kButtonWidth) / 2, y, kButtonWidth, kButtonHeight), nullptr);
 }
 
 bool WBBGMsg::IsA(const char* name, bool exact) const {

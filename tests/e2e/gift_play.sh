@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# A gift played by its recipient: a gift file is made from a gift puzzle (as the gift panel
-# makes it once the puzzle is written) and started from a folder of the recipient's, who has a
-# home of their own and no game. The gift's window comes up, its one puzzle opens, the join help
-# (F5) solves it, and the gift certificate for the giver is on the clipboard.
+# A gift played by its recipient: a gift file is made from a gift puzzle (written by the gift
+# panel's own writer, with the sender's two messages, a link and a text on the picture) and
+# started from a folder of the recipient's, who has a home of their own and no game. The gift's
+# window comes up, the sender's first message and the one puzzle open, the join help (F5)
+# solves it, the second message and the gift certificate for the giver follow, and the giver's
+# own program, finding the certificate on the clipboard, adds it to the gift's ranking.
 # Usage: gift_play.sh QUORVANDIL WM_CLOSE      (QV_E2E_KEEP=DIR keeps the screenshots)
 set -u
 game="$1"
@@ -19,7 +21,8 @@ picture="$(cd "$(dirname "$0")/../../.." && pwd)/shared/pictures/TwoWings.jpg"
 start_display 1280x800
 # The giver's side: the gift file.
 mkdir -p "$work/giver"
-made=$(ASAN_OPTIONS=detect_leaks=0 "$makegift" "$picture" "For you" "$work/giver") ||
+made=$(ASAN_OPTIONS=detect_leaks=0 "$makegift" "$picture" "For you" "$work/giver" \
+  "Happy birthday, Ana!" "Well done!" "example.org/ana" "For Ana, with love") ||
   fail "makegift: $made"
 gift=$(echo "$made" | tail -1)
 [ -x "$gift" ] || fail "no gift file: $made"
@@ -42,26 +45,44 @@ ls "$TMPDIR" | grep -q '^sfx' || fail "the gift was not unpacked into the tempor
 # board holds the game and no dialog.
 wait_dialog
 shot gift_first
+answered=0
 for _ in $(seq 4); do
   dialog_shown asking || break
+  answered=$((answered + 1))
   xdotool key Return
   poll_until 10 no_dialog_shown asking
   sleep 1 # a box that follows the one just answered comes within this time
 done
 no_dialog_shown asking || fail "a dialog stays on the screen"
+# The sender's first message and the level's dialog.
+[ "$answered" -ge 2 ] || fail "only $answered window(s) before the board: no sender's message"
 poll_until 30 pieces_shown || fail "no pieces shown: the screen has $(colours board) colours"
 shot gift_board
 
 xdotool mousemove 5 400
 for _ in $(seq 60); do xdotool key F5; done
-# The certificate's box comes once the puzzle is solved.
-wait_until 90 "no box after solving" dialog_shown solved
+# Once the puzzle is solved the sender's second message and the certificate's box come, one
+# after the other (in either order).
+clip=""
+boxes=0
+for _ in $(seq 3); do
+  wait_until 90 "no box after solving" dialog_shown solved
+  boxes=$((boxes + 1))
+  clip=$(xclip -o -selection clipboard 2>/dev/null)
+  echo "$clip" | grep -q "Quorvandil" && break
+  shot gift_second_message
+  xdotool key Return
+  wait_no_dialog after_message
+done
 shot gift_certificate
-clip=$(xclip -o -selection clipboard 2>/dev/null)
 echo "$clip" | grep -q "Quorvandil" || fail "no gift certificate on the clipboard: $clip"
+echo "$clip" >"$work/gift_cert.txt"
 xdotool key Return
 echo "certificate: $(echo "$clip" | head -3 | tr '\n' '|')"
-
+if [ "$boxes" -lt 2 ]; then
+  wait_until 20 "no second message after the certificate" dialog_shown gift_second_message
+  xdotool key Return
+fi
 # Closing the gift ends its player and the self-extractor, which takes the unpacked gift away.
 wait_no_dialog closing
 "$wm_close" "$wid" || fail "could not send the close request"
@@ -75,4 +96,29 @@ code=$?
 qv_pid=""
 [ "$code" = 0 ] || fail "exit code $code"
 ls "$TMPDIR" | grep -q "^sfx" && fail "the unpacked gift stays: $(ls -A "$TMPDIR")"
+
+# The giver's side: the game itself, in a user folder of its own, on its sample. The
+# certificate the recipient copied arrives on the clipboard; Enter adds it, and the gift's
+# ranking is shown and written in the giver's folder.
+qv="$game"
+export QVDL_HOME="$work/giverhome"
+mkdir -p "$QVDL_HOME"
+printf '[Main]\r\nPlayer=Giver\r\n' >"$QVDL_HOME/Qvdl.ini"
+start_program "$QVDL_HOME/ladybird.puz"
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+wait_dialog
+xdotool key Return
+wait_sample_game
+xclip -selection clipboard -i <"$work/gift_cert.txt" &
+wait_dialog
+shot giver_certificate
+xdotool key Return
+wait_until 20 "no gift ranking shown after adding" dialog_shown giver_ranking
+shot giver_ranking
+xdotool key Return
+wait_no_dialog after_ranking
+ranking=$(find "$QVDL_HOME" -maxdepth 1 -name '0x*' -type f | head -1)
+[ -n "$ranking" ] || fail "the giver wrote no gift ranking: $(ls -A "$QVDL_HOME")"
+close_program
+echo "the giver's gift ranking: $(basename "$ranking")"
 exit 0

@@ -50,7 +50,7 @@ wait_still solved 60
 xdotool key ctrl+s
 ranking_written() { ranking=$(find "$QVDL_HOME" -path '*/scores/*' -type f | head -1); [ -n "$ranking" ]; }
 wait_until 20 "no ranking file under $QVDL_HOME" ranking_written
-wait_still saved
+wait_still saved 30
 ranking=$(find "$QVDL_HOME" -path '*/scores/*' -type f | head -1)
 [ -n "$ranking" ] || fail "no ranking file under $QVDL_HOME"
 "$qv" --info --json "$ranking" >"$work/ranking.json" 2>&1 || fail "--info on the ranking: $(cat "$work/ranking.json")"

@@ -1,8 +1,10 @@
 // Makes a gift file without windows and says how long each step took:
 //
-//   makegift PICTURE.jpg|PUZZLE.puz TITLE OUTFOLDER
+//   makegift PICTURE.jpg|PUZZLE.puz TITLE OUTFOLDER [FIRST SECOND LINK TEXT]
 //
-// A picture is first made into a gift puzzle of one level of 6 x 8 pieces. The gift is built
+// A picture is first made into a gift puzzle of one level of 6 x 8 pieces by the gift panel's
+// own writer, with the sender's two messages, link and text on the picture when they are
+// given (the link is checked as the panel checks it). The gift is built
 // from this program's data folder (the gift player and self-extractor beside it), run once in
 // its test mode, and copied into OUTFOLDER. The last line is the gift file's path.
 #include <strings.h>
@@ -18,6 +20,8 @@
 #include "framework/texts.h"
 #include "gifts/giftbuilder.h"
 #include "gifts/giftdelivery.h"
+#include "gifts/giftlink.h"
+#include "gifts/giftpuzzle.h"
 #include "gifts/gifttest.h"
 #include "graphics/bmpmem.h"
 #include "puzzle/jpegcodec.h"
@@ -41,8 +45,10 @@ int Fail(const char* what, Status st) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: makegift PICTURE.jpg|PUZZLE.puz TITLE OUTFOLDER\n");
+  if (argc != 4 && argc != 8) {
+    std::fprintf(
+        stderr,
+        "usage: makegift PICTURE.jpg|PUZZLE.puz TITLE OUTFOLDER [FIRST SECOND LINK TEXT]\n");
     return 2;
   }
   const auto start = Clock::now();
@@ -61,13 +67,29 @@ int main(int argc, char** argv) {
     if (st.Ok())
       st = DecodeJpegFromMemory(&picture, jpeg, kJpegFullColour, 0, nullptr, nullptr, nullptr);
     if (st.Failed()) return Fail(argv[1], std::move(st));
-    PuzzleDescription d;
-    puzzle = folder.File("##qvgift.puz");
-    d.path = puzzle;
-    d.items.title = argv[2];
-    d.items.first[0] = 6;
-    d.items.second[0] = 8;
-    st = WritePuzzle(d, *picture, nullptr, nullptr, 1.0);
+    gifts::GiftPuzzleRequest r;
+    r.title = argv[2];
+    r.puzzle_root = folder.Path();
+    r.level = MadeLevel{6, 8};
+    r.source = MakeRect(0, 0, picture->Width(), picture->Height());
+    r.out_w = picture->Width();
+    r.out_h = picture->Height();
+    if (argc == 8) {
+      r.messages.first = argv[4];
+      r.messages.second = argv[5];
+      const gifts::GiftLink link = gifts::CheckGiftLink(argv[6]);
+      if (!link.valid) {
+        std::fprintf(stderr, "makegift: not a valid link: %s\n", argv[6]);
+        return 1;
+      }
+      r.link = link.link;
+      r.link_box = MakeRect(r.out_w / 3, r.out_h - r.out_h / 6, r.out_w / 3, 40);
+      r.text.text = argv[7];
+      r.text.box = MakeRect(16, 16, r.out_w / 2, r.out_h / 5);
+      r.text.points = 28;
+      r.text.colour = 0xFFFFFF;
+    }
+    st = gifts::WriteGiftPuzzle(r, *picture, &puzzle);
     if (st.Failed()) return Fail("puzzle", std::move(st));
   }
   const long made = Ms(start);
