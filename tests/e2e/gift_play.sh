@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A gift played by its recipient: a gift file is made from a gift puzzle (written by the gift
-# panel's own writer, with the sender's two messages, a link and a text on the picture) and
-# started from a folder of the recipient's, who has a home of their own and no game. The gift's
+# A gift from its making to its ranking: the giver makes it in the puzzle editor from a
+# photograph, with two messages, a text on the picture and a link, and saves the gift file; it
+# is started from a folder of the recipient's, who has a home of their own and no game. The gift's
 # window comes up, the sender's first message and the one puzzle open, the join help (F5)
 # solves it, the second message and the gift certificate for the giver follow, and the giver's
 # own program, finding the certificate on the clipboard, adds it to the gift's ranking.
@@ -12,20 +12,67 @@ wm_close="$2"
 qv="$game"
 . "$(dirname "$0")/lib/xsession.bash"
 command -v xclip >/dev/null || { echo "SKIP: xclip is not installed"; exit 77; }
-makegift="$(dirname "$game")/makegift"
-[ -x "$makegift" ] || fail "no makegift beside the program"
 # The gift of the issue's story: the photograph of two wings, made into a gift puzzle.
 picture="$(cd "$(dirname "$0")/../../.." && pwd)/shared/pictures/TwoWings.jpg"
 [ -f "$picture" ] || { echo "SKIP: the shared pictures are not beside the repository"; exit 77; }
 
 start_display 1280x800
-# The giver's side: the gift file.
+# The giver's side: the game started on the photograph opens the puzzle editor with its making
+# panel; a level and a title are typed, "Make a gift..." switches to the gift panel, the two
+# messages, a text on the picture and a link are typed, and Enter (Save to a file) builds and
+# tests the gift and asks where to save it.
+qv="$game"
+giver_home="$QVDL_HOME"
 mkdir -p "$work/giver"
-made=$(ASAN_OPTIONS=detect_leaks=0 "$makegift" "$picture" "For you" "$work/giver" \
-  "Happy birthday, Ana!" "Well done!" "example.org/ana" "For Ana, with love") ||
-  fail "makegift: $made"
-gift=$(echo "$made" | tail -1)
-[ -x "$gift" ] || fail "no gift file: $made"
+start_program "$picture"
+editor_shown() { shot editor && [ "$(colours editor)" -gt 5000 ]; }
+wait_until 30 "no puzzle editor" editor_shown
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+# The first level field has the focus; the title follows the other levels and three options,
+# and "Make a gift..." the zoom, the shelf button, "Hide the frames", Background and Messages.
+xdotool type --delay 40 "6x8"
+for _ in $(seq 8); do xdotool key Tab; done
+xdotool type --delay 40 "For you"
+for _ in $(seq 6); do xdotool key Tab; done
+wait_still making
+xdotool key space
+wait_still gift_panel
+# The gift panel has the title's focus; Messages follows the level, the cut styles, four options
+# and Background.
+for _ in $(seq 8); do xdotool key Tab; done
+xdotool key space
+wait_dialog
+xdotool type --delay 30 "Happy birthday, Ana!"
+xdotool key Tab Tab
+xdotool type --delay 30 "Well done!"
+wait_still messages
+xdotool key Tab Tab space
+wait_still after_messages
+xdotool key Tab
+xdotool type --delay 30 "For Ana, with love"
+xdotool key Tab Tab Tab
+xdotool type --delay 30 "example.org/ana"
+wait_still gift_filled
+started=$(now_ms)
+xdotool key Return
+# The save dialog comes after the gift's test run: its active caption at the right of the
+# screen, level with the middle of the gift panel.
+save_dialog_shown() {
+  shot save_dialog &&
+    convert "$work/save_dialog.png" -crop 300x16+930+338 +repage -format %c histogram:info: |
+    grep -qi '#0A246A'
+}
+wait_until 180 "no save dialog after the gift's test run" save_dialog_shown
+echo "the gift built and tested in $(($(now_ms) - started)) ms"
+gift="$work/giver/For you.run"
+xdotool key ctrl+a
+xdotool type --delay 20 "$gift"
+xdotool key Return
+wait_until 30 "no gift file saved as $gift" test -x "$gift"
+# Made: the editor closes and the shelf window opens.
+wait_still after_save 20
+close_program
+[ -e "$giver_home/##qvgift.puz" ] && fail "the gift puzzle stays in the puzzles folder"
 
 # The recipient's side: a home without the game, the gift saved in Downloads.
 export HOME="$work/recipient"
@@ -97,13 +144,10 @@ qv_pid=""
 [ "$code" = 0 ] || fail "exit code $code"
 ls "$TMPDIR" | grep -q "^sfx" && fail "the unpacked gift stays: $(ls -A "$TMPDIR")"
 
-# The giver's side: the game itself, in a user folder of its own, on its sample. The
-# certificate the recipient copied arrives on the clipboard; Enter adds it, and the gift's
-# ranking is shown and written in the giver's folder.
+# The giver's program again, on its sample. The certificate the recipient copied arrives on the
+# clipboard; Enter adds it, and the gift's ranking is shown and written in the giver's folder.
 qv="$game"
-export QVDL_HOME="$work/giverhome"
-mkdir -p "$QVDL_HOME"
-printf '[Main]\r\nPlayer=Giver\r\n' >"$QVDL_HOME/Qvdl.ini"
+export QVDL_HOME="$giver_home"
 start_program "$QVDL_HOME/ladybird.puz"
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 wait_dialog
