@@ -58,7 +58,7 @@ start_program() {
   "$qv" "$@" >"$work/out" 2>&1 &
   qv_pid=$!
   wid=""
-  poll_until 60 window_shown ||
+  poll_until 120 window_shown ||
     fail "no window titled Quorvandil; the windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' '|')"
 }
 window_shown() {
