@@ -58,8 +58,12 @@ start_program() {
   "$qv" "$@" >"$work/out" 2>&1 &
   qv_pid=$!
   wid=""
-  poll_until 120 window_shown ||
+  poll_until 120 window_shown || {
+    # A program alive without its window: its threads' stacks say where it waits.
+    command -v gdb >/dev/null &&
+      gdb -p "$qv_pid" -batch -ex "thread apply all bt" 2>/dev/null | grep -E '^(#|Thread)' | head -60
     fail "no window titled Quorvandil; the windows: $(xdotool search --name . getwindowname %@ 2>&1 | tr '\n' '|')"
+  }
 }
 window_shown() {
   kill -0 "$qv_pid" 2>/dev/null || fail "the program ended before its window opened"
